@@ -4,7 +4,7 @@
 
 class ScanAhead;
 
-// Scans the next archive of the search (a code page 850 name relative to the
+// Scans the next archive of the search (as listed, relative to the
 // current folder, in the listing's order) for the word, A to Z without
 // regard to case. Returns how many lines hold it and leaves them in
 // rigatree, each stripped of its tree-drawing prefix, lower-cased and

@@ -22,3 +22,7 @@ test: build
 	@cmake -S . -B build-sanitize -G Ninja -DOMBREV_WERROR=ON -DOMBREV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	@cmake --build build-sanitize -j $(JOBS)
 	@cd build-sanitize && ctest --output-on-failure -j $(JOBS)
+
+.PHONY: fuzz
+fuzz:
+	@bash scripts/fuzz.sh 60

@@ -3,7 +3,7 @@
 # those that are missing.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build make libncurses-dev libgtest-dev googletest tmux ncurses-base procps)
+packages=(g++ cmake ninja-build make libncurses-dev libgtest-dev googletest tmux ncurses-base procps clang libclang-rt-14-dev)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

@@ -133,7 +133,8 @@ bool CarriedLine::holds_word(const char* begin, const char* end, const FoldedWor
     return find_folded(begin, end, word) != nullptr;
 }
 
-ArchiveScanner::ArchiveScanner() : block_(std::make_unique_for_overwrite<char[]>(SCAN_BLOCK)) {}
+ArchiveScanner::ArchiveScanner(size_t block)
+    : block_size_(block), block_(std::make_unique_for_overwrite<char[]>(block)) {}
 
 // A line that runs over a block's end is carried, piece by piece, to the
 // block where it ends; everything else is scanned where it lies.
@@ -143,7 +144,7 @@ ArchiveScan ArchiveScanner::scan(ArchiveFile& file, const SearchWord& word, bool
     result.live = live;
     line_.clear();
     for (;;) {
-        const long read = file.read_some(block_.get(), SCAN_BLOCK);
+        const long read = file.read_some(block_.get(), block_size_);
         if (read <= 0) break;   // the end (or a read error): an unfinished last line is not examined
         const auto got = static_cast<size_t>(read);
         const char* begin = block_.get();

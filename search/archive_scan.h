@@ -65,13 +65,16 @@ private:
 // One thread's means of scanning archives, kept from one archive to the next.
 class ArchiveScanner {
 public:
-    ArchiveScanner();
+    // Reads in blocks of the given size (smaller ones only to put many block
+    // ends in a small archive, as the fuzzing does).
+    explicit ArchiveScanner(size_t block = SCAN_BLOCK);
     // Reads the archive to its end and scans its complete lines. When live,
     // the console may refresh itself between blocks (the search's own thread
     // only).
     ArchiveScan scan(ArchiveFile& file, const SearchWord& word, bool live);
 
 private:
+    size_t block_size_;
     std::unique_ptr<char[]> block_;
     CarriedLine line_;   // an unfinished line, carried to the next block
     MatchedText matched_;

@@ -23,6 +23,7 @@ test: build
 	@cmake --build build-sanitize -j $(JOBS)
 	@cd build-sanitize && ctest --output-on-failure -j $(JOBS)
 
+# make fuzz - builds the libFuzzer targets (clang) and runs each for a minute
 .PHONY: fuzz
 fuzz:
 	@bash scripts/fuzz.sh 60

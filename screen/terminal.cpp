@@ -4,7 +4,6 @@
 
 #include "screen/terminal.h"
 
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -203,6 +202,9 @@ void suspend(int) {
     install(SIGTSTP, suspend, 0);
     take_terminal_again();
     resumed = 1;
+    // The terminal may have another size by now: have curses look (and
+    // wake a key read with KEY_RESIZE, which draws the screen again).
+    raise(SIGWINCH);
     errno = saved_errno;
 }
 
@@ -298,7 +300,6 @@ void install_handlers() {
         if (!ignored(signal_number)) install(signal_number, end_on_signal, 0);
     }
     for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) install(signal_number, end_on_fault, 0);
-    // No SA_RESTART: a key read is interrupted, and the screen drawn again.
     if (!ignored(SIGTSTP)) install(SIGTSTP, suspend, 0);
     std::set_terminate(end_on_terminate);
 }
@@ -323,15 +324,10 @@ attr_t Terminal::video_for(int attribute) {
     return (COLORS < 16 && (attribute & 8)) ? A_BOLD : A_NORMAL;
 }
 
-// Back from a suspension: the terminal may have another size by now, and
-// whatever it shows is not the program's screen.
+// Back from a suspension: whatever the terminal shows is not the program's
+// screen.
 void Terminal::come_back() {
     resumed = 0;
-    winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
-        (size.ws_row != LINES || size.ws_col != COLS)) {
-        resizeterm(size.ws_row, size.ws_col);
-    }
     clearok(curscr, TRUE);
     shown_generation_ = ~0UL;
 }

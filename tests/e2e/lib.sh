@@ -70,6 +70,15 @@ e2e_run() {
 # A flag of the pane's terminal as tmux keeps it: alternate_on (alternate
 # screen), cursor_flag (cursor shown), keypad_flag, pane_pid...
 e2e_pane() { tmux -S "$E2E_SOCKET" display-message -p -t main "#{$1}"; }
+# Waits until the pane's flag has the value (default 10 seconds).
+e2e_wait_pane() {
+    local flag=$1 want=$2 seconds=${3:-10} i
+    for ((i = 0; i < seconds * 20; i++)); do
+        [ "$(e2e_pane "$flag")" = "$want" ] && return 0
+        sleep 0.05
+    done
+    e2e_fail "the pane's $flag never became $want"
+}
 
 # The process id of the program running in the pane.
 e2e_program_pid() {

@@ -286,7 +286,7 @@ const char* terminal_type_problem() {
     if (!type || !*type) return "TERM is not set; a terminal type with cursor addressing is needed";
     int status = 0;
     if (setupterm(type, STDOUT_FILENO, &status) != OK) {
-        return "TERM names an unknown terminal type; a terminal type with cursor addressing is needed";
+        return "unknown terminal type in TERM; one with cursor addressing is needed";
     }
     const bool addressable = present(tigetstr("cup"));
     del_curterm(cur_term);
@@ -435,7 +435,7 @@ int Terminal::read_key() {
 
 bool terminal_start(std::string& problem) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        problem = "standard input and output must be a terminal";
+        problem = "a terminal is needed on standard input and output";
         return false;
     }
     if (const char* type_problem = terminal_type_problem()) {
@@ -444,12 +444,12 @@ bool terminal_start(std::string& problem) {
     }
     termios shell_modes;
     if (tcgetattr(STDOUT_FILENO, &shell_modes) != 0) {
-        problem = "standard output must be a terminal";
+        problem = "a terminal is needed on standard output";
         return false;
     }
     terminal_screen = newterm(nullptr, stdout, stdin);
     if (!terminal_screen) {
-        problem = "the terminal could not be set up; a terminal type with cursor addressing is needed";
+        problem = "the terminal could not be set up; one with cursor addressing is needed";
         return false;
     }
     set_term(terminal_screen);

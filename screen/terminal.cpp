@@ -4,6 +4,7 @@
 
 #include "screen/terminal.h"
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -27,6 +28,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto RENDER_INTERVAL = std::chrono::milliseconds(30);
+
+constexpr int MAX_FAILED_READS = 100;
 
 constexpr int EXTENDED = 224;
 constexpr int FUNCTION = 0;
@@ -77,6 +80,7 @@ private:
     std::array<short, 256> pairs_{};
     short next_pair_ = 1;
     std::deque<int> pending_;
+    int failed_reads_ = 0;
     unsigned long shown_generation_ = ~0UL;
     Clock::time_point last_render_{};
 };
@@ -234,6 +238,12 @@ std::string* collected = nullptr;
 int collect_byte(int byte) {
     collected->push_back(static_cast<char>(byte));
     return byte;
+}
+
+// The terminal has hung up (or standard input is no longer there).
+bool terminal_lost() {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    return poll(&input, 1, 0) < 0 || (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 // Appends a terminfo string, with its padding worked out, to `out`.
@@ -415,10 +425,16 @@ int Terminal::read_key() {
         const int status = get_wch(&key);
         if (status == ERR) {
             // A signal (a resize, a return from Ctrl+Z) or a byte sequence
-            // that is no character: read on. Anything else, end of input
-            // included, means the terminal is gone.
-            if (errno != EINTR && errno != EILSEQ) end_as_hangup();
-        } else if (status == KEY_CODE_YES && key == KEY_RESIZE) {
+            // that is no character: read on. End of input or an error on a
+            // terminal that has hung up, or reads that keep failing, mean
+            // the terminal is gone.
+            if (errno != EINTR && errno != EILSEQ && (terminal_lost() || ++failed_reads_ > MAX_FAILED_READS)) {
+                end_as_hangup();
+            }
+            continue;
+        }
+        failed_reads_ = 0;
+        if (status == KEY_CODE_YES && key == KEY_RESIZE) {
             clearok(curscr, TRUE);
             erase();
         } else if (!too_small()) {

@@ -11,7 +11,7 @@ export TMPDIR="$E2E_WORK/tmp"
 mkdir -p "$TMPDIR"
 # AddressSanitizer keeps cores off and cannot run under a memory limit.
 sanitized=false
-grep -q -a -m 1 AddressSanitizer "$binary" && sanitized=true
+grep -q -a -m 1 __asan_init "$binary" && sanitized=true
 
 expect_terminal_given_back() {
     local after=$1

@@ -7,8 +7,7 @@ source "$(dirname "$0")/lib.sh"
 binary=$1
 catalogue=$(e2e_catalogue)
 e2e_write_cp850 "$catalogue/a.txt" "." "|   uno.txt"
-export TMPDIR="$E2E_WORK/tmp"
-mkdir -p "$TMPDIR"
+e2e_own_tmpdir
 # AddressSanitizer keeps cores off and cannot run under a memory limit.
 sanitized=false
 grep -q -a -m 1 __asan_init "$binary" && sanitized=true

@@ -150,6 +150,13 @@ e2e_expect_exit() {
     return 0
 }
 
+# Puts the program's private temporary folders under the test's work folder
+# (TMPDIR), where the test can see them and nothing else meets them.
+e2e_own_tmpdir() {
+    export TMPDIR="$E2E_WORK/tmp"
+    mkdir -p "$TMPDIR"
+}
+
 # Makes a catalogue folder under the test's work folder and echoes its path.
 e2e_catalogue() {
     local folder="$E2E_WORK/${1:-catalogue}"

@@ -5,8 +5,7 @@ source "$(dirname "$0")/lib.sh"
 binary=$1
 catalogue=$(e2e_catalogue)
 e2e_write_cp850 "$catalogue/dischi.txt" "." "+---Musica" "|       musica.mp3"
-export TMPDIR="$E2E_WORK/tmp"
-mkdir -p "$TMPDIR"
+e2e_own_tmpdir
 
 # 1. Too small: a notice in the middle, kept up to date, keys ignored; the
 # screen and the keyword typed so far come back whole at 80 x 25.

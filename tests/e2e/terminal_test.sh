@@ -71,7 +71,8 @@ e2e_keys Escape
 e2e_expect_exit 1
 
 # 4. Ctrl+Z: the shell's terminal back while stopped; fg brings the screen
-# back whole, with the keyword typed so far, and the program goes on.
+# back whole, at the terminal's size of the moment, with the keyword typed
+# so far, and the program goes on.
 e2e_start_shell "$catalogue"
 e2e_run "'$binary'; ended"
 e2e_wait_for "Ombrev Finder v2.0"
@@ -82,7 +83,11 @@ e2e_wait_for "Stopped"
 e2e_wait_pane alternate_on 0 1
 e2e_run "stty -a | tr ' ;' '\\n\\n' | grep -x -E -e '-?(icanon|echo|ixon)' | tr '\\n' ' '; echo MODES"
 e2e_wait_for "ixon icanon echo MODES"
+# A resize while stopped is seen on return.
+e2e_resize 80 24
 e2e_run "fg"
+e2e_wait_for "Finestra troppo piccola: servono 80x25, ora 80x24"
+e2e_resize 80 25
 e2e_wait_for "Ombrev Finder v2.0"
 e2e_expect_row 1 "╔══════════════════════════════════════════════════════════════════════════════╗"
 e2e_expect_row 6 "║ ► mu                                                                         ║"

@@ -24,6 +24,19 @@ int open_folder(int at, const char* path) {
     return openat(at, path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
+// Removes the files (not the folders) in the open folder.
+void remove_files_in(int folder_fd) {
+    const int listing_fd = dup(folder_fd);
+    if (listing_fd < 0) return;
+    DIR* listing = fdopendir(listing_fd);
+    if (!listing) {
+        close(listing_fd);
+        return;
+    }
+    while (const dirent* entry = readdir(listing)) unlinkat(folder_fd, entry->d_name, 0);
+    closedir(listing);
+}
+
 // Empties and removes the folder `name` in `parent` when it is one of ours
 // and no running program holds its lock: the run that made it was killed.
 void remove_if_abandoned(int parent, const char* name) {
@@ -31,10 +44,7 @@ void remove_if_abandoned(int parent, const char* name) {
     if (fd < 0) return;
     struct stat status {};
     if (fstat(fd, &status) == 0 && status.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        if (DIR* inside = fdopendir(dup(fd))) {
-            while (const dirent* entry = readdir(inside)) unlinkat(fd, entry->d_name, 0);
-            closedir(inside);
-        }
+        remove_files_in(fd);
         unlinkat(parent, name, AT_REMOVEDIR);
     }
     close(fd);
@@ -68,14 +78,14 @@ bool make_folder(const std::string& base) {
         std::string path = base + "/" + PREFIX + "XXXXXX";
         if (!mkdtemp(path.data())) return false;   // mkdtemp makes it 0700
         const int fd = open_folder(AT_FDCWD, path.c_str());
-        if (fd < 0) return false;
-        if (flock(fd, LOCK_EX) == 0 && still_there(fd, path)) {
+        if (fd >= 0 && flock(fd, LOCK_EX) == 0 && still_there(fd, path)) {
             folder = path;
             std::strcpy(folder_path, path.c_str());
             folder_lock = fd;
             return true;
         }
-        close(fd);
+        if (fd >= 0) close(fd);
+        rmdir(path.c_str());
     }
     return false;
 }

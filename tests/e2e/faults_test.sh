@@ -38,9 +38,11 @@ for case in "SEGV 139 Segmentation fault" "BUS 135 Bus error" "FPE 136 Floating 
     rm -f "$catalogue"/core*
 done
 
-# 2. Out of memory in the middle of a search: status 2 and a message.
+# 2. Out of memory in the middle of a search: status 2 and a message. The
+# hits of sixteen archives of 4 MiB each do not fit in 40 MB.
 if ! $sanitized; then
-    yes '|   tutto.txt' | head -c 48M >"$catalogue/grande.txt"
+    yes '|   tutto.txt' | head -c 4M >"$catalogue/grande00.txt"
+    for i in $(seq -w 1 15); do ln "$catalogue/grande00.txt" "$catalogue/grande$i.txt"; done
     e2e_start_shell "$catalogue"
     e2e_run "(ulimit -v 40000; '$binary'); ended"
     e2e_wait_for "Ombrev Finder v2.0"
@@ -49,7 +51,7 @@ if ! $sanitized; then
     e2e_wait_for "ENDED STATUS=2 MODES=ixon icanon echo" 30
     e2e_screen | grep -q "^ombrev: out of memory" || e2e_fail "no message for running out of memory"
     expect_terminal_given_back "running out of memory"
-    rm "$catalogue/grande.txt"
+    rm "$catalogue"/grande*.txt
 fi
 
 # 3. The terminal goes away while SIGHUP is ignored or blocked: the key read

@@ -51,8 +51,7 @@ attr_t monochrome_video(int attribute) {
     const int fg = attribute & 15;
     const int bg = (attribute >> 4) & 15;
     if (bg == 0) return (fg & 8) ? A_BOLD : A_NORMAL;
-    if (bg & 8) return A_REVERSE | A_BOLD;
-    if (fg & 8) return A_REVERSE | A_BOLD;
+    if ((bg & 8) || (fg & 8)) return A_REVERSE | A_BOLD;
     return fg == 0 ? A_REVERSE : A_REVERSE | A_UNDERLINE;
 }
 

@@ -117,12 +117,15 @@ TEST_F(BrowserTest, ListingCommandsOfEachModeAndWhatTheyList) {
     write_file("b", "");
     write_file("A.txt", "");
     write_file(".hidden", "");
-    EXPECT_EQ(list_entries(ListingMode::normal), (std::vector<std::string>{".hidden", "A.txt", "b"}));
+    std::vector<std::string> entries;
+    EXPECT_TRUE(list_entries(ListingMode::normal, entries));
+    EXPECT_EQ(entries, (std::vector<std::string>{".hidden", "A.txt", "b"}));
     EXPECT_EQ(listing_content(), ".hidden\r\nA.txt\r\nb\r\n");
     EXPECT_EQ(commands, std::vector<std::string>{NORMAL_LISTING});
 
     commands.clear();
-    EXPECT_EQ(list_entries(ListingMode::long_names), (std::vector<std::string>{"A.txt", "b"}));
+    EXPECT_TRUE(list_entries(ListingMode::long_names, entries));
+    EXPECT_EQ(entries, (std::vector<std::string>{"A.txt", "b"}));
     EXPECT_EQ(commands, (std::vector<std::string>{LONG_LISTING, "del c:\\dir.txt", "rename c:\\temp.txt dir.txt"}));
 }
 
@@ -321,12 +324,12 @@ TEST_F(BrowserTest, NoLimitOnTheNumberOfEntriesOrTheLengthOfANameOrPath) {
     EXPECT_EQ(browse_with(), '.');
     EXPECT_EQ(here(), fs::path(folder) / "zz" / long_name);
 
-    // A long name runs on over the next rows; the screen never scrolls.
+    // A long name is cut at the frame's right side; the next row is untouched.
     fs::current_path(folder + "/zz");
     keys({'.'});
     EXPECT_EQ(browse_with(), '.');
-    EXPECT_EQ(text_at(3, 5, 78), long_name.substr(0, 78));
-    EXPECT_EQ(text_at(1, 6, 72), long_name.substr(78));
+    EXPECT_EQ(text_at(3, 5, 78), long_name.substr(0, 77) + "\xBA");
+    EXPECT_EQ(text_at(1, 6, 72), "\xBA" + std::string(71, ' '));
     EXPECT_EQ(console_cell(1, 1).ch, 0xC9);
 }
 
@@ -444,5 +447,5 @@ TEST_F(BrowserTest, ListingThatCannotBeWrittenShowsNoEntries) {
     keys({enter, 'l', enter, '.'});
     EXPECT_EQ(browse_with(), '.');
     EXPECT_EQ(text_at(2, 25, 7), "Pag 1/1");
-    EXPECT_EQ(entry_at(5), "");
+    EXPECT_EQ(entry_at(5), "Impossibile creare l'elenco della cartella");
 }

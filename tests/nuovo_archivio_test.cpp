@@ -160,7 +160,7 @@ TEST_F(NuovoArchivioTest, AnAccentedNameIsTheArchivesFileName) {
 }
 
 // The failure messages, each on the name screen below its window, each
-// closed by a key; the capture stays, an earlier archive is untouched.
+// closed by a key; the capture is removed, an earlier archive is untouched.
 TEST_F(NuovoArchivioTest, FailureMessages) {
     write_file("disco.txt", "old\r\n");
     struct Case {
@@ -188,7 +188,7 @@ TEST_F(NuovoArchivioTest, FailureMessages) {
         EXPECT_EQ(fs::current_path(), fs::path(folder));
         EXPECT_EQ(content_of("disco.txt"), "old\r\n");
         EXPECT_EQ(names_here(), (std::vector<std::string>{"Dati", "disco.txt"}));
-        EXPECT_FALSE(ran("del c:\\temp.obv"));
+        EXPECT_FALSE(fs::exists(drive_c_path("c:/temp.obv")));
         commands.clear();
     }
 }

@@ -4,7 +4,6 @@
 // is left behind.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,35 +22,13 @@
 #include "search/ombrev.h"
 #include "shell/drive_c.h"
 #include "tests/console_fixture.h"
+#include "tests/small_disk.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using namespace keycode;
-
-// A small tmpfs mounted over a folder for the test's length: a disk that
-// fills up after `bytes`.
-class SmallDisk {
-public:
-    SmallDisk(const std::string& folder, size_t bytes) : folder_(folder) {
-        const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
-        mounted_ = mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-    bool mounted() const { return mounted_; }
-
-private:
-    std::string folder_;
-    bool mounted_ = false;
-};
-
-#define REQUIRE_MOUNTED(disk) \
-    if (!(disk).mounted()) GTEST_SKIP() << "this machine does not let the test mount a tmpfs"
 
 mode_t mode_of(const std::string& path) {
     struct stat info;

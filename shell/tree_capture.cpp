@@ -114,20 +114,23 @@ Listing read_listing(int folder_fd, std::vector<char>& buffer, int& unreadable) 
     return listing;
 }
 
+// How many levels above the deepest keep their folders open. The walk holds
+// no more descriptors than this, whatever the depth; a level further up is
+// opened again from below when the walk comes back up to it.
+constexpr size_t OPEN_LEVELS = 16;
+
 // One folder of the walk's path from the chosen folder down: its
-// subfolders still to be listed, and who it is, so that it can be found
-// again from below.
+// subfolders still to be listed, its descriptor while it is kept open, and
+// who it is, so that it can be found again from below.
 struct Level {
     std::string name;
     dev_t device;
     ino_t inode;
     std::vector<Folder> folders;
+    int fd;            // -1 while closed, or when it could not be found again
     size_t next = 0;   // the subfolder to list next
 };
 
-// The walk keeps no descriptor per level: only the chosen folder's and the
-// deepest level's are open, whatever the depth, and a level's folder is
-// opened again from its subfolder when the walk comes back up to it.
 struct Walk {
     TreeOutput& output;
     int root_fd;
@@ -154,7 +157,11 @@ void close_folder(const Walk& walk, int fd) {
 // A subfolder to list under its line, or -1 when nothing is listed under
 // it: it is a link, it lies on another file system, or it cannot be read.
 int open_subfolder(Walk& walk, int parent_fd, const Folder& folder, struct stat& info) {
-    if (!folder.enter || parent_fd < 0) return -1;
+    if (!folder.enter) return -1;
+    if (parent_fd < 0) {
+        ++walk.unreadable;
+        return -1;
+    }
     if (fstatat(parent_fd, folder.name.c_str(), &info, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0 ||
         info.st_dev != walk.device) {
         return -1;
@@ -164,30 +171,38 @@ int open_subfolder(Walk& walk, int parent_fd, const Folder& folder, struct stat&
     return fd;
 }
 
-// Reads the folder, lists its files and makes it the deepest level.
+// Reads the folder, lists its files and makes it the deepest level; the
+// level that then lies too far above it gives up its descriptor.
 void enter_level(Walk& walk, int fd, const std::string& name, const struct stat& info) {
     Listing listing = read_listing(fd, walk.buffer, walk.unreadable);
     const char* unit = listing.folders.empty() ? "    " : "|   ";
     for (const std::string& file : listing.files) walk.output.line(walk.prefix, unit, file);
     if (!listing.files.empty()) walk.output.line(walk.prefix, unit, "");
-    walk.levels.push_back(Level{name, info.st_dev, info.st_ino, std::move(listing.folders)});
+    walk.levels.push_back(Level{name, info.st_dev, info.st_ino, std::move(listing.folders), fd});
+    if (walk.levels.size() > OPEN_LEVELS + 1) {
+        Level& far = walk.levels[walk.levels.size() - 1 - OPEN_LEVELS];
+        close_folder(walk, far.fd);
+        far.fd = -1;
+    }
 }
 
-// The deepest level's folder again, from the one just left below it: its
+// Level `index`'s folder again, from the level just below it: that one's
 // "..", or when that is no longer the same folder (something was moved
-// meanwhile), the path of names from the chosen folder down. -1 when it
-// cannot be found.
-int reopen_deepest(const Walk& walk, int below_fd) {
+// meanwhile), the path of names from the nearest open level above. -1 when
+// it cannot be found.
+int reopen_level(const Walk& walk, size_t index, int below_fd) {
     const int parent = below_fd >= 0 ? open_folder(below_fd, "..") : -1;
-    if (same_folder(parent, walk.levels.back())) return parent;
+    if (same_folder(parent, walk.levels[index])) return parent;
     if (parent >= 0) close(parent);
-    int fd = walk.root_fd;
-    for (size_t i = 1; i < walk.levels.size() && fd >= 0; ++i) {
+    size_t open_above = index;
+    while (walk.levels[open_above].fd < 0) --open_above;   // the chosen folder's is always open
+    int fd = walk.levels[open_above].fd;
+    for (size_t i = open_above + 1; i <= index && fd >= 0; ++i) {
         const int next = open_folder(fd, walk.levels[i].name.c_str());
-        close_folder(walk, fd);
+        if (i > open_above + 1) close(fd);
         fd = next;
-        if (!same_folder(fd, walk.levels[i])) {
-            close_folder(walk, fd);
+        if (fd >= 0 && !same_folder(fd, walk.levels[i])) {
+            close(fd);
             fd = -1;
         }
     }
@@ -199,31 +214,25 @@ int reopen_deepest(const Walk& walk, int below_fd) {
 bool list_tree(Walk& walk, const struct stat& root) {
     enter_level(walk, walk.root_fd, "", root);
     const bool any = !walk.levels.front().folders.empty();
-    int fd = walk.root_fd;   // the deepest level's folder, -1 when it was lost
-    while (!walk.levels.empty()) {
+    while (walk.levels.size() > 1 || walk.levels.back().next < walk.levels.back().folders.size()) {
         Level& level = walk.levels.back();
         if (level.next == level.folders.size()) {
+            Level& parent = walk.levels[walk.levels.size() - 2];
+            if (parent.fd < 0) parent.fd = reopen_level(walk, walk.levels.size() - 2, level.fd);
+            close_folder(walk, level.fd);
             walk.levels.pop_back();
-            if (walk.levels.empty()) break;
             walk.prefix.resize(walk.prefix.size() - 4);
-            const int parent = reopen_deepest(walk, fd);
-            close_folder(walk, fd);
-            fd = parent;
             continue;
         }
         const Folder folder = std::move(level.folders[level.next++]);
         const bool last = level.next == level.folders.size();
         walk.output.line(walk.prefix, last ? "\\---" : "+---", folder.shown);
-        if (fd < 0 && folder.enter) ++walk.unreadable;
         struct stat info;
-        const int child = open_subfolder(walk, fd, folder, info);
+        const int child = open_subfolder(walk, level.fd, folder, info);
         if (child < 0) continue;
         walk.prefix += last ? "    " : "|   ";
-        close_folder(walk, fd);
-        fd = child;
-        enter_level(walk, fd, folder.name, info);
+        enter_level(walk, child, folder.name, info);
     }
-    close_folder(walk, fd);
     return any;
 }
 

@@ -32,6 +32,12 @@ bool name_less(const std::string& a, const std::string& b) {
     return a < b;
 }
 
+std::string listed_name(const char* name) {
+    std::string shown = utf8_to_cp850(name);
+    std::replace_if(shown.begin(), shown.end(), [](char c) { return c == '\r' || c == '\n'; }, '?');
+    return shown;
+}
+
 std::vector<std::string> list_current_folder(const ListingFilter& filter) {
     std::vector<std::string> names;
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir("."), closedir);
@@ -41,7 +47,7 @@ std::vector<std::string> list_current_folder(const ListingFilter& filter) {
         if (name == "." || name == "..") continue;
         if (name[0] == '.' && !filter.hidden) continue;
         if (!filter.suffix.empty() && !ends_with_folded(name, filter.suffix)) continue;
-        names.push_back(utf8_to_cp850(name));
+        names.push_back(listed_name(name.c_str()));
     }
     std::sort(names.begin(), names.end(), name_less);
     return names;

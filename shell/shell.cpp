@@ -158,7 +158,7 @@ bool carry_out(std::string name, const std::vector<std::string>& words, const st
     std::ostream* out = &screen;
     if (!target.empty()) {
         if (on_drive_c(target)) file.open(drive_c_path(target), std::ios::binary | std::ios::trunc);
-        if (!file) {
+        if (!file.is_open()) {
             shell_message("Impossibile trovare il percorso specificato.\r\n");
             return false;
         }

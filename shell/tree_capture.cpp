@@ -60,14 +60,6 @@ struct Listing {
     std::vector<Folder> folders;
 };
 
-// A name as the listing shows it: code page 850, and no byte that would
-// break the line it stands on.
-std::string shown_name(const char* name) {
-    std::string shown = utf8_to_cp850(name);
-    std::replace_if(shown.begin(), shown.end(), [](char c) { return c == '\r' || c == '\n'; }, '?');
-    return shown;
-}
-
 bool is_folder_link(int folder_fd, const char* name) {
     struct stat target;
     return fstatat(folder_fd, name, &target, 0) == 0 && S_ISDIR(target.st_mode);
@@ -86,11 +78,11 @@ void add_entry(Listing& listing, int folder_fd, const char* name, unsigned char 
         }
     }
     if (type == DT_DIR) {
-        listing.folders.push_back(Folder{shown_name(name), name, true});
+        listing.folders.push_back(Folder{listed_name(name), name, true});
     } else if (type == DT_LNK && is_folder_link(folder_fd, name)) {
-        listing.folders.push_back(Folder{shown_name(name), name, false});
+        listing.folders.push_back(Folder{listed_name(name), name, false});
     } else {
-        listing.files.push_back(shown_name(name));
+        listing.files.push_back(listed_name(name));
     }
 }
 

@@ -449,3 +449,42 @@ TEST_F(BrowserTest, ListingThatCannotBeWrittenShowsNoEntries) {
     EXPECT_EQ(text_at(2, 25, 7), "Pag 1/1");
     EXPECT_EQ(entry_at(5), "Impossibile creare l'elenco della cartella");
 }
+
+// A folder's name reaches lcd as a value, never as command text: the name
+// `x" > victim` creates or truncates no file.
+TEST_F(BrowserTest, AFolderNameInLongNameModeIsNoCommandText) {
+    make_folder("x\" > victim");
+    write_file("victim", "kept");
+    keys({'l', down, enter, esc});
+    EXPECT_EQ(browse_with(), 0);
+    EXPECT_EQ(commands[4], "lcd \"x\" > victim\"");
+    EXPECT_EQ(names_here(), (std::vector<std::string>{"victim", "x\" > victim"}));
+    EXPECT_EQ(content_of("victim"), "kept");
+}
+
+// Names with control bytes, and names and folders longer than their field:
+// each entry stays on its own row between the frame's sides, the bytes that
+// would move the cursor shown as '?', the others as their glyphs.
+TEST_F(BrowserTest, ControlBytesAndLongNamesStayInsideTheirField) {
+    const std::string longest(255, 'n');
+    for (const std::string& name : {std::string("a\tb"), std::string("c\rd"), std::string("e\x01" "f\a"),
+                                    std::string("g\nh\b"), longest}) {
+        write_file(name, "");
+    }
+    const std::string deep(200, 'm');
+    make_folder(deep);
+    fs::current_path(folder + "/" + deep);
+    keys({'.'});
+    EXPECT_EQ(browse_with(), '.');
+    fs::current_path(folder);
+    keys({'.'});
+    EXPECT_EQ(browse_with(), '.');
+    const std::vector<std::string> shown = {"a?b", "c?d", "e\x01" "f?", "g?h?", deep.substr(0, 77), std::string(77, 'n')};
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const int row = 5 + static_cast<int>(i);
+        EXPECT_EQ(text_at(3, row, 78), shown[i] + std::string(77 - shown[i].size(), ' ') + "\xBA") << row;
+    }
+    EXPECT_EQ(text_at(1, 11, 80), "\xBA" + std::string(78, ' ') + "\xBA");
+    EXPECT_EQ(seen_at_key(0).text_at(80, 2, 1), "\xBA") << "a long folder shown is cut too";
+    EXPECT_EQ(seen_at_key(0).text_at(1, 3, 1), "\xCC");
+}

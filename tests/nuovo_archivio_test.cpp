@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -191,6 +196,55 @@ TEST_F(NuovoArchivioTest, FailureMessages) {
         EXPECT_FALSE(fs::exists(drive_c_path("c:/temp.obv")));
         commands.clear();
     }
+}
+
+// Root passes any folder's permissions; a child that gives up that power
+// (keeping root's identity, so it still owns the catalogue) meets unreadable
+// folders as any user does.
+bool drop_permission_override() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2];
+    if (syscall(SYS_capget, &header, data) != 0) return false;
+    data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+// After the save, a pop-up tells how many folders could not be read; the
+// archive is written all the same and the success message stays.
+TEST_F(NuovoArchivioTest, UnreadableFoldersAreCountedInAPopUpAfterTheSave) {
+    fs::create_directories(folder + "/Dati/Chiusa/dentro");
+    fs::create_directories(folder + "/Dati/Musica/Vietata");
+    write_file("Dati/Chiusa/segreto.txt", "");
+    chmod((folder + "/Dati/Chiusa").c_str(), 0);
+    chmod((folder + "/Dati/Musica/Vietata").c_str(), 0);
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        if (!drop_permission_override()) _exit(2);
+        choose_dati();
+        type("disco");
+        keys({enter, 'k'});
+        create();
+        const ScreenShot& popup = seen_at_key(9);
+        const std::string seen = popup.text_at(6, 9, 6) + popup.text_at(8, 11, 53) + "|" +
+                                 popup.text_at(27, 22, 25) + "|" + std::to_string(keys_left());
+        _exit(write(channel[1], seen.data(), seen.size()) == static_cast<ssize_t>(seen.size()) ? 0 : 3);
+    }
+    close(channel[1]);
+    char buffer[512];
+    const ssize_t got = read(channel[0], buffer, sizeof buffer);
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not run the creation";
+    EXPECT_EQ(std::string(buffer, static_cast<size_t>(std::max<ssize_t>(got, 0))),
+              "\xDA[ESC]2 cartelle non leggibili: nell'archivio risultano vuote|Tree creato con successo!|0");
+    EXPECT_EQ(content_of("disco.txt"), ".\r\n|   a.txt\r\n|   \r\n+---Chiusa\r\n+---Foto\r\n\\---Musica\r\n"
+                                       "    |   x.mp3\r\n    |   \r\n    \\---Vietata\r\n");
+    chmod((folder + "/Dati/Chiusa").c_str(), 0755);
+    chmod((folder + "/Dati/Musica/Vietata").c_str(), 0755);
 }
 
 TEST(CheckChar, RejectsExactlyTheElevenCharactersOfNoFileName) {

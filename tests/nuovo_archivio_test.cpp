@@ -228,7 +228,7 @@ TEST_F(NuovoArchivioTest, UnreadableFoldersAreCountedInAPopUpAfterTheSave) {
         keys({enter, 'k'});
         create();
         const ScreenShot& popup = seen_at_key(9);
-        const std::string seen = popup.text_at(6, 9, 6) + popup.text_at(8, 11, 53) + "|" +
+        const std::string seen = popup.text_at(6, 9, 6) + popup.text_at(8, 11, 55) + "|" +
                                  popup.text_at(27, 22, 25) + "|" + std::to_string(keys_left());
         _exit(write(channel[1], seen.data(), seen.size()) == static_cast<ssize_t>(seen.size()) ? 0 : 3);
     }

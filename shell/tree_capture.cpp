@@ -38,6 +38,8 @@ public:
         if (block_.size() >= OUTPUT_BLOCK) flush();
     }
     void line(const std::string& text) { line(text, "", ""); }
+    // The output could not take a block (a full disk): the rest is lost.
+    bool failed() const { return out_.fail(); }
 
 private:
     void flush() {
@@ -206,7 +208,8 @@ int reopen_level(const Walk& walk, size_t index, int below_fd) {
 bool list_tree(Walk& walk, const struct stat& root) {
     enter_level(walk, walk.root_fd, "", root);
     const bool any = !walk.levels.front().folders.empty();
-    while (walk.levels.size() > 1 || walk.levels.back().next < walk.levels.back().folders.size()) {
+    while (!walk.output.failed() &&
+           (walk.levels.size() > 1 || walk.levels.back().next < walk.levels.back().folders.size())) {
         Level& level = walk.levels.back();
         if (level.next == level.folders.size()) {
             Level& parent = walk.levels[walk.levels.size() - 2];
@@ -225,6 +228,7 @@ bool list_tree(Walk& walk, const struct stat& root) {
         walk.prefix += last ? "    " : "|   ";
         enter_level(walk, child, folder.name, info);
     }
+    for (size_t i = 1; i < walk.levels.size(); ++i) close_folder(walk, walk.levels[i].fd);
     return any;
 }
 

@@ -181,7 +181,8 @@ void pending_archive_remove() {
     pending = 0;
 }
 
-void remove_abandoned_archives(const std::string& folder) {
+void prepare_archive_writing(const std::string& folder) {
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
     if (!dir) return;
     while (const dirent* entry = readdir(dir.get())) {

@@ -47,7 +47,9 @@ private:
 // Async-signal-safe: the program's signal handler calls it.
 void pending_archive_remove();
 
-// Removes from the folder the partial archives of runs that ended without
-// removing them (no program holds their lock any more); those of a program
-// still writing are left alone.
-void remove_abandoned_archives(const std::string& folder);
+// Called once at start, for the catalogue folder: removes the partial
+// archives of runs that ended without removing them (no program holds their
+// lock any more), leaving alone those of a program still writing; and lets
+// a file size limit show as a failed write (SIGXFSZ ignored), which the
+// creation reports, instead of ending the program in the middle of one.
+void prepare_archive_writing(const std::string& folder);

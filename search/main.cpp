@@ -24,7 +24,7 @@ void use_utf8_locale() {
 int main() {
     use_utf8_locale();
     if (!drive_c_create()) std::fprintf(stderr, "ombrev: cannot create a temporary folder\n");
-    remove_abandoned_archives(".");
+    prepare_archive_writing(".");
     std::atexit(drive_c_remove);
     terminal_at_signal(drive_c_remove);
     terminal_at_signal(pending_archive_remove);

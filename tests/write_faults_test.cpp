@@ -115,7 +115,7 @@ TEST_F(WriteFaultTest, AnArchiveCutByAFullDiskOrASizeLimitLeavesTheEarlierOne) {
     write_old_archive(catalogue);
     const pid_t child = fork();
     if (child == 0) {
-        signal(SIGXFSZ, SIG_IGN);
+        prepare_archive_writing(catalogue);   // as the program starts: SIGXFSZ ignored
         const struct rlimit limit = {100'000, 100'000};
         setrlimit(RLIMIT_FSIZE, &limit);
         const ArchiveResult result = archive_from_capture(folder + "/capture.obv", catalogue, "disco.txt");
@@ -123,7 +123,7 @@ TEST_F(WriteFaultTest, AnArchiveCutByAFullDiskOrASizeLimitLeavesTheEarlierOne) {
     }
     int status = 0;
     waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ended by a signal: " << WIFSIGNALED(status);
     expect_old_archive(catalogue);
     EXPECT_EQ(names_in(catalogue), std::vector<std::string>{"disco.txt"});
 }
@@ -216,7 +216,7 @@ TEST_F(WriteFaultTest, PartialArchivesOfKilledRunsGoThoseOfLiveOnesStay) {
     // Another program starting now, and creating an archive of its own.
     const pid_t other = fork();
     if (other == 0) {
-        remove_abandoned_archives(folder);
+        prepare_archive_writing(folder);
         ArchiveWriter writer(folder, "other.txt");
         _exit(writer.write("other", 5) && writer.commit() ? 0 : 1);
     }
@@ -230,7 +230,7 @@ TEST_F(WriteFaultTest, PartialArchivesOfKilledRunsGoThoseOfLiveOnesStay) {
                                                       ".other.txt.tmp", ".x.txt.1.2.tmp.keep", "mine.txt", "other.txt"}));
     EXPECT_EQ(content_of("mine.txt"), "mine");
     EXPECT_EQ(content_of("other.txt"), "other");
-    remove_abandoned_archives(folder);
+    prepare_archive_writing(folder);
     EXPECT_EQ(names_here(), (std::vector<std::string>{".other.txt.tmp", ".x.txt.1.2.tmp.keep", "mine.txt", "other.txt"}));
 }
 

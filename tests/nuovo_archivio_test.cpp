@@ -2,8 +2,6 @@
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -217,30 +215,17 @@ TEST_F(NuovoArchivioTest, UnreadableFoldersAreCountedInAPopUpAfterTheSave) {
     write_file("Dati/Chiusa/segreto.txt", "");
     chmod((folder + "/Dati/Chiusa").c_str(), 0);
     chmod((folder + "/Dati/Musica/Vietata").c_str(), 0);
-    int channel[2];
-    ASSERT_EQ(pipe(channel), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        if (!drop_permission_override()) _exit(2);
+    const std::string seen = report_from_child([this] {
+        if (!drop_permission_override()) return std::string("the child kept its privileges");
         choose_dati();
         type("disco");
         keys({enter, 'k'});
         create();
         const ScreenShot& popup = seen_at_key(9);
-        const std::string seen = popup.text_at(6, 9, 6) + popup.text_at(8, 11, 55) + "|" +
-                                 popup.text_at(27, 22, 25) + "|" + std::to_string(keys_left());
-        _exit(write(channel[1], seen.data(), seen.size()) == static_cast<ssize_t>(seen.size()) ? 0 : 3);
-    }
-    close(channel[1]);
-    char buffer[512];
-    const ssize_t got = read(channel[0], buffer, sizeof buffer);
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not run the creation";
-    EXPECT_EQ(std::string(buffer, static_cast<size_t>(std::max<ssize_t>(got, 0))),
-              "\xDA[ESC]2 cartelle non leggibili: nell'archivio risultano vuote|Tree creato con successo!|0");
+        return popup.text_at(6, 9, 6) + popup.text_at(8, 11, 55) + "|" + popup.text_at(27, 22, 25) + "|" +
+               std::to_string(keys_left());
+    });
+    EXPECT_EQ(seen, "\xDA[ESC]2 cartelle non leggibili: nell'archivio risultano vuote|Tree creato con successo!|0");
     EXPECT_EQ(content_of("disco.txt"), ".\r\n|   a.txt\r\n|   \r\n+---Chiusa\r\n+---Foto\r\n\\---Musica\r\n"
                                        "    |   x.mp3\r\n    |   \r\n    \\---Vietata\r\n");
     chmod((folder + "/Dati/Chiusa").c_str(), 0755);

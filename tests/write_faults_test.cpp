@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,19 @@ protected:
         std::ofstream(catalogue + "/disco.txt", std::ios::binary) << "old archive\r\n";
         chmod((catalogue + "/disco.txt").c_str(), 0640);
     }
+
+    // Runs the flow in a child process whose writes fail past `bytes`: on a
+    // tmpfs of that size mounted over `full` where the machine allows it,
+    // otherwise under a file size limit. Gives back what the flow returns.
+    std::string on_full_disk(const std::string& full, size_t bytes, const std::function<std::string()>& flow) {
+        const SmallDisk disk(full, bytes);
+        return report_from_child([&] {
+            prepare_archive_writing(folder);   // as the program starts: SIGXFSZ ignored
+            const struct rlimit limit = {bytes, bytes};
+            if (!disk.mounted() && setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no limit");
+            return flow();
+        });
+    }
 };
 
 // The capture cannot be written whole: the drive C: folder is a full disk.
@@ -78,52 +92,45 @@ protected:
 TEST_F(WriteFaultTest, ACaptureCutByAFullDiskIsNotSaved) {
     make_large_tree();
     write_old_archive(folder);
-    SmallDisk disk(drive_c_folder(), 64 * 1024);
-    REQUIRE_MOUNTED(disk);
-    keys({'x', enter, '.'});   // the information screen, into Dati, choose it
-    type("disco");
-    keys({enter, 'k'});
-    run([] {
-        nuovo_archivio();
-        return 0;
+    const std::string seen = on_full_disk(drive_c_folder(), 64 * 1024, [this] {
+        keys({'x', enter, '.'});   // the information screen, into Dati, choose it
+        type("disco");
+        keys({enter, 'k'});
+        run([] {
+            nuovo_archivio();
+            return 0;
+        });
+        return seen_at_key(9).text_at(27, 23, 26) + "|" + text_at(27, 22, 25) + "|" + std::to_string(keys_left()) +
+               (fs::exists(drive_c_path("c:/temp.obv")) ? "|capture left" : "|capture gone") +
+               (fs::current_path() == fs::path(folder) ? "|back" : "|elsewhere");
     });
-    EXPECT_EQ(keys_left(), 0u);
-    EXPECT_EQ(seen_at_key(9).text_at(27, 23, 26), "Impossibile creare il file");
-    EXPECT_EQ(text_at(27, 22, 25), std::string(25, ' ')) << "no success reported";
+    EXPECT_EQ(seen, "Impossibile creare il file|" + std::string(25, ' ') + "|0|capture gone|back");
     expect_old_archive(folder);
     EXPECT_EQ(names_here(), (std::vector<std::string>{"Dati", "disco.txt"}));
-    EXPECT_FALSE(fs::exists(drive_c_path("c:/temp.obv")));
-    EXPECT_EQ(fs::current_path(), fs::path(folder));
 }
 
-// The archive's own folder is full, or the file size limit is reached: the
+// The file size limit is reached, or the archive's own folder is full: the
 // earlier archive stays byte for byte with its mode, and no temporary file
 // is left.
-TEST_F(WriteFaultTest, AnArchiveCutByAFullDiskOrASizeLimitLeavesTheEarlierOne) {
+TEST_F(WriteFaultTest, AnArchiveCutByASizeLimitOrAFullDiskLeavesTheEarlierOne) {
     write_large_capture();
     fs::create_directory(folder + "/catalogue");
     const std::string catalogue = folder + "/catalogue";
-    {
-        SmallDisk disk(catalogue, 64 * 1024);
-        REQUIRE_MOUNTED(disk);
-        write_old_archive(catalogue);
-        EXPECT_EQ(archive_from_capture(folder + "/capture.obv", catalogue, "disco.txt"), ArchiveResult::no_archive);
-        expect_old_archive(catalogue);
-        EXPECT_EQ(names_in(catalogue), std::vector<std::string>{"disco.txt"});
-    }
-
     write_old_archive(catalogue);
-    const pid_t child = fork();
-    if (child == 0) {
+    const std::string result = report_from_child([&] {
         prepare_archive_writing(catalogue);   // as the program starts: SIGXFSZ ignored
         const struct rlimit limit = {100'000, 100'000};
         setrlimit(RLIMIT_FSIZE, &limit);
-        const ArchiveResult result = archive_from_capture(folder + "/capture.obv", catalogue, "disco.txt");
-        _exit(result == ArchiveResult::no_archive ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ended by a signal: " << WIFSIGNALED(status);
+        return std::to_string(static_cast<int>(archive_from_capture(folder + "/capture.obv", catalogue, "disco.txt")));
+    });
+    EXPECT_EQ(result, std::to_string(static_cast<int>(ArchiveResult::no_archive)));
+    expect_old_archive(catalogue);
+    EXPECT_EQ(names_in(catalogue), std::vector<std::string>{"disco.txt"});
+
+    SmallDisk disk(catalogue, 64 * 1024);
+    REQUIRE_MOUNTED(disk);
+    write_old_archive(catalogue);
+    EXPECT_EQ(archive_from_capture(folder + "/capture.obv", catalogue, "disco.txt"), ArchiveResult::no_archive);
     expect_old_archive(catalogue);
     EXPECT_EQ(names_in(catalogue), std::vector<std::string>{"disco.txt"});
 }
@@ -132,23 +139,20 @@ TEST_F(WriteFaultTest, AnArchiveCutByAFullDiskOrASizeLimitLeavesTheEarlierOne) {
 // each screen says so and shows nothing of the cut listing.
 TEST_F(WriteFaultTest, ListingsCutByAFullDiskAreReportedNotShown) {
     for (int i = 0; i < 3000; ++i) write_file("archivio_dal_nome_lungo_" + std::to_string(i) + ".txt", "");
-    SmallDisk disk(drive_c_folder(), 16 * 1024);
-    REQUIRE_MOUNTED(disk);
-
-    std::string filter = "*";
-    keys({'.'});
-    EXPECT_EQ(run([&] { return browse(filter); }), '.');
-    EXPECT_EQ(text_at(3, 5, 42), "Impossibile creare l'elenco della cartella");
-    EXPECT_EQ(text_at(3, 6, 20), std::string(20, ' '));
-    EXPECT_EQ(text_at(2, 25, 7), "Pag 1/1");
-
-    // A search: the message's key is the third after the browser's one.
-    keys({'x', enter, 'k', 'q'});
-    EXPECT_EQ(run(ombrev_main), 0);
-    EXPECT_EQ(keys_left(), 0u);
-    EXPECT_EQ(seen_at_key(1 + 2).text_at(3, 5, 41), "Impossibile creare l'elenco degli archivi");
-    EXPECT_EQ(text_at(3, 5, 37), "Ricerca completata: 0 supporti con ri");
-    EXPECT_EQ(counter, -1);
+    const std::string seen = on_full_disk(drive_c_folder(), 16 * 1024, [this] {
+        std::string filter = "*";
+        keys({'.'});
+        const int chosen = run([&] { return browse(filter); });
+        const std::string browser = std::to_string(chosen) + "|" + text_at(3, 5, 42) + "|" + text_at(3, 6, 20) +
+                                    "|" + text_at(2, 25, 7);
+        // A search: the message's key is the third after the browser's one.
+        keys({'x', enter, 'k', 'q'});
+        const int status = run(ombrev_main);
+        return browser + "\n" + std::to_string(status) + "|" + seen_at_key(1 + 2).text_at(3, 5, 41) + "|" +
+               text_at(3, 5, 37) + "|" + std::to_string(counter) + "|" + std::to_string(keys_left());
+    });
+    EXPECT_EQ(seen, "46|Impossibile creare l'elenco della cartella|" + std::string(20, ' ') + "|Pag 1/1\n"
+                    "0|Impossibile creare l'elenco degli archivi|Ricerca completata: 0 supporti con ri|-1|0");
 }
 
 // An existing NAME.txt that is read-only, a link, or no regular file at all

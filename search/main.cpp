@@ -28,6 +28,7 @@ int main() {
         std::fprintf(stderr, "ombrev: no temporary folder can be made in $TMPDIR nor in /tmp\n");
         return 2;
     }
+    prepare_archive_writing(".");
     std::atexit(drive_c_remove);
     terminal_at_signal(drive_c_remove);
     terminal_at_signal(pending_archive_remove);

@@ -172,16 +172,17 @@ void scan_archives(TextReader& listing, std::string& keyword, long total) {
 void run_search(std::string& keyword) {
     list_res.clear();
     counter = -1;
-    shell_system("dir /b *.txt > c:/dir.txt");
+    const bool listed = shell_system("dir /b *.txt > c:/dir.txt");
     gotoxy(2, 6);
     rigac(77, '\xC4');
     draw_status_searching();
     const long total = CountFile(LISTING);
     TextReader listing(drive_c_path(LISTING));
-    if (!listing.is_open()) {
-        // Shown where the progress line would stand, as an archive's failure is.
+    if (!listed || !listing.is_open()) {
+        // Shown where the progress line would stand, as an archive's failure
+        // is; a listing that could not be written whole is never scanned.
         gotoxy(3, 5);
-        cprintf("Impossibile aprire il file");
+        cprintf("%s", listed ? "Impossibile aprire il file" : "Impossibile creare l'elenco degli archivi");
         cgetch();
         return;
     }

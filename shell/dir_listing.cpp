@@ -36,12 +36,6 @@ bool same_folder(const struct stat& folder) {
     return folder.st_dev == last_listing.device && folder.st_ino == last_listing.inode;
 }
 
-std::string shown_name(const std::string& on_disk) {
-    std::string shown = utf8_to_cp850(on_disk);
-    std::replace_if(shown.begin(), shown.end(), [](char c) { return c == '\r' || c == '\n'; }, '?');
-    return shown;
-}
-
 } // namespace
 
 bool name_less(const std::string& a, const std::string& b) {
@@ -53,6 +47,12 @@ bool name_less(const std::string& a, const std::string& b) {
     }
     if (a.size() != b.size()) return a.size() < b.size();
     return a < b;
+}
+
+std::string listed_name(const char* name) {
+    std::string shown = utf8_to_cp850(name);
+    std::replace_if(shown.begin(), shown.end(), [](char c) { return c == '\r' || c == '\n'; }, '?');
+    return shown;
 }
 
 std::vector<std::string> list_current_folder(const ListingFilter& filter) {
@@ -67,7 +67,7 @@ std::vector<std::string> list_current_folder(const ListingFilter& filter) {
         if (name == "." || name == "..") continue;
         if (name[0] == '.' && !filter.hidden) continue;
         if (!filter.suffix.empty() && !ends_with_folded(name, filter.suffix)) continue;
-        listed.push_back(ListedName{shown_name(name), name});
+        listed.push_back(ListedName{listed_name(name.c_str()), name});
     }
     std::sort(listed.begin(), listed.end(), [](const ListedName& a, const ListedName& b) {
         if (a.shown != b.shown) return name_less(a.shown, b.shown);

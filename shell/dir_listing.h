@@ -17,5 +17,8 @@ std::vector<std::string> list_current_folder(const ListingFilter& filter);
 // turned back from code page 850. Two names that differ only where they
 // read '?' are so still told apart, each opened by its own bytes.
 std::string listed_name_on_disk(size_t index, const std::string& shown);
+// A file name as a listing shows it: code page 850, with a '?' for each
+// line break in it, so that one name is always one line.
+std::string listed_name(const char* name);
 // Compares two code page 850 names with A to Z folded, then byte by byte.
 bool name_less(const std::string& a, const std::string& b);

@@ -113,3 +113,15 @@ TEST(TextReader, LineEndsAsTextModeReadsThem) {
     EXPECT_EQ(lines, expected);
     std::filesystem::remove_all(pattern);
 }
+
+// Redirections and deletions reach only the program's own temporary files.
+TEST_F(ShellTest, OnlyDriveCFilesAreWrittenOrDeleted) {
+    write_file("victim", "kept");
+    EXPECT_FALSE(shell_system("dir /b > victim"));
+    EXPECT_FALSE(shell_run("dir", {"/b"}, "victim"));
+    shell_system("del victim");
+    shell_run("rename", {"c:/dir.txt", "../victim"});
+    EXPECT_EQ(content_of("victim"), "kept");
+    EXPECT_TRUE(shell_run("dir", {"*.txt", "/b"}, "c:/dir.txt"));
+    EXPECT_EQ(commands.back(), "dir *.txt /b > c:/dir.txt");
+}

@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "archives/hit_paths.h"
+#include "screen/cp850.h"
+#include "shell/tree_capture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string NONE = "(no path)";
+
+// What the reader makes of each line: its path, or NONE.
+std::vector<std::string> paths_of(const std::vector<std::string>& lines) {
+    const auto line = [&](size_t i) { return i < lines.size() ? std::string_view(lines[i]) : std::string_view(); };
+    ListingPaths reader(root_line_index(line(0), line(1), line(2)));
+    std::vector<std::string> paths;
+    for (const std::string& text : lines) {
+        const LineKind kind = reader.read(ListingLine{text});
+        paths.push_back(kind == LineKind::spacer || kind == LineKind::other ? NONE : reader.path());
+    }
+    return paths;
+}
+
+struct ListingCase {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> lines;   // line, path
+};
+
+TEST(HitPathTable, ListingsOfRealShapes) {
+    const std::vector<ListingCase> cases = {
+        {"this program's archive",
+         {{".", "."},
+          {"|   -readme.txt", "-readme.txt"},
+          {"|   +plus.txt", "+plus.txt"},
+          {"|      three blanks.txt", "   three blanks.txt"},
+          {"|   ", NONE},
+          {"+---Foto", "Foto"},
+          {"|   |   a.jpg", "Foto/a.jpg"},
+          {"|   |   ", NONE},
+          {"|   +---2019", "Foto/2019"},
+          {"|   |       b.jpg", "Foto/2019/b.jpg"},
+          {"|   |", NONE},
+          {"|   \\---- meno", "Foto/- meno"},
+          {"|       \\---deep", "Foto/- meno/deep"},
+          {"|           \\---deeper", "Foto/- meno/deep/deeper"},
+          {"|                   x.txt", "Foto/- meno/deep/deeper/x.txt"},
+          {"|                      y", "Foto/- meno/deep/deeper/   y"},
+          {"|                   ", NONE},
+          {"\\---Musica", "Musica"},
+          {"        +---x", "Musica/+---x"},
+          {"         lead.mp3", "Musica/ lead.mp3"},
+          {"        \\---", "Musica/\\---"},
+          {"", NONE}}},
+        {"no subfolders, with the listing tool's message",
+         {{".", "."},
+          {"    a.txt", "a.txt"},
+          {"    -b.txt", "-b.txt"},
+          {"    ", NONE},
+          {"Nessuna sottocartella esistente ", NONE},
+          {"", NONE}}},
+        {"a Windows capture, headings included",
+         {{"Elenco del percorso delle cartelle per il volume DATI", NONE},
+          {"Numero di serie del volume: 0E8D-35B5", NONE},
+          {"C:.", "."},
+          {"|   boot.ini", "boot.ini"},
+          {"|", NONE},
+          {"+---Documents and Settings", "Documents and Settings"},
+          {"|   \\---Mario", "Documents and Settings/Mario"},
+          {"|           relazione.doc", "Documents and Settings/Mario/relazione.doc"},
+          {"|", NONE},
+          {"\\---WINDOWS", "WINDOWS"},
+          {"    |   win.ini", "WINDOWS/win.ini"},
+          {"    |", NONE},
+          {"    \\---system32", "WINDOWS/system32"},
+          {"            kernel32.dll", "WINDOWS/system32/kernel32.dll"}}},
+        {"a Windows listing of a path, code page 850 names",
+         {{"C:\\DOCUME~1\\MARIO", "."},
+          {"+---Citt\x85", "Citt\x85"},
+          {"|       Perch\x82.txt", "Citt\x85/Perch\x82.txt"},
+          {"|       ", NONE},
+          {"\\---Vuota", "Vuota"},
+          {"Percorso non valido - \\ALTRO", NONE},
+          {"        x", "Vuota/x"}}},
+        {"text from elsewhere",
+         {{"total 8", "."},
+          {"-rw-r--r-- 1 mario mario 0 nota.txt", NONE},
+          {"    +---skips a level", "+---skips a level"},
+          {"drwxr-xr-x 2 mario mario 4096 foto", NONE}}},
+    };
+    for (const ListingCase& c : cases) {
+        std::vector<std::string> lines, expected;
+        for (const auto& [line, path] : c.lines) {
+            lines.push_back(line);
+            expected.push_back(path);
+        }
+        EXPECT_EQ(paths_of(lines), expected) << c.what;
+    }
+}
+
+TEST(HitPathTable, RootLineWithAndWithoutHeadings) {
+    EXPECT_EQ(root_line_index(".", "|   a.txt", "\\---b"), 0u);
+    EXPECT_EQ(root_line_index("Elenco del percorso", "Numero di serie del volume: 1234-5678", "."), 2u);
+    EXPECT_EQ(root_line_index("Folder PATH listing", "Volume serial number is 1234-5678", "D:."), 2u);
+    EXPECT_EQ(root_line_index("Folder PATH listing", "Volume serial number", "C:\\USERS\\MARIO"), 2u);
+    EXPECT_EQ(root_line_index("\\\\SERVER\\SHARE", "+---a", "C:."), 0u);
+    EXPECT_EQ(root_line_index("Disco di Mario", "|   a.txt", "|"), 0u);
+    EXPECT_EQ(root_line_index("", "", ""), 0u);
+}
+
+TEST(HitPathTable, ShownPathKeepsTheEnd) {
+    const std::string short_path(74, 'a');
+    EXPECT_EQ(shown_path(short_path), short_path);
+    const std::string long_path = std::string(30, 'x') + "/" + std::string(60, 'y') + "/relazione.doc";
+    const std::string shown = shown_path(long_path);
+    EXPECT_EQ(shown.size(), 74u);
+    EXPECT_EQ(shown, "..." + long_path.substr(long_path.size() - 71));
+}
+
+// A folder of its own for each test, left at the end.
+class HitPathFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/hit_paths_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::string write(const std::string& name, const std::string& content) {
+        const std::string path = folder + "/" + name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+
+    HitPaths reconstruct(const std::string& path, const std::vector<uint64_t>& offsets) {
+        const std::optional<ArchiveStamp> stamp = archive_stamp(path);
+        EXPECT_TRUE(stamp);
+        return hit_paths(path, offsets, stamp.value_or(ArchiveStamp{}));
+    }
+
+    std::string folder;
+};
+
+std::vector<uint64_t> line_offsets(const std::string& content) {
+    std::vector<uint64_t> offsets;
+    for (size_t at = 0; at < content.size(); at = content.find('\n', at) + 1) {
+        offsets.push_back(at);
+        if (content.find('\n', at) == std::string::npos) break;
+    }
+    return offsets;
+}
+
+std::string join_lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+// The tree's real relative paths, names in code page 850.
+std::set<std::string> real_paths(const std::string& root) {
+    std::set<std::string> paths;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        std::string path;
+        for (const fs::path& part : fs::relative(entry.path(), root)) {
+            path += (path.empty() ? "" : "/") + utf8_to_cp850(part.string());
+        }
+        paths.insert(path);
+    }
+    return paths;
+}
+
+TEST_F(HitPathFiles, CapturedTreeGivesTheRealPaths) {
+    const std::string tree = folder + "/tree";
+    const std::vector<std::string> files = {
+        "a.txt", "-meno.txt", "+piu.txt", "  due blanks.txt", "Citt\u00e0/Perch\u00e9.doc",
+        "Citt\u00e0/sub/x", "+---finto/y.txt", "  lontano/ a/  b/-c/+d/e/f/g/h.txt", "ultima/senza/file",
+        "ultima/altra/z z", "ultima/a|b.txt", "Musica/1/2/3/4/5/6/7/8/9/fondo.mp3"};
+    for (const std::string& file : files) {
+        fs::create_directories(fs::path(tree + "/" + file).parent_path());
+        std::ofstream(tree + "/" + file) << "x";
+    }
+    fs::create_directories(tree + "/vuota");
+    fs::create_directories(tree + "/ultima/vuota anche");
+
+    std::ostringstream capture;
+    const fs::path before = fs::current_path();
+    fs::current_path(tree);
+    tree_capture(capture);
+    fs::current_path(before);
+    const std::string with_headings = capture.str();
+    const std::string archive = with_headings.substr(with_headings.find('\n', with_headings.find('\n') + 1) + 1);
+
+    for (const bool headings : {true, false}) {
+        const std::string& content = headings ? with_headings : archive;
+        const std::vector<uint64_t> offsets = line_offsets(content);
+        const HitPaths found = reconstruct(write("tree.txt", content), offsets);
+        ASSERT_EQ(found.status, HitPathsStatus::done);
+        ASSERT_EQ(found.paths.size(), offsets.size());
+        std::multiset<std::string> paths;
+        for (size_t i = 0; i < offsets.size(); ++i) {
+            const HitPath& hit = found.paths[i];
+            if (hit.has_path) {
+                paths.insert(hit.text);
+            } else {
+                // Only the headings and spacers have no path.
+                const bool heading = headings && i < 2;
+                EXPECT_TRUE(heading || hit.text.find_first_not_of("| ") == std::string::npos) << hit.text;
+            }
+        }
+        std::multiset<std::string> expected{"."};
+        for (const std::string& path : real_paths(tree)) expected.insert(path);
+        EXPECT_EQ(paths, expected);
+    }
+}
+
+// A listing of several read blocks, with long names across their borders:
+// the pass gives every line what the reader gives it line by line.
+TEST_F(HitPathFiles, PassAgreesWithTheReaderAcrossBlocks) {
+    std::vector<std::string> lines = {"."};
+    for (int i = 0; i < 3000; ++i) {
+        lines.push_back("+---cartella " + std::to_string(i));
+        lines.push_back("|   |   " + std::string(i % 89 == 0 ? 7000 : 30, 'f') + ".txt");
+        lines.push_back(i % 83 == 0 ? "|   |" + std::string(6000, ' ') : "|   |   ");
+        lines.push_back("|   +---" + std::string(i % 97 == 0 ? 9000 : 40, 'n'));
+        lines.push_back("|   |       file " + std::to_string(i));
+        lines.push_back("|   \\---ultima");
+        lines.push_back("|           file " + std::to_string(i));
+        lines.push_back(i % 79 == 0 ? std::string(5000, '?') : "|");
+    }
+    const std::string content = join_lines(lines);
+    ASSERT_GT(content.size(), 3u * 256 * 1024);
+
+    std::vector<std::string> expected;
+    ListingPaths reader;
+    size_t others = 0;
+    for (const std::string& line : lines) {
+        const LineKind kind = reader.read(ListingLine{line});
+        others += kind == LineKind::other;
+        expected.push_back(kind == LineKind::spacer || kind == LineKind::other ? shown_line(ListingLine{line})
+                                                                                 : reader.path());
+        EXPECT_LE(expected.back().size(), 1024u);
+    }
+    EXPECT_EQ(others, 3000u / 79 + 1);   // the lines of question marks only
+    uint64_t progress_calls = 0, last_done = 0, last_total = 1;
+    const std::string path = write("big.txt", content);
+    const HitPaths found = hit_paths(path, line_offsets(content), *archive_stamp(path), [&](uint64_t done, uint64_t total) {
+        ++progress_calls;
+        EXPECT_GE(done, last_done);
+        last_done = done;
+        last_total = total;
+    });
+    ASSERT_EQ(found.status, HitPathsStatus::done);
+    ASSERT_EQ(found.paths.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(found.paths[i].text, expected[i]) << "line " << i;
+    EXPECT_GE(progress_calls, 3u);
+    EXPECT_EQ(last_done, last_total);
+}
+
+TEST_F(HitPathFiles, HitsPastTheEndAndOutOfOrder) {
+    const std::string content = join_lines({".", "+---a", "|   x.txt", "\\---b"}) + "        ultima";
+    const std::string path = write("a.txt", content);
+    const uint64_t size = content.size();
+    const HitPaths found = reconstruct(path, {size + 100, content.find("\\---"), 0, size - 1, size, 0});
+    ASSERT_EQ(found.status, HitPathsStatus::done);
+    std::vector<std::pair<bool, std::string>> got;
+    for (const HitPath& hit : found.paths) got.emplace_back(hit.has_path, hit.text);
+    const std::vector<std::pair<bool, std::string>> expected = {
+        {false, ""}, {true, "b"}, {true, "."}, {true, "b/ultima"}, {false, ""}, {true, "."}};
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(reconstruct(path, {}).status, HitPathsStatus::done);
+}
+
+TEST_F(HitPathFiles, ChangedOrRemovedArchiveIsReported) {
+    const std::string content = join_lines({".", "+---a", "|   x.txt"});
+    const std::string path = write("a.txt", content);
+    const ArchiveStamp scanned = *archive_stamp(path);
+    EXPECT_EQ(hit_paths(path, {0}, scanned).status, HitPathsStatus::done);
+
+    std::ofstream(path, std::ios::app) << "\\---b\r\n";
+    EXPECT_EQ(hit_paths(path, {0}, scanned).status, HitPathsStatus::changed);
+
+    write("a.txt", content);   // the same size, another time
+    struct timespec times[2] = {{0, UTIME_OMIT}, {12345, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    const HitPaths touched = hit_paths(path, {0}, scanned);
+    EXPECT_EQ(touched.status, HitPathsStatus::changed);
+    EXPECT_TRUE(touched.paths.empty());
+
+    fs::remove(path);
+    EXPECT_EQ(hit_paths(path, {0}, scanned).status, HitPathsStatus::changed);
+}
+
+long max_rss_kib() {
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST_F(HitPathFiles, HugeLinesKeepMemoryBounded) {
+    const std::string path = folder + "/huge.txt";
+    const size_t huge = 64u << 20;
+    {
+        std::ofstream out(path, std::ios::binary);
+        const std::string chunk(1 << 20, 'n');
+        out << ".\r\n+---";
+        for (size_t i = 0; i < huge; i += chunk.size()) out << chunk;
+        out << "END\r\n|       file.txt\r\n|";
+        for (size_t i = 0; i < huge; i += chunk.size()) out << std::string(chunk.size(), ' ');
+        out << "\r\n\\---b\r\n";
+    }
+    const uint64_t size = fs::file_size(path);
+    const uint64_t file_line = 3 + 4 + huge + 5;
+    const long before = max_rss_kib();
+    const HitPaths found = reconstruct(path, {3, file_line, size - 7});
+    EXPECT_LT(max_rss_kib() - before, 16 * 1024);
+    ASSERT_EQ(found.status, HitPathsStatus::done);
+    ASSERT_EQ(found.paths.size(), 3u);
+    const std::string& folder_path = found.paths[0].text;
+    EXPECT_LE(folder_path.size(), 255u);
+    EXPECT_EQ(folder_path.substr(0, 3), "nnn");
+    EXPECT_NE(folder_path.find("..."), std::string::npos);
+    EXPECT_EQ(folder_path.substr(folder_path.size() - 6), "nnnEND");
+    EXPECT_EQ(found.paths[1].text, folder_path + "/file.txt");
+    EXPECT_EQ(found.paths[2].text, "b");
+}
+
+} // namespace

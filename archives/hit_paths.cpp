@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr std::string_view BAR_UNIT = "|   ";
-constexpr std::string_view BLANK_UNIT = "    ";
 constexpr size_t UNIT = 4;
 // No real file system has longer names; longer ones (text from elsewhere)
 // are cut in the middle, so that their end stays visible.
@@ -22,15 +20,16 @@ constexpr size_t LINE_TAIL = 256;
 constexpr size_t BLOCK = 256 * 1024;
 constexpr size_t SHOWN_PATH = 74;
 
-bool is_spacer_byte(char c) { return c == '|' || c == ' '; }
-
 bool all_spacer(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), is_spacer_byte);
+    for (const char c : text) {
+        if (c != '|' && c != ' ') return false;
+    }
+    return true;
 }
 
 bool is_unit(std::string_view text, size_t at) {
-    const std::string_view unit = text.substr(at, UNIT);
-    return unit == BAR_UNIT || unit == BLANK_UNIT;
+    return at + UNIT <= text.size() && (std::memcmp(text.data() + at, "|   ", UNIT) == 0 ||
+                                        std::memcmp(text.data() + at, "    ", UNIT) == 0);
 }
 
 bool is_connector(std::string_view text, size_t at) {
@@ -86,10 +85,10 @@ LineKind ListingPaths::read(const ListingLine& line) {
         return last_ = LineKind::root;
     }
     const std::string_view text = line.text;
-    if (all_spacer(text) && line.cut_spacer) return last_ = LineKind::spacer;
-
     size_t units = 0;
     while (is_unit(text, units * UNIT)) ++units;
+    if (line.cut_spacer && all_spacer(text.substr(units * UNIT))) return last_ = LineKind::spacer;
+
     const size_t folder_depth = units + 1;
     // A deeper "folder" would skip a level: it is a file whose name begins
     // with a connector.
@@ -105,7 +104,7 @@ LineKind ListingPaths::read(const ListingLine& line) {
     // blanks and all.
     const size_t name_start = (depth_ + 1) * UNIT;
     if (units < depth_ + 1 || text.size() <= name_start) return last_ = LineKind::other;
-    name_.assign(cut_name(line, name_start));
+    name_ = cut_name(line, name_start);
     return last_ = LineKind::file;
 }
 

@@ -42,7 +42,8 @@ public:
     explicit ListingPaths(size_t root_line = 0) : root_line_(root_line) {}
 
     LineKind read(const ListingLine& line);
-    // The path of the line read last, when it was the root, a folder or a file.
+    // The path of the line read last, when it was the root, a folder or a
+    // file; asked for while that line's text is still there.
     std::string path() const;
     // How many bytes of a line's head are needed to read it, beyond which a
     // long line may be cut.
@@ -56,7 +57,7 @@ private:
     std::vector<std::string> folders_;   // reused: only the first depth_ count
     size_t depth_ = 0;
     LineKind last_ = LineKind::other;
-    std::string name_;                   // the file read last
+    std::string_view name_;              // the file read last, in its line or in scratch_
     std::string scratch_;
 };
 

@@ -10,11 +10,13 @@
 
 namespace {
 
-constexpr size_t UNIT = 4;
+constexpr size_t UNIT = 4;   // "|   ", four blanks, "+---" and "\---" alike
 // No real file system has longer names; longer ones (text from elsewhere)
 // are cut in the middle, so that their end stays visible.
 constexpr size_t NAME_LIMIT = 255;
-constexpr size_t TEXT_LIMIT = 1024;
+constexpr size_t TEXT_LIMIT = 1024;   // a line without a path, as it is shown
+// A line that runs across read blocks keeps at least this much of its
+// head, and this much of its end.
 constexpr size_t LINE_HEAD_MIN = 4096;
 constexpr size_t LINE_TAIL = 256;
 constexpr size_t BLOCK = 256 * 1024;

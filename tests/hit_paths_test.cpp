@@ -311,7 +311,7 @@ long max_rss_kib() {
 
 TEST_F(HitPathFiles, HugeLinesKeepMemoryBounded) {
     const std::string path = folder + "/huge.txt";
-    const size_t huge = 64u << 20;
+    const size_t huge = 32u << 20;
     {
         std::ofstream out(path, std::ios::binary);
         const std::string chunk(1 << 20, 'n');

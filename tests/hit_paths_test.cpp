@@ -301,6 +301,25 @@ TEST_F(HitPathFiles, ChangedOrRemovedArchiveIsReported) {
 
     fs::remove(path);
     EXPECT_EQ(hit_paths(path, {0}, scanned).status, HitPathsStatus::changed);
+
+    fs::create_directory(path);   // stamped alike, but nothing to read
+    EXPECT_EQ(hit_paths(path, {0}, *archive_stamp(path)).status, HitPathsStatus::unreadable);
+}
+
+TEST_F(HitPathFiles, ArchiveReplacedDuringThePassIsReported) {
+    std::vector<std::string> lines = {"."};
+    for (int i = 0; i < 50000; ++i) lines.push_back("+---cartella " + std::to_string(i));
+    const std::string content = join_lines(lines);
+    const std::string path = write("a.txt", content);
+    bool replaced = false;
+    const HitPaths found = hit_paths(path, {0, content.size() - 3}, *archive_stamp(path), [&](uint64_t, uint64_t) {
+        if (replaced) return;
+        replaced = true;
+        write("new.txt", join_lines({".", "+---altro"}));
+        fs::rename(folder + "/new.txt", path);
+    });
+    EXPECT_TRUE(replaced);
+    EXPECT_EQ(found.status, HitPathsStatus::changed);
 }
 
 long max_rss_kib() {
@@ -324,17 +343,21 @@ TEST_F(HitPathFiles, HugeLinesKeepMemoryBounded) {
     const uint64_t size = fs::file_size(path);
     const uint64_t file_line = 3 + 4 + huge + 5;
     const long before = max_rss_kib();
-    const HitPaths found = reconstruct(path, {3, file_line, size - 7});
+    const uint64_t spacer_line = file_line + 16 + 2;
+    const HitPaths found = reconstruct(path, {3, file_line, spacer_line, size - 7});
     EXPECT_LT(max_rss_kib() - before, 16 * 1024);
     ASSERT_EQ(found.status, HitPathsStatus::done);
-    ASSERT_EQ(found.paths.size(), 3u);
+    ASSERT_EQ(found.paths.size(), 4u);
     const std::string& folder_path = found.paths[0].text;
     EXPECT_LE(folder_path.size(), 255u);
     EXPECT_EQ(folder_path.substr(0, 3), "nnn");
     EXPECT_NE(folder_path.find("..."), std::string::npos);
     EXPECT_EQ(folder_path.substr(folder_path.size() - 6), "nnnEND");
     EXPECT_EQ(found.paths[1].text, folder_path + "/file.txt");
-    EXPECT_EQ(found.paths[2].text, "b");
+    EXPECT_FALSE(found.paths[2].has_path);
+    EXPECT_LE(found.paths[2].text.size(), 1024u);
+    EXPECT_EQ(found.paths[2].text.find_first_not_of("| ."), std::string::npos);
+    EXPECT_EQ(found.paths[3].text, "b");
 }
 
 } // namespace

@@ -52,6 +52,7 @@ bool looks_like_root(std::string_view line) {
 // The text with "..." where bytes were left out (at `cut`) or where it had
 // to be shortened to `limit` bytes, keeping its beginning and its end.
 void cut_middle(std::string& out, std::string_view text, size_t cut, size_t limit) {
+    if (cut != std::string_view::npos) cut = std::min(cut, text.size());
     if (cut == std::string_view::npos && text.size() <= limit) {
         out.assign(text);
         return;

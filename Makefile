@@ -50,7 +50,7 @@ install: build
 
 deb: $(DEPS_STAMP)
 	@$(call configure_and_build,build-deb,-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DOMBREV_DEB=ON -DBUILD_TESTING=OFF)
-	@cd build-deb && cpack -G DEB >/dev/null && ls "$(CURDIR)"/build-deb/*.deb
+	@cd build-deb && { cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; exit 1; }; } && ls "$(CURDIR)"/build-deb/*.deb
 
 check-deb: deb
 	@bash scripts/check-deb.sh build-deb/*.deb

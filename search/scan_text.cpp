@@ -3,11 +3,10 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
-
-#include <cstring>
 #endif
 
 namespace {
@@ -41,33 +40,48 @@ bool equal_folded(const char* text, std::string_view word) {
 // any other byte exactly.
 char fold_bit(char byte) { return byte >= 'a' && byte <= 'z' ? 0x20 : 0; }
 
-// The portable candidates: eight starts at a time in a 64-bit word. A byte
-// of (text | fold) ^ byte is zero where the probe matches; its high bit is
-// set exactly then, with no carry from one byte into the next.
+// The portable candidates: N groups of eight starts, each group in a
+// 64-bit word. A byte of (text | fold) ^ byte is zero where the probe
+// matches; its high bit is set exactly then, with no carry from one byte
+// into the next.
+template <size_t N>
 class WordLanes {
 public:
-    static constexpr size_t width = 8;
+    static constexpr size_t width = 8 * N;
     explicit WordLanes(const FoldedWord& word)
         : rare_(word.rare), other_(word.other), rare_byte_(repeat(word.text[word.rare])),
           rare_fold_(repeat(fold_bit(word.text[word.rare]))), other_byte_(repeat(word.text[word.other])),
           other_fold_(repeat(fold_bit(word.text[word.other]))) {}
 
     unsigned candidates(const char* p) const {
-        const uint64_t both = matches(load(p + rare_), rare_fold_, rare_byte_) &
-                              matches(load(p + other_), other_fold_, other_byte_);
+        uint64_t both[N];
+        uint64_t any = 0;
+        for (size_t i = 0; i < N; ++i) {
+            both[i] = matches(load(p + 8 * i + rare_), rare_fold_, rare_byte_) &
+                      matches(load(p + 8 * i + other_), other_fold_, other_byte_);
+            any |= both[i];
+        }
+        if (any == 0) return 0;
         // The high bit of byte i becomes bit i: each lands on its own bit of
         // the top byte, and no two partial products meet.
-        return static_cast<unsigned>(((both >> 7) * 0x0102040810204080ULL) >> 56);
+        unsigned mask = 0;
+        for (size_t i = 0; i < N; ++i) mask |= static_cast<unsigned>(((both[i] >> 7) * 0x0102040810204080ULL) >> 56) << (8 * i);
+        return mask;
     }
 
 private:
     static constexpr uint64_t LOW7 = 0x7f7f7f7f7f7f7f7fULL;
     static uint64_t repeat(char byte) { return 0x0101010101010101ULL * static_cast<unsigned char>(byte); }
-    // Byte i of the text in byte i of the word, whatever the machine's byte
-    // order (a single load where it is little-endian).
+    // Byte i of the text in byte i of the word (from the low end), whatever
+    // the machine's byte order.
     static uint64_t load(const char* p) {
-        uint64_t value = 0;
-        for (unsigned i = 0; i < 8; ++i) value |= uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+        uint64_t value;
+        std::memcpy(&value, p, sizeof value);
+        if constexpr (std::endian::native == std::endian::big) {
+            value = (value & 0x00ff00ff00ff00ffULL) << 8 | (value >> 8 & 0x00ff00ff00ff00ffULL);
+            value = (value & 0x0000ffff0000ffffULL) << 16 | (value >> 16 & 0x0000ffff0000ffffULL);
+            value = value << 32 | value >> 32;
+        }
         return value;
     }
     static uint64_t matches(uint64_t text, uint64_t fold, uint64_t byte) {
@@ -107,7 +121,7 @@ FoldedWord fold_word(std::string_view lower_word) {
 }
 
 const char* find_folded_portable(const char* begin, const char* end, const FoldedWord& word) {
-    return find_with(WordLanes(word), begin, end, word.text);
+    return find_with(WordLanes<2>(word), begin, end, word.text);
 }
 
 #if defined(__x86_64__)
@@ -154,20 +168,24 @@ private:
     Vector<W> rare_byte_, rare_fold_, other_byte_, other_fold_;
 };
 
-__attribute__((target("avx2"), flatten)) const char* find_avx2(const char* begin, const char* end,
-                                                                const FoldedWord& word) {
-    return find_with(Lanes<32>(word), begin, end, word.text);
-}
-
 } // namespace
 
 const char* find_folded_sse2(const char* begin, const char* end, const FoldedWord& word) {
     return find_with(Lanes<16>(word), begin, end, word.text);
 }
 
+__attribute__((target("avx2"), flatten)) const char* find_folded_avx2(const char* begin, const char* end,
+                                                                       const FoldedWord& word) {
+    return find_with(Lanes<32>(word), begin, end, word.text);
+}
+
+#endif
+
+#if defined(__x86_64__) && !defined(OMBREV_PORTABLE_SCAN)
+
 const char* find_folded(const char* begin, const char* end, const FoldedWord& word) {
     using Finder = const char* (*)(const char*, const char*, const FoldedWord&);
-    static const Finder finder = __builtin_cpu_supports("avx2") ? find_avx2 : find_folded_sse2;
+    static const Finder finder = __builtin_cpu_supports("avx2") ? find_folded_avx2 : find_folded_sse2;
     return finder(begin, end, word);
 }
 

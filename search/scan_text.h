@@ -29,6 +29,8 @@ const char* find_folded(const char* begin, const char* end, const FoldedWord& wo
 // processors other than x86-64.
 const char* find_folded_portable(const char* begin, const char* end, const FoldedWord& word);
 #if defined(__x86_64__)
-// The same with SSE2 alone, which find_folded uses where AVX2 is missing.
+// The same with SSE2 alone, which find_folded uses where AVX2 is missing,
+// and with AVX2, only for a processor that has it.
 const char* find_folded_sse2(const char* begin, const char* end, const FoldedWord& word);
+const char* find_folded_avx2(const char* begin, const char* end, const FoldedWord& word);
 #endif

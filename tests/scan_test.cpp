@@ -44,14 +44,14 @@ char random_byte(std::mt19937& rng) {
 namespace {
 
 // Every finder that this processor can run, with its name.
-std::vector<std::pair<const char*, const char* (*)(const char*, const char*, const FoldedWord&)>> finders() {
-    return {
-        {"find_folded", find_folded},
-        {"portable", find_folded_portable},
+using Finder = const char* (*)(const char*, const char*, const FoldedWord&);
+std::vector<std::pair<const char*, Finder>> finders() {
+    std::vector<std::pair<const char*, Finder>> all = {{"find_folded", find_folded}, {"portable", find_folded_portable}};
 #if defined(__x86_64__)
-        {"sse2", find_folded_sse2},
+    all.emplace_back("sse2", find_folded_sse2);
+    if (__builtin_cpu_supports("avx2")) all.emplace_back("avx2", find_folded_avx2);
 #endif
-    };
+    return all;
 }
 
 } // namespace

@@ -63,6 +63,14 @@ std::string refused_option(char* argv[]) {
     return text.substr(0, text.find('='));
 }
 
+// A text that must reach its reader whole: a full disk or a closed pipe is
+// an error, not a silent success.
+int print_all(const char* text, FILE* out, FILE* err) {
+    if (std::fputs(text, out) >= 0 && std::fflush(out) == 0) return 0;
+    std::fprintf(err, "ombrev: cannot write to standard output: %s\n", std::strerror(errno));
+    return 2;
+}
+
 } // namespace
 
 CommandLine parse_command_line(int argc, char* argv[]) {
@@ -108,11 +116,9 @@ int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
     const CommandLine line = parse_command_line(argc, argv);
     switch (line.action) {
     case CommandAction::help:
-        std::fputs(USAGE_TEXT, out);
-        return 0;
+        return print_all(USAGE_TEXT, out, err);
     case CommandAction::version:
-        std::fputs("ombrev " OMBREV_VERSION "\n", out);
-        return 0;
+        return print_all("ombrev " OMBREV_VERSION "\n", out, err);
     case CommandAction::error:
         std::fprintf(err, "ombrev: %s\n", line.message.c_str());
         return 2;

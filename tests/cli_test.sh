@@ -40,7 +40,11 @@ expect 2 "" "^ombrev: cannot use $work/none as the catalogue folder: No such fil
 mkdir "$work/catalogue"
 expect 2 "" "terminal" -C "$work/catalogue"
 [ -z "$(ls -A "$work/catalogue")" ] || { echo "FAIL: the catalogue folder was written" >&2; failures=$((failures + 1)); }
-# The usage text and the error stay one line wide enough for 80 columns.
+# Output that cannot be written is an error, not a quiet success.
+"$binary" --version >/dev/full 2>"$work/err"
+[ $? -eq 2 ] && grep -q "cannot write to standard output: No space left on device" "$work/err" ||
+    { echo "FAIL: --version into a full device: $(cat "$work/err")" >&2; failures=$((failures + 1)); }
+# The usage text fits a terminal of 80 columns.
 "$binary" --help | awk 'length > 79 { exit 1 }' || { echo "FAIL: a --help line is wider than 79" >&2; failures=$((failures + 1)); }
 
 [ "$failures" -eq 0 ] && echo "command line: all passed"

@@ -20,13 +20,12 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: build run test install deb check-deb cross-arm64-test clang-build deps
-
 # The dependency installation runs again only when its script changes.
 DEPS_STAMP := build/.deps-installed
 $(DEPS_STAMP): scripts/install-deps.sh
 	@bash scripts/install-deps.sh
 	@mkdir -p build && touch $@
+.PHONY: deps
 deps: $(DEPS_STAMP)
 
 # $(call configure_and_build,FOLDER,CMAKE OPTIONS): only errors and warnings
@@ -34,32 +33,40 @@ deps: $(DEPS_STAMP)
 configure_and_build = cmake -S . -B $(1) -G Ninja -DOMBREV_WERROR=ON $(2) >/dev/null && \
 	cmake --build $(1) -j $(JOBS) -- --quiet | { grep -v '^ninja: no work to do\.$$' || true; }
 
+.PHONY: build
 build: $(DEPS_STAMP)
 	@$(call configure_and_build,build,)
 
+.PHONY: run
 run: build
 	@bash scripts/run.sh "$(CURDIR)/build/ombrev" "$(CATALOGUE)"
 
+.PHONY: test
 test: build
 	@cd build && ctest --output-on-failure -j $(JOBS)
 	@$(call configure_and_build,build-sanitize,-DOMBREV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
 	@cd build-sanitize && ctest --output-on-failure -j $(JOBS)
 
+.PHONY: install
 install: build
 	@DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)" --strip
 
+.PHONY: deb
 deb: $(DEPS_STAMP)
 	@$(call configure_and_build,build-deb,-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DOMBREV_DEB=ON -DBUILD_TESTING=OFF)
-	@cd build-deb && { cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; exit 1; }; } && ls "$(CURDIR)"/build-deb/*.deb
+	@cd build-deb && rm -f ./*.deb && { cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; exit 1; }; } && ls "$(CURDIR)"/build-deb/*.deb
 
+.PHONY: check-deb
 check-deb: deb
 	@bash scripts/check-deb.sh build-deb/*.deb
 
+.PHONY: cross-arm64-test
 cross-arm64-test:
 	@bash scripts/install-deps.sh cross
 	@$(call configure_and_build,build-arm64,-DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-aarch64.cmake -DOMBREV_TESTS_ONLY=ON -DOMBREV_GTEST_SOURCE=/usr/src/googletest)
 	@cd build-arm64 && ctest --output-on-failure -j $(JOBS)
 
+.PHONY: clang-build
 clang-build:
 	@bash scripts/install-deps.sh clang
 	@$(call configure_and_build,build-clang,-DCMAKE_CXX_COMPILER=clang++)

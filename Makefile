@@ -11,6 +11,8 @@
 # make cross-arm64-test     - cross-builds for arm64 and runs the unit tests
 #                             under qemu
 # make clang-build          - builds everything with clang, warnings as errors
+# make fuzz                 - builds the libFuzzer targets (clang) and runs
+#                             each for a minute
 SHELL := bash
 .SHELLFLAGS := -o pipefail -c
 .DEFAULT_GOAL := build
@@ -67,6 +69,9 @@ cross-arm64-test:
 	@cd build-arm64 && ctest --output-on-failure -j $(JOBS)
 
 .PHONY: clang-build
-clang-build:
-	@bash scripts/install-deps.sh clang
+clang-build: $(DEPS_STAMP)
 	@$(call configure_and_build,build-clang,-DCMAKE_CXX_COMPILER=clang++)
+
+.PHONY: fuzz
+fuzz:
+	@bash scripts/fuzz.sh 60

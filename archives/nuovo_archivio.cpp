@@ -1,5 +1,6 @@
 #include "archives/nuovo_archivio.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +19,7 @@
 #include "search/ombrev.h"
 #include "shell/drive_c.h"
 #include "shell/shell.h"
+#include "shell/tree_capture.h"
 
 namespace {
 
@@ -121,14 +123,37 @@ void report(int column, const char* message) {
     cgetch();
 }
 
+// After the save: how many folders of the tree could not be read, and so
+// stand in the archive with nothing (or less than they hold) under them.
+void tell_unreadable(int folders) {
+    if (folders == 0) return;
+    win(68, 7, WINDOW, "");
+    gotoxy(8, 11);
+    colore(folders == 1 ? "1 cartella non leggibile: nell'archivio risulta vuota"
+                        : (std::to_string(folders) + " cartelle non leggibili: nell'archivio risultano vuote").c_str(),
+           WINDOW);
+    draw_ok_button(13);
+    cgetch();
+}
+
 // Captures the current folder's tree and saves it under the file name in
-// the catalogue folder.
+// the catalogue folder. A capture that could not be written whole (a full
+// disk) saves nothing; the capture is removed however it ends.
 void capture_and_save(const std::string& file_name) {
     command = "tree /f /a";
     command += " > ";
     command += CAPTURE;
-    shell_system(command);
-    switch (archive_from_capture(drive_c_path(CAPTURE), progpath, cp850_to_utf8(file_name))) {
+    const bool captured = shell_system(command);
+    const int unreadable = tree_unreadable_folders();
+    const std::string capture = drive_c_path(CAPTURE);
+    struct stat info;
+    // A capture cut short is left empty by the interpreter: nothing to save.
+    // One never made at all is a capture that cannot be opened.
+    const ArchiveResult result = captured || stat(capture.c_str(), &info) != 0
+                                     ? archive_from_capture(capture, progpath, cp850_to_utf8(file_name))
+                                     : ArchiveResult::no_archive;
+    if (result != ArchiveResult::no_capture) shell_system("del c:\\temp.obv");
+    switch (result) {
     case ArchiveResult::no_capture:
         report(27, "Impossibile aprire il file");
         return;
@@ -144,9 +169,9 @@ void capture_and_save(const std::string& file_name) {
     case ArchiveResult::saved:
         break;
     }
-    shell_system("del c:\\temp.obv");
     gotoxy(27, 22);
     colore("Tree creato con successo!", SUCCESS);
+    tell_unreadable(unreadable);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 

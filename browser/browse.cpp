@@ -50,12 +50,19 @@ int page_row(int index) { return index % PAGE_ROWS + FIRST_ROW; }
 
 int page_count(int entries) { return std::max(1, (entries + PAGE_ROWS - 1) / PAGE_ROWS); }
 
-// Prints as much of the text as fits before the screen's last cell: a long
-// name runs on over the next rows, but the screen never scrolls.
-void colore_fitting(const std::string& text, int attribute) {
-    const int cursor_cell = (wherey() - 1) * SCREEN_WIDTH + wherex() - 1;
-    const int room = SCREEN_WIDTH * SCREEN_HEIGHT - 1 - cursor_cell;
-    if (room > 0) colore(text.substr(0, static_cast<size_t>(room)).c_str(), attribute);
+// The columns that an entry and the folder shown may take, up to the
+// frame's right side.
+constexpr int ENTRY_FIELD = 77;
+constexpr int DIRECTORY_FIELD = 68;
+
+// Prints a name cut to its field. The bytes that the console would act on
+// (line ends, tab, backspace, bell) are shown as '?', so that a name never
+// moves the cursor or lands outside its field.
+void colore_field(const std::string& text, int field, int attribute) {
+    std::string shown = text.substr(0, static_cast<size_t>(field));
+    std::replace_if(shown.begin(), shown.end(),
+                    [](char c) { return c == '\n' || c == '\r' || c == '\t' || c == '\b' || c == '\a'; }, '?');
+    colore(shown.c_str(), attribute);
 }
 
 std::string directory_text() {
@@ -93,7 +100,7 @@ void draw_frame(const Browser& browser) {
     tabella(0);
     draw_label();
     gotoxy(12, 2);
-    colore_fitting(directory_text(), DIRECTORY);
+    colore_field(directory_text(), DIRECTORY_FIELD, DIRECTORY);
     draw_page_text(browser);
 }
 
@@ -102,7 +109,7 @@ void draw_page(const Browser& browser) {
     for (int k = browser.page_start; k < browser.count() && k < browser.page_start + PAGE_ROWS; ++k) {
         const std::string& entry = browser.entries[static_cast<size_t>(k)];
         gotoxy(3, page_row(k));
-        colore_fitting(entry, is_folder(entry) ? FOLDER : PLAIN);
+        colore_field(entry, ENTRY_FIELD, is_folder(entry) ? FOLDER : PLAIN);
     }
     gotoxy(2, page_row(browser.cursor));
     colore('\x10', GLYPH);
@@ -186,7 +193,7 @@ bool enter(Browser& browser) {
         change_folder(cp850_to_utf8(entry));
     } else {
         // Carried out apart from the program, so the folder shown stays.
-        shell_system("lcd \"" + entry + "\"");
+        shell_run("lcd", {entry});
     }
     browser.page_start = 0;
     browser.cursor = 0;
@@ -241,9 +248,13 @@ bool carry_out(Browser& browser, int key, std::string& filter) {
 int browse(std::string& filter) {
     Browser browser;
     for (;;) {
-        browser.entries = list_entries(browser.mode);
+        const bool listed = list_entries(browser.mode, browser.entries);
         draw_frame(browser);
         draw_hints();
+        if (!listed) {
+            gotoxy(3, FIRST_ROW);
+            cprintf("Impossibile creare l'elenco della cartella");
+        }
         const int key = page_keys(browser);
         if (key == keycode::esc) {
             strgen.clear();

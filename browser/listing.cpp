@@ -1,6 +1,7 @@
 #include "browser/listing.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -24,22 +25,22 @@ bool kept_by_cleaning(long number, const std::string& line) {
 
 } // namespace
 
-std::vector<std::string> list_entries(ListingMode mode) {
-    if (mode == ListingMode::normal) {
-        shell_system("dir *.* /b /a > c:/dir.txt");
-    } else {
-        shell_system("ldir /b /a > c:/dir.txt");
-        if (!dir_wash()) return {};
-    }
-    return read_entries();
+bool list_entries(ListingMode mode, std::vector<std::string>& entries) {
+    entries.clear();
+    const bool listed = mode == ListingMode::normal ? shell_system("dir *.* /b /a > c:/dir.txt")
+                                                    : shell_system("ldir /b /a > c:/dir.txt") && dir_wash();
+    if (!listed) return false;
+    entries = read_entries();
+    return true;
 }
 
 bool dir_wash() {
     bool written = false;
     {
         TextReader in(drive_c_path(LISTING));
+        if (!in.is_open()) return false;
         std::ofstream out(drive_c_path(CLEANING), std::ios::binary | std::ios::trunc);
-        if (!in.is_open() || !out) return false;
+        if (!out) return false;
         std::string line;
         bool ended = false;
         for (long number = 1; in.next_line(line, ended); ++number) {
@@ -47,10 +48,13 @@ bool dir_wash() {
             out << line;
             if (ended) out << "\r\n";
         }
-        out.flush();
-        written = static_cast<bool>(out);
+        out.close();
+        written = !out.fail();
     }
-    if (!written) return false;
+    if (!written) {
+        unlink(drive_c_path(CLEANING).c_str());
+        return false;
+    }
     shell_system("del c:\\dir.txt");
     shell_system("rename c:\\temp.txt dir.txt");
     return true;

@@ -9,9 +9,9 @@ enum class ListingMode { normal, long_names };
 
 // Lists the current folder into the listing file with the mode's command,
 // cleans a long-name listing, and reads the entries: names in code page 850,
-// as the listing wrote them. A listing or cleaning file that cannot be
-// opened gives no entries.
-std::vector<std::string> list_entries(ListingMode mode);
+// as the listing wrote them. False, with no entries, when the listing or
+// its cleaned copy could not be written whole: a cut listing is never shown.
+bool list_entries(ListingMode mode, std::vector<std::string>& entries);
 
 // Cleans a long-name listing in place through "c:/temp.txt": drops its two
 // heading lines and, after them, every empty line and every line that starts

@@ -26,12 +26,12 @@ void draw_viewer_screen() {
 // The medium's name and number on row 5. The name field is filled to its
 // end, so that no part of a longer name shown before stays behind, and cut
 // there, so that a long name neither runs under the number nor wraps onto
-// the rule.
+// the rule; each byte of it shows as its glyph and none moves the cursor.
 void draw_medium_header(int index, int last) {
     std::string field = "Voce trovata in " + list_res[index].supporto + "  ";
     field.resize(NAME_FIELD_WIDTH, ' ');
     gotoxy(23, 5);
-    cprintf("%s", field.c_str());
+    cputs_glyphs(field);
     gotoxy(60, 5);
     cprintf("Supporto %d/%d ", index + 1, last + 1);
 }

@@ -37,6 +37,11 @@ void next_row() {
     }
 }
 
+void put_glyph(unsigned char byte) {
+    cell_at(cursor_x, cursor_y) = Cell{byte, static_cast<unsigned char>(attribute)};
+    if (++cursor_x >= width) next_row();
+}
+
 void put_byte(unsigned char byte) {
     switch (byte) {
     case '\n':
@@ -55,8 +60,7 @@ void put_byte(unsigned char byte) {
     case '\a':
         return;
     default:
-        cell_at(cursor_x, cursor_y) = Cell{byte, static_cast<unsigned char>(attribute)};
-        if (++cursor_x >= width) next_row();
+        put_glyph(byte);
     }
 }
 
@@ -113,6 +117,11 @@ int cprintf(const char* format, ...) {
     for (int i = 0; i < length; ++i) put_byte(static_cast<unsigned char>(bytes[i]));
     ++generation;
     return length;
+}
+
+void cputs_glyphs(std::string_view text) {
+    for (char c : text) put_glyph(static_cast<unsigned char>(c));
+    ++generation;
 }
 
 int cgetch() { return backend ? backend->read_key() : 27; }

@@ -3,6 +3,7 @@
 // screen. A back end shows it (the terminal) or reads it back (the tests) and
 // supplies the keys.
 #pragma once
+#include <string_view>
 
 struct Cell {
     unsigned char ch;
@@ -23,6 +24,10 @@ void textbackground(int color);
 // Formatted print at the cursor in the current attribute. The bytes 10, 13,
 // 8, 9 and 7 move the cursor as a console does; every other byte is a glyph.
 int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Prints the bytes at the cursor in the current attribute, every one as its
+// glyph: unlike cprintf no byte moves the cursor, so a name holding a tab or
+// a line feed keeps to its field.
+void cputs_glyphs(std::string_view text);
 // One key code without echo; an extended key arrives as two codes, a prefix
 // (0 or 224) and then its scan code.
 int cgetch();

@@ -1,15 +1,25 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
+#include <term.h>
 
 #include "screen/terminal.h"
 
+#include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <deque>
+#include <exception>
+#include <new>
 
 #include "screen/conio.h"
 #include "screen/cp850.h"
@@ -18,6 +28,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto RENDER_INTERVAL = std::chrono::milliseconds(30);
+
+constexpr int MAX_FAILED_READS = 100;
 
 constexpr int EXTENDED = 224;
 constexpr int FUNCTION = 0;
@@ -29,20 +41,45 @@ short curses_colour(int console_colour, bool bright_available) {
     return static_cast<short>(bright_available && (console_colour & 8) ? base + 8 : base);
 }
 
+// Without colours (NO_COLOR) an attribute keeps its meaning through video
+// modes: anything on a coloured ground (bars, windows, fields, highlights)
+// is reversed; on a bright ground (the yellow and white cursor bars and
+// labels) it is bold as well; on black, a bright text is bold; on any other
+// ground, a bright text is bold and a text in a dark colour other than black
+// is underlined (the marked keys on the status bar, a window's items).
+attr_t monochrome_video(int attribute) {
+    const int fg = attribute & 15;
+    const int bg = (attribute >> 4) & 15;
+    if (bg == 0) return (fg & 8) ? A_BOLD : A_NORMAL;
+    if ((bg & 8) || (fg & 8)) return A_REVERSE | A_BOLD;
+    return fg == 0 ? A_REVERSE : A_REVERSE | A_UNDERLINE;
+}
+
+bool colour_refused() {
+    const char* no_color = std::getenv("NO_COLOR");
+    return no_color && *no_color;
+}
+
 class Terminal : public ConsoleBackend {
 public:
     int read_key() override;
     void idle() override;
     void render();
+    void use_colour(bool colour) { colour_ = colour; }
 
 private:
     int pair_for(int attribute);
     attr_t video_for(int attribute);
     void queue_key(wint_t key, int status);
+    bool too_small() const { return LINES < console_height() || COLS < console_width(); }
+    void show_size_notice();
+    void come_back();
 
+    bool colour_ = false;
     std::array<short, 256> pairs_{};
     short next_pair_ = 1;
     std::deque<int> pending_;
+    int failed_reads_ = 0;
     unsigned long shown_generation_ = ~0UL;
     Clock::time_point last_render_{};
 };
@@ -50,8 +87,234 @@ private:
 Terminal terminal;
 SCREEN* terminal_screen = nullptr;
 
+// What the handlers need, made ready at start so that they only write() and
+// tcsetattr(): the bytes that leave the program's screen (keypad off, plain
+// video, cursor shown, bottom-left, alternate screen left) and those that
+// enter it again, with the terminal's modes before and during the program.
+struct Restoring {
+    char leave[512];
+    size_t leave_length;
+    char enter[512];
+    size_t enter_length;
+    termios shell_modes;
+    termios program_modes;
+};
+Restoring restoring;
+volatile sig_atomic_t taken_over = 0;
+// Set when the program comes back from a suspension: draw everything again.
+volatile sig_atomic_t resumed = 0;
+
+// What the program leaves on disk while it runs, removed on every abnormal end.
+std::array<void (*)(), 4> signal_cleanups{};
+
+void write_all(int fd, const char* bytes, size_t length) {
+    while (length > 0) {
+        const ssize_t written = write(fd, bytes, length);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        bytes += written;
+        length -= static_cast<size_t>(written);
+    }
+}
+
+void write_text(int fd, const char* text) { write_all(fd, text, std::strlen(text)); }
+
+// Async-signal-safe.
+void give_terminal_back() {
+    if (!taken_over) return;
+    write_all(STDOUT_FILENO, restoring.leave, restoring.leave_length);
+    tcsetattr(STDOUT_FILENO, TCSADRAIN, &restoring.shell_modes);
+}
+
+// Async-signal-safe.
+void take_terminal_again() {
+    tcsetattr(STDOUT_FILENO, TCSADRAIN, &restoring.program_modes);
+    write_all(STDOUT_FILENO, restoring.enter, restoring.enter_length);
+}
+
+// Async-signal-safe.
+void give_back_everything() {
+    give_terminal_back();
+    for (void (*cleanup)() : signal_cleanups) {
+        if (cleanup) cleanup();
+    }
+}
+
+void install(int signal_number, void (*handler)(int), int flags) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigfillset(&action.sa_mask);
+    action.sa_flags = flags;
+    sigaction(signal_number, &action, nullptr);
+}
+
+bool ignored(int signal_number) {
+    struct sigaction before {};
+    return sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN;
+}
+
+// Ends the process by the signal itself, as if no handler were there.
+[[noreturn]] void die_by(int signal_number) {
+    std::signal(signal_number, SIG_DFL);
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, signal_number);
+    raise(signal_number);
+    pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);
+    _exit(128 + signal_number);   // only if the signal did not end it
+}
+
+// Ctrl+C and the other ends that a terminal program meets: give the terminal
+// back and remove the temporary files, then end as the signal would.
+[[noreturn]] void end_on_signal(int signal_number) {
+    give_back_everything();
+    die_by(signal_number);
+}
+
+// The program failed: the same, with a line on standard error; the signal is
+// raised again so that the shell sees it and a core is still dumped.
+[[noreturn]] void end_on_fault(int signal_number) {
+    give_back_everything();
+    const char* what = "fatal signal";
+    switch (signal_number) {
+    case SIGSEGV: what = "invalid memory access (SIGSEGV)"; break;
+    case SIGBUS: what = "bus error (SIGBUS)"; break;
+    case SIGFPE: what = "arithmetic error (SIGFPE)"; break;
+    case SIGILL: what = "illegal instruction (SIGILL)"; break;
+    case SIGABRT: what = "aborted (SIGABRT)"; break;
+    default: break;
+    }
+    write_text(STDERR_FILENO, "ombrev: ended by ");
+    write_text(STDERR_FILENO, what);
+    write_text(STDERR_FILENO, "\n");
+    die_by(signal_number);
+}
+
+// Ctrl+Z: the terminal as the shell had it while the program is stopped,
+// the program's again when it goes on.
+void suspend(int) {
+    const int saved_errno = errno;
+    give_terminal_back();
+    std::signal(SIGTSTP, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    raise(SIGTSTP);
+    pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);   // stops here until SIGCONT
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    install(SIGTSTP, suspend, 0);
+    take_terminal_again();
+    resumed = 1;
+    // The terminal may have another size by now: have curses look (and
+    // wake a key read with KEY_RESIZE, which draws the screen again).
+    raise(SIGWINCH);
+    errno = saved_errno;
+}
+
+// Out of memory, or any other way to std::terminate, on whatever thread.
+[[noreturn]] void end_on_terminate() {
+    const char* what = "ombrev: internal error, the program cannot go on\n";
+    if (std::current_exception()) {
+        try {
+            throw;
+        } catch (const std::bad_alloc&) {
+            what = "ombrev: out of memory\n";
+        } catch (...) {
+        }
+    }
+    give_back_everything();
+    write_text(STDERR_FILENO, what);
+    _exit(2);
+}
+
+// The terminal is gone (hangup, end of input, read error): end as a hangup.
+[[noreturn]] void end_as_hangup() { end_on_signal(SIGHUP); }
+
+// A terminfo string that the terminal type has.
+bool present(const char* capability) { return capability && capability != reinterpret_cast<const char*>(-1); }
+
+std::string* collected = nullptr;
+int collect_byte(int byte) {
+    collected->push_back(static_cast<char>(byte));
+    return byte;
+}
+
+// The terminal has hung up (or standard input is no longer there).
+bool terminal_lost() {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    return poll(&input, 1, 0) < 0 || (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+// Appends a terminfo string, with its padding worked out, to `out`.
+void add_string(std::string& out, const char* value) {
+    if (!present(value)) return;
+    collected = &out;
+    tputs(value, 1, collect_byte);
+    collected = nullptr;
+}
+
+void add_capability(std::string& out, const char* name) { add_string(out, tigetstr(name)); }
+
+void keep(const std::string& bytes, char (&buffer)[512], size_t& length) {
+    length = std::min(bytes.size(), sizeof buffer);
+    std::memcpy(buffer, bytes.data(), length);
+}
+
+void prepare_restoring(const termios& shell_modes) {
+    std::string leave;
+    add_capability(leave, "rmkx");
+    add_capability(leave, "sgr0");
+    add_capability(leave, "op");
+    add_capability(leave, "cnorm");
+    if (const char* move_to = tigetstr("cup"); present(move_to)) {
+        add_string(leave, tiparm(move_to, LINES - 1, 0));
+    }
+    add_capability(leave, "rmcup");
+    std::string enter;
+    add_capability(enter, "smcup");
+    add_capability(enter, "smkx");
+    add_capability(enter, "cnorm");
+    keep(leave, restoring.leave, restoring.leave_length);
+    keep(enter, restoring.enter, restoring.enter_length);
+    restoring.shell_modes = shell_modes;
+    tcgetattr(STDOUT_FILENO, &restoring.program_modes);
+}
+
+// Ctrl+S and Ctrl+Q are keys of the program, not the terminal's flow control.
+void no_flow_control() {
+    termios modes;
+    if (tcgetattr(STDOUT_FILENO, &modes) != 0) return;
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    tcsetattr(STDOUT_FILENO, TCSANOW, &modes);
+    def_prog_mode();
+}
+
+// Why TERM cannot be used, or nothing when it can.
+const char* terminal_type_problem() {
+    const char* type = std::getenv("TERM");
+    if (!type || !*type) return "TERM is not set; a terminal type with cursor addressing is needed";
+    int status = 0;
+    if (setupterm(type, STDOUT_FILENO, &status) != OK) {
+        return "unknown terminal type in TERM; one with cursor addressing is needed";
+    }
+    const bool addressable = present(tigetstr("cup"));
+    del_curterm(cur_term);
+    if (!addressable) return "the terminal type in TERM has no cursor addressing, which is needed";
+    return nullptr;
+}
+
+void install_handlers() {
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        // A signal ignored at start (nohup, a background job) stays ignored.
+        if (!ignored(signal_number)) install(signal_number, end_on_signal, 0);
+    }
+    for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) install(signal_number, end_on_fault, 0);
+    if (!ignored(SIGTSTP)) install(SIGTSTP, suspend, 0);
+    std::set_terminate(end_on_terminate);
+}
+
 int Terminal::pair_for(int attribute) {
-    if (!has_colors()) return 0;
+    if (!colour_) return 0;
     const bool bright = COLORS >= 16;
     const int fg = attribute & 15;
     // Without sixteen colours a bright background shows as its dark twin.
@@ -65,15 +328,42 @@ int Terminal::pair_for(int attribute) {
 }
 
 attr_t Terminal::video_for(int attribute) {
+    if (!colour_) return monochrome_video(attribute);
     // With eight colours a bright foreground is drawn bold.
     return (COLORS < 16 && (attribute & 8)) ? A_BOLD : A_NORMAL;
 }
 
+// Back from a suspension: whatever the terminal shows is not the program's
+// screen.
+void Terminal::come_back() {
+    resumed = 0;
+    clearok(curscr, TRUE);
+    shown_generation_ = ~0UL;
+}
+
+// In place of a screen that does not fit: how large the terminal must be
+// and how large it is, in its middle.
+void Terminal::show_size_notice() {
+    char notice[96];
+    std::snprintf(notice, sizeof notice, "Finestra troppo piccola: servono %dx%d, ora %dx%d", console_width(),
+                  console_height(), COLS, LINES);
+    const int length = static_cast<int>(std::strlen(notice));
+    erase();
+    attrset(A_NORMAL);
+    mvaddnstr(LINES / 2, std::max(0, (COLS - length) / 2), notice, COLS);
+    refresh();
+    shown_generation_ = ~0UL;   // the screen is drawn whole once it fits
+    last_render_ = Clock::now();
+}
+
 void Terminal::render() {
-    const int rows = std::min(LINES, console_height());
-    const int columns = std::min(COLS, console_width());
-    for (int y = 0; y < rows; ++y) {
-        for (int x = 0; x < columns; ++x) {
+    if (resumed) come_back();
+    if (too_small()) {
+        show_size_notice();
+        return;
+    }
+    for (int y = 0; y < console_height(); ++y) {
+        for (int x = 0; x < console_width(); ++x) {
             const Cell cell = console_cell(x + 1, y + 1);
             wchar_t glyph[2] = {static_cast<wchar_t>(cp850_to_unicode(cell.ch)), L'\0'};
             cchar_t shown;
@@ -81,16 +371,14 @@ void Terminal::render() {
             mvadd_wch(y, x, &shown);
         }
     }
-    const int cx = wherex() - 1;
-    const int cy = wherey() - 1;
-    if (cx < columns && cy < rows) move(cy, cx);
+    move(wherey() - 1, wherex() - 1);
     refresh();
     shown_generation_ = console_generation();
     last_render_ = Clock::now();
 }
 
 void Terminal::idle() {
-    if (console_generation() == shown_generation_) return;
+    if (console_generation() == shown_generation_ && !resumed) return;
     if (Clock::now() - last_render_ < RENDER_INTERVAL) return;
     render();
 }
@@ -110,11 +398,6 @@ void Terminal::queue_key(wint_t key, int status) {
         case KEY_DC: pending_.insert(pending_.end(), {EXTENDED, 83}); return;
         case KEY_BACKSPACE: pending_.push_back(8); return;
         case KEY_ENTER: pending_.push_back(13); return;
-        case KEY_RESIZE:
-            clearok(curscr, TRUE);
-            erase();
-            render();
-            return;
         default:
             if (key >= KEY_F(1) && key <= KEY_F(10)) {
                 pending_.insert(pending_.end(), {FUNCTION, static_cast<int>(58 + key - KEY_F0)});
@@ -137,43 +420,67 @@ int Terminal::read_key() {
     while (pending_.empty()) {
         render();
         wint_t key = 0;
+        errno = 0;
         const int status = get_wch(&key);
-        if (status != ERR) queue_key(key, status);
+        if (status == ERR) {
+            // A signal (a resize, a return from Ctrl+Z) or a byte sequence
+            // that is no character: read on. End of input or an error on a
+            // terminal that has hung up, or reads that keep failing, mean
+            // the terminal is gone.
+            if (errno != EINTR && errno != EILSEQ && (terminal_lost() || ++failed_reads_ > MAX_FAILED_READS)) {
+                end_as_hangup();
+            }
+            continue;
+        }
+        failed_reads_ = 0;
+        if (status == KEY_CODE_YES && key == KEY_RESIZE) {
+            clearok(curscr, TRUE);
+            erase();
+        } else if (!too_small()) {
+            // While the size notice shows, keys do nothing.
+            queue_key(key, status);
+        }
     }
     const int key = pending_.front();
     pending_.pop_front();
     return key;
 }
 
-// What the program leaves on disk while it runs, removed when a signal ends it.
-std::array<void (*)(), 4> signal_cleanups{};
-
-// Ctrl+C and the other ends that a terminal program meets: give the terminal
-// back and remove the temporary files, then end as the signal would.
-void end_on_signal(int signal_number) {
-    endwin();
-    for (void (*cleanup)() : signal_cleanups) {
-        if (cleanup) cleanup();
-    }
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
-}
-
 } // namespace
 
-bool terminal_start() {
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+bool terminal_start(std::string& problem) {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        problem = "a terminal is needed on standard input and output";
+        return false;
+    }
+    if (const char* type_problem = terminal_type_problem()) {
+        problem = type_problem;
+        return false;
+    }
+    termios shell_modes;
+    if (tcgetattr(STDOUT_FILENO, &shell_modes) != 0) {
+        problem = "a terminal is needed on standard output";
+        return false;
+    }
     terminal_screen = newterm(nullptr, stdout, stdin);
-    if (!terminal_screen) return false;
+    if (!terminal_screen) {
+        problem = "the terminal could not be set up; one with cursor addressing is needed";
+        return false;
+    }
     set_term(terminal_screen);
-    if (has_colors()) start_color();
+    const bool colour = has_colors() && !colour_refused();
+    if (colour) start_color();
+    terminal.use_colour(colour);
     cbreak();
     noecho();
     nonl();
     keypad(stdscr, TRUE);
     set_escdelay(25);
     curs_set(1);
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal_number, end_on_signal);
+    no_flow_control();
+    prepare_restoring(shell_modes);
+    taken_over = 1;
+    install_handlers();
     console_attach(&terminal);
     return true;
 }
@@ -181,6 +488,7 @@ bool terminal_start() {
 void terminal_stop() {
     if (!terminal_screen) return;
     console_attach(nullptr);
+    taken_over = 0;
     endwin();
     delscreen(terminal_screen);
     terminal_screen = nullptr;

@@ -2,12 +2,12 @@
 #pragma once
 #include <string>
 
-#include "screen/cp850.h"
 #include "shell/input_file.h"
 
-// An archive (a code page 850 name relative to the current folder), open for
-// reading. Anything but a regular file counts as not opened.
+// An archive (its name as the system spells it, relative to the current
+// folder), open for reading. Anything but a regular file counts as not
+// opened; it is read up to the size it had when it was opened.
 class ArchiveFile : public InputFile {
 public:
-    explicit ArchiveFile(const std::string& name) : InputFile(cp850_to_utf8(name), Kind::regular_only) {}
+    explicit ArchiveFile(const std::string& name) : InputFile(name, Kind::regular_only) {}
 };

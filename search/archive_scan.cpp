@@ -1,16 +1,12 @@
 #include "search/archive_scan.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "screen/conio.h"
-#include "search/find_in.h"
 
 namespace {
-
-// Read in blocks small enough to stay in the processor's cache while they
-// are scanned.
-constexpr size_t BLOCK = 1 << 18;
 
 // The characters that draw a tree's branches and indents, stripped from the
 // start of every line.
@@ -49,24 +45,10 @@ int scan_lines(const FoldedWord& word, const char* begin, const char* end, Match
             continue;
         }
         ++count;
-        matched.add_line(text, text_end);
+        matched.add_line(text, std::min(text_end, text + SHOWN_LINE));
         p = line = line_end + 1;
     }
     return count;
-}
-
-// Examines, on its own, a line put together across a block's end (with its
-// line feed): the text behind the prefix, compared with the word.
-int examine_line(std::string& line, const SearchWord& word, MatchedText& matched) {
-    line.pop_back();
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    size_t prefix = 0;
-    while (prefix < line.size() && PREFIX[static_cast<unsigned char>(line[prefix])]) ++prefix;
-    line.erase(0, prefix);
-    std::string lowered = word.lower;
-    if (confront(lowered, line) == 0) return 0;
-    matched.add_line(line.data(), line.data() + line.size());
-    return 1;
 }
 
 } // namespace
@@ -81,38 +63,108 @@ SearchWord::SearchWord(const std::string& word) : lower(word) {
     if (searchable) folded = fold_word(lower);
 }
 
-ArchiveScanner::ArchiveScanner() : block_(std::make_unique_for_overwrite<char[]>(BLOCK)) {}
+void CarriedLine::add(const char* begin, const char* end, const SearchWord& word) {
+    if (begin == end) return;
+    started_ = true;
+    take_held_cr(word);
+    if (end[-1] == '\r') {   // the line end's CR, if the next block starts with its LF
+        held_cr_ = true;
+        --end;
+    }
+    take(begin, end, word);
+}
 
-// A line that runs over a block's end is put together in line_ and scanned
-// on its own; everything else is scanned where it lies.
+int CarriedLine::finish(const char* begin, const char* end, const SearchWord& word, MatchedText& matched) {
+    if (begin < end && end[-1] == '\r') {
+        --end;
+    } else if (begin == end) {
+        held_cr_ = false;   // the CR held back was the line end's
+    }
+    take_held_cr(word);
+    take(begin, end, word);
+    const int found = matched_ ? 1 : 0;
+    if (matched_) matched.add_line(shown_.data(), shown_.data() + shown_.size());
+    clear();
+    return found;
+}
+
+void CarriedLine::clear() {
+    started_ = false;
+    in_prefix_ = true;
+    matched_ = false;
+    held_cr_ = false;
+    shown_.clear();
+    tail_.clear();
+}
+
+void CarriedLine::take_held_cr(const SearchWord& word) {
+    if (!held_cr_) return;
+    held_cr_ = false;
+    static const char cr = '\r';
+    take(&cr, &cr + 1, word);
+}
+
+void CarriedLine::take(const char* begin, const char* end, const SearchWord& word) {
+    if (in_prefix_) {
+        while (begin < end && PREFIX[static_cast<unsigned char>(*begin)]) ++begin;
+        if (begin == end) return;
+        in_prefix_ = false;
+    }
+    const auto size = static_cast<size_t>(end - begin);
+    shown_.append(begin, std::min(size, SHOWN_LINE - shown_.size()));
+    if (matched_ || !word.searchable) return;
+    matched_ = holds_word(begin, end, word.folded);
+    const size_t keep = word.folded.text.size() - 1;
+    if (size >= keep) {
+        tail_.assign(end - keep, end);
+    } else {
+        tail_.append(begin, end);
+        if (tail_.size() > keep) tail_.erase(0, tail_.size() - keep);
+    }
+}
+
+// The word in [begin, end), or across the end of the text before it.
+bool CarriedLine::holds_word(const char* begin, const char* end, const FoldedWord& word) const {
+    if (!tail_.empty()) {
+        std::string across = tail_;
+        across.append(begin, std::min(static_cast<size_t>(end - begin), word.text.size() - 1));
+        if (find_folded(across.data(), across.data() + across.size(), word)) return true;
+    }
+    return find_folded(begin, end, word) != nullptr;
+}
+
+ArchiveScanner::ArchiveScanner(size_t block)
+    : block_size_(block), block_(std::make_unique_for_overwrite<char[]>(block)) {}
+
+// A line that runs over a block's end is carried, piece by piece, to the
+// block where it ends; everything else is scanned where it lies.
 ArchiveScan ArchiveScanner::scan(ArchiveFile& file, const SearchWord& word, bool live) {
     ArchiveScan result;
     result.opened = true;
     result.live = live;
     line_.clear();
     for (;;) {
-        const long read = file.read_some(block_.get(), BLOCK);
+        const long read = file.read_some(block_.get(), block_size_);
         if (read <= 0) break;   // the end (or a read error): an unfinished last line is not examined
         const auto got = static_cast<size_t>(read);
         const char* begin = block_.get();
         const char* end = begin + got;
         const auto* first_lf = static_cast<const char*>(std::memchr(begin, '\n', got));
         if (!first_lf) {
-            line_.append(begin, end);
+            line_.add(begin, end, word);
             continue;
         }
         result.compared = true;
-        if (!line_.empty()) {
-            line_.append(begin, first_lf + 1);
-            result.count += examine_line(line_, word, matched_);
+        if (line_.started()) {
+            result.count += line_.finish(begin, first_lf, word, matched_);
             begin = first_lf + 1;
         }
         const auto* last_lf = static_cast<const char*>(memrchr(begin, '\n', static_cast<size_t>(end - begin)));
         if (last_lf && word.searchable) result.count += scan_lines(word.folded, begin, last_lf + 1, matched_);
-        line_.assign(last_lf ? last_lf + 1 : begin, end);
+        line_.add(last_lf ? last_lf + 1 : begin, end, word);
         if (live) console_idle();
     }
-    if (line_.capacity() > BLOCK) line_ = std::string();   // a long line's room is not kept
+    line_.clear();
     matched_.move_into(result.lines);
     return result;
 }

@@ -4,7 +4,7 @@
 
 class ScanAhead;
 
-// Scans the next archive of the search (a code page 850 name relative to the
+// Scans the next archive of the search (as listed, relative to the
 // current folder, in the listing's order) for the word, A to Z without
 // regard to case. Returns how many lines hold it and leaves them in
 // rigatree, each stripped of its tree-drawing prefix, lower-cased and
@@ -15,6 +15,7 @@ int find_in(ScanAhead& ahead, std::string& word);
 
 // Lower-cases both texts (A to Z) and counts the word's occurrences in the
 // line from the left, without overlap; 0 for an empty word. A line matches
-// when this is not 0. The scan answers that question for a whole block of
-// lines at once, and asks it of a line put together across two blocks.
+// when this is not 0. The scan answers that question for whole blocks of
+// lines at once, and for a line over a block's end piece by piece; the
+// plain line-by-line scan that it is checked against asks it of each line.
 int confront(std::string& word, std::string& line);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "archives/archive_writer.h"
 #include "screen/terminal.h"
@@ -26,12 +27,17 @@ int main(int argc, char* argv[]) {
     const int early_status = command_line_start(argc, argv, stdout, stderr);
     if (early_status >= 0) return early_status;
     use_utf8_locale();
-    if (!drive_c_create()) std::fprintf(stderr, "ombrev: cannot create a temporary folder\n");
+    if (!drive_c_create()) {
+        std::fprintf(stderr, "ombrev: no temporary folder can be made in $TMPDIR nor in /tmp\n");
+        return 2;
+    }
+    prepare_archive_writing(".");
     std::atexit(drive_c_remove);
     terminal_at_signal(drive_c_remove);
     terminal_at_signal(pending_archive_remove);
-    if (!terminal_start()) {
-        std::fprintf(stderr, "ombrev: standard input and output must be a terminal\n");
+    std::string problem;
+    if (!terminal_start(problem)) {
+        std::fprintf(stderr, "ombrev: %s\n", problem.c_str());
         return 2;
     }
     const int status = ombrev_main();

@@ -14,10 +14,12 @@ constexpr size_t AHEAD = 64;
 ScanAhead::ScanAhead(std::vector<std::string> archives, const std::string& word)
     : archives_(std::move(archives)), word_(word), done_(archives_.size()) {
     // The helper takes no signals (it starts with all of them blocked), so
-    // Ctrl+C and the like are handled on the search's thread as before.
+    // Ctrl+C and the like are handled on the search's thread as before; only
+    // a fault of its own reaches the handler that gives the terminal back.
     sigset_t all;
     sigset_t before;
     sigfillset(&all);
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigdelset(&all, fault);
     pthread_sigmask(SIG_SETMASK, &all, &before);
     try {
         helper_ = std::thread(&ScanAhead::run, this);

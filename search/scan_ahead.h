@@ -18,7 +18,8 @@
 
 class ScanAhead {
 public:
-    // Starts on the archives, in this order, for the word.
+    // Starts on the archives (their names as the system spells them), in
+    // this order, for the word.
     ScanAhead(std::vector<std::string> archives, const std::string& word);
     // Waits for the helper's current scan to end and stops it.
     ~ScanAhead();

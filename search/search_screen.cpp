@@ -7,6 +7,7 @@
 #include "search/find_in.h"
 #include "search/ombrev.h"
 #include "search/scan_ahead.h"
+#include "shell/dir_listing.h"
 #include "shell/drive_c.h"
 #include "shell/shell.h"
 #include "shell/textfile.h"
@@ -15,6 +16,8 @@ namespace {
 
 constexpr int KEY_MENU = '\\';
 constexpr size_t KEYWORD_MAX = 200;
+// The bytes of an archive's name shown in the progress line and on the grid.
+constexpr size_t NAME_FIELD = 15;
 
 constexpr int PROMPT = 14;
 constexpr int MARKER = 10;
@@ -110,35 +113,48 @@ KeywordEnd read_keyword(std::string& keyword) {
     return KeywordEnd::search;
 }
 
+// An archive's name on screen: its first NAME_FIELD bytes, each as its
+// glyph, so that no byte of it moves the cursor or runs off its line.
+void draw_archive_name(const std::string& archive) { cputs_glyphs(std::string_view(archive).substr(0, NAME_FIELD)); }
+
 void draw_progress(const std::string& archive, int percent) {
     gotoxy(15, 4);
     rigacol(50, '\xB0', PROGRESS);
     gotoxy(15, 4);
     rigacol(percent / 2, '\xDB', PROGRESS);
     gotoxy(3, 5);
-    cprintf("Ricerca in corso in %s . . .%d %% ", archive.c_str(), percent);
+    cprintf("Ricerca in corso in ");
+    draw_archive_name(archive);
+    cprintf(" . . .%d %% ", percent);
 }
 
 // Media 1 to 17 go down column 3, 18 to 34 down column 40, and from the
-// 35th on the grid starts again at the top.
+// 35th on the grid starts again at the top. A line stops at column 79, so
+// that it never runs onto the next row.
 void draw_medium_line(int medium, int hits, const std::string& archive) {
-    gotoxy(3 + 37 * ((medium % 34) / 17), 7 + medium % 17);
-    cprintf("%d parole trovate in %s  ", hits, archive.c_str());
+    const int column = 3 + 37 * ((medium % 34) / 17);
+    gotoxy(column, 7 + medium % 17);
+    const std::string line = std::to_string(hits) + " parole trovate in " + archive.substr(0, NAME_FIELD) + "  ";
+    cputs_glyphs(std::string_view(line).substr(0, static_cast<size_t>(80 - column)));
 }
 
 // The listed names up to the end of the listing, or up to a last line that
-// has no line end, which is not scanned.
-std::vector<std::string> listed_archives(TextReader& listing) {
-    std::vector<std::string> archives;
+// has no line end, which is not scanned: as listed (for the screen and the
+// results), and as the system spells them (to open them).
+void listed_archives(TextReader& listing, std::vector<std::string>& shown, std::vector<std::string>& on_disk) {
     std::string archive;
     bool ended = false;
-    while (listing.next_line(archive, ended) && ended) archives.push_back(archive);
-    return archives;
+    while (listing.next_line(archive, ended) && ended) {
+        on_disk.push_back(listed_name_on_disk(shown.size(), archive));
+        shown.push_back(archive);
+    }
 }
 
 void scan_archives(TextReader& listing, std::string& keyword, long total) {
-    const std::vector<std::string> archives = listed_archives(listing);
-    ScanAhead ahead(archives, keyword);
+    std::vector<std::string> archives;
+    std::vector<std::string> on_disk;
+    listed_archives(listing, archives, on_disk);
+    ScanAhead ahead(std::move(on_disk), keyword);
     long done = 0;
     for (const std::string& archive : archives) {
         ++done;
@@ -156,16 +172,17 @@ void scan_archives(TextReader& listing, std::string& keyword, long total) {
 void run_search(std::string& keyword) {
     list_res.clear();
     counter = -1;
-    shell_system("dir /b *.txt > c:/dir.txt");
+    const bool listed = shell_system("dir /b *.txt > c:/dir.txt");
     gotoxy(2, 6);
     rigac(77, '\xC4');
     draw_status_searching();
     const long total = CountFile(LISTING);
     TextReader listing(drive_c_path(LISTING));
-    if (!listing.is_open()) {
-        // Shown where the progress line would stand, as an archive's failure is.
+    if (!listed || !listing.is_open()) {
+        // Shown where the progress line would stand, as an archive's failure
+        // is; a listing that could not be written whole is never scanned.
         gotoxy(3, 5);
-        cprintf("Impossibile aprire il file");
+        cprintf("%s", listed ? "Impossibile aprire il file" : "Impossibile creare l'elenco degli archivi");
         cgetch();
         return;
     }

@@ -1,6 +1,7 @@
 #include "shell/dir_listing.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <memory>
@@ -19,6 +20,22 @@ bool ends_with_folded(const std::string& name, const std::string& suffix) {
                       });
 }
 
+struct ListedName {
+    std::string shown;     // code page 850, as the listing file holds it
+    std::string on_disk;   // the system's bytes
+};
+
+// The last listing, and the folder it was made in.
+struct LastListing {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::vector<ListedName> names;
+} last_listing;
+
+bool same_folder(const struct stat& folder) {
+    return folder.st_dev == last_listing.device && folder.st_ino == last_listing.inode;
+}
+
 } // namespace
 
 bool name_less(const std::string& a, const std::string& b) {
@@ -32,17 +49,41 @@ bool name_less(const std::string& a, const std::string& b) {
     return a < b;
 }
 
+std::string listed_name(const char* name) {
+    std::string shown = utf8_to_cp850(name);
+    std::replace_if(shown.begin(), shown.end(), [](char c) { return c == '\r' || c == '\n'; }, '?');
+    return shown;
+}
+
 std::vector<std::string> list_current_folder(const ListingFilter& filter) {
-    std::vector<std::string> names;
+    std::vector<ListedName> listed;
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir("."), closedir);
-    if (!dir) return names;
-    while (const dirent* entry = readdir(dir.get())) {
+    struct stat folder {};
+    if (dir) fstat(dirfd(dir.get()), &folder);
+    while (dir) {
+        const dirent* entry = readdir(dir.get());
+        if (!entry) break;
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
         if (name[0] == '.' && !filter.hidden) continue;
         if (!filter.suffix.empty() && !ends_with_folded(name, filter.suffix)) continue;
-        names.push_back(utf8_to_cp850(name));
+        listed.push_back(ListedName{listed_name(name.c_str()), name});
     }
-    std::sort(names.begin(), names.end(), name_less);
+    std::sort(listed.begin(), listed.end(), [](const ListedName& a, const ListedName& b) {
+        if (a.shown != b.shown) return name_less(a.shown, b.shown);
+        return a.on_disk < b.on_disk;
+    });
+    std::vector<std::string> names;
+    for (const ListedName& name : listed) names.push_back(name.shown);
+    last_listing = LastListing{folder.st_dev, folder.st_ino, std::move(listed)};
     return names;
+}
+
+std::string listed_name_on_disk(size_t index, const std::string& shown) {
+    struct stat folder {};
+    if (stat(".", &folder) == 0 && same_folder(folder) && index < last_listing.names.size() &&
+        last_listing.names[index].shown == shown) {
+        return last_listing.names[index].on_disk;
+    }
+    return cp850_to_utf8(shown);
 }

@@ -1,5 +1,7 @@
 // Listings of the current folder, as the interpreter's "dir" writes them:
 // bare names in code page 850, sorted without regard to the case of A to Z.
+// A character that code page 850 cannot spell, a byte that is not UTF-8, and
+// a CR or LF (which would split the name over two lines) each read as '?'.
 #pragma once
 #include <string>
 #include <vector>
@@ -10,5 +12,13 @@ struct ListingFilter {
 };
 
 std::vector<std::string> list_current_folder(const ListingFilter& filter);
+// The name, as the system spells it, of entry `index` of the last listing
+// of the current folder, when that entry reads `shown`; otherwise `shown`
+// turned back from code page 850. Two names that differ only where they
+// read '?' are so still told apart, each opened by its own bytes.
+std::string listed_name_on_disk(size_t index, const std::string& shown);
+// A file name as a listing shows it: code page 850, with a '?' for each
+// line break in it, so that one name is always one line.
+std::string listed_name(const char* name);
 // Compares two code page 850 names with A to Z folded, then byte by byte.
 bool name_less(const std::string& a, const std::string& b);

@@ -1,30 +1,105 @@
 #include "shell/drive_c.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace {
+
+constexpr const char* PREFIX = "ombrev-c-";
+constexpr size_t NAME_LENGTH = 15;   // the prefix and mkdtemp's six characters
 
 std::string folder;
 // A fixed copy of the folder's path, so the removal needs no allocation.
 char folder_path[4096];
+// The folder, opened and locked for as long as the run lives.
+int folder_lock = -1;
+
+int open_folder(int at, const char* path) {
+    return openat(at, path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// Removes the files (not the folders) in the open folder.
+void remove_files_in(int folder_fd) {
+    const int listing_fd = dup(folder_fd);
+    if (listing_fd < 0) return;
+    DIR* listing = fdopendir(listing_fd);
+    if (!listing) {
+        close(listing_fd);
+        return;
+    }
+    while (const dirent* entry = readdir(listing)) unlinkat(folder_fd, entry->d_name, 0);
+    closedir(listing);
+}
+
+// Empties and removes the folder `name` in `parent` when it is one of ours
+// and no running program holds its lock: the run that made it was killed.
+void remove_if_abandoned(int parent, const char* name) {
+    const int fd = open_folder(parent, name);
+    if (fd < 0) return;
+    struct stat status {};
+    if (fstat(fd, &status) == 0 && status.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        remove_files_in(fd);
+        unlinkat(parent, name, AT_REMOVEDIR);
+    }
+    close(fd);
+}
+
+void remove_abandoned_folders(const std::string& base) {
+    DIR* listing = opendir(base.c_str());
+    if (!listing) return;
+    while (const dirent* entry = readdir(listing)) {
+        if (std::strlen(entry->d_name) == NAME_LENGTH && std::strncmp(entry->d_name, PREFIX, std::strlen(PREFIX)) == 0) {
+            remove_if_abandoned(dirfd(listing), entry->d_name);
+        }
+    }
+    closedir(listing);
+}
+
+// The folder behind `fd` still stands at `path`.
+bool still_there(int fd, const std::string& path) {
+    struct stat held {};
+    struct stat named {};
+    return fstat(fd, &held) == 0 && held.st_nlink > 0 && lstat(path.c_str(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// Makes and locks a new folder in `base`. Another run that is starting may
+// take it for a killed run's between mkdtemp and the lock; that run removes
+// only what it holds locked, so once the lock is ours a folder still there
+// is ours for good.
+bool make_folder(const std::string& base) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string path = base + "/" + PREFIX + "XXXXXX";
+        if (!mkdtemp(path.data())) return false;   // mkdtemp makes it 0700
+        const int fd = open_folder(AT_FDCWD, path.c_str());
+        if (fd >= 0 && flock(fd, LOCK_EX) == 0 && still_there(fd, path)) {
+            folder = path;
+            std::strcpy(folder_path, path.c_str());
+            folder_lock = fd;
+            return true;
+        }
+        if (fd >= 0) close(fd);
+        rmdir(path.c_str());
+    }
+    return false;
+}
 
 } // namespace
 
 bool drive_c_create() {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ombrev-c-XXXXXX";
-    if (pattern.size() >= sizeof folder_path - 64) pattern = "/tmp/ombrev-c-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) return false;   // mkdtemp makes it 0700
-    folder = buffer.data();
-    std::strcpy(folder_path, folder.c_str());
-    return true;
+    for (const std::string base : {tmp && *tmp ? tmp : "", "/tmp"}) {
+        if (base.empty() || base.size() >= sizeof folder_path - 64) continue;
+        remove_abandoned_folders(base);
+        if (make_folder(base)) return true;
+    }
+    return false;
 }
 
 void drive_c_remove() {
@@ -40,6 +115,8 @@ void drive_c_remove() {
     }
     rmdir(folder_path);
     folder_path[0] = '\0';
+    close(folder_lock);
+    folder_lock = -1;
 }
 
 const std::string& drive_c_folder() { return folder; }
@@ -47,7 +124,7 @@ const std::string& drive_c_folder() { return folder; }
 std::string drive_c_path(const std::string& name) {
     if (name.size() > 3 && (name[0] == 'c' || name[0] == 'C') && name[1] == ':' &&
         (name[2] == '/' || name[2] == '\\')) {
-        return folder + "/" + name.substr(3);
+        return folder.empty() ? std::string() : folder + "/" + name.substr(3);
     }
     return name;
 }

@@ -1,16 +1,20 @@
 // The program's private stand-in for drive C:: a folder made at start
-// (mode 0700, under $TMPDIR or /tmp) and removed when the program ends, so
-// that the fixed temporary names "c:/dir.txt", "c:\temp.obv" and so on never
-// meet another run's files.
+// (mode 0700, under $TMPDIR, or /tmp when that is unset, empty or cannot be
+// written) and removed when the program ends, so that the fixed temporary
+// names "c:/dir.txt", "c:\temp.obv" and so on never meet another run's
+// files. The run holds a lock on its folder while it lives; a run that
+// starts removes the folders of runs that were killed (no lock held).
 #pragma once
 #include <string>
 
-// Makes the folder; false when it cannot be made.
+// Removes killed runs' folders, then makes the folder; false when neither
+// the temporary folder nor /tmp can take it.
 bool drive_c_create();
 // Removes the folder and the files in it. Safe to call from a signal handler.
 void drive_c_remove();
 // The folder itself, empty before drive_c_create.
 const std::string& drive_c_folder();
-// The real path for a name such as "c:/dir.txt" or "c:\temp.obv"; other
-// names are returned unchanged.
+// The real path for a name such as "c:/dir.txt" or "c:\temp.obv" (empty,
+// so that nothing can be written, while there is no folder); other names are
+// returned unchanged.
 std::string drive_c_path(const std::string& name);

@@ -9,7 +9,9 @@ public:
     enum class Kind { any, regular_only };
 
     // Opens the path for reading. With regular_only, anything but a regular
-    // file (a folder, a device, a pipe) counts as not opened.
+    // file (a folder, a device, a pipe) counts as not opened, and the file is
+    // read up to the size it had when it was opened: one that another program
+    // keeps appending to still comes to an end.
     explicit InputFile(const std::string& path, Kind kind = Kind::any);
     ~InputFile();
     InputFile(const InputFile&) = delete;
@@ -22,4 +24,5 @@ public:
 
 private:
     int fd_;
+    long long left_ = -1;   // the bytes left up to the size at opening; -1 for no limit
 };

@@ -17,6 +17,8 @@ namespace {
 
 std::function<void(const std::string&)> observer;
 
+bool on_drive_c(const std::string& name) { return drive_c_path(name) != name; }
+
 std::string lower(std::string text) {
     for (char& c : text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
@@ -91,8 +93,9 @@ void run_lcd(const std::vector<std::string>&, std::ostream&) {}
 
 void run_del(const std::vector<std::string>& args, std::ostream&) {
     for (const std::string& name : args) {
-        if (name[0] == '/') continue;   // a switch
-        if (unlink(drive_c_path(name).c_str()) != 0) {
+        if (name.empty() || name[0] == '/') continue;   // a switch
+        // Only the program's own temporary files are ever deleted.
+        if (!on_drive_c(name) || unlink(drive_c_path(name).c_str()) != 0) {
             shell_message("Impossibile trovare " + name + "\r\n");
         }
     }
@@ -107,7 +110,7 @@ void run_rename(const std::vector<std::string>& args, std::ostream&) {
     const std::string from = drive_c_path(args[0]);
     const size_t slash = from.find_last_of('/');
     const std::string to = (slash == std::string::npos ? std::string() : from.substr(0, slash + 1)) + args[1];
-    if (std::rename(from.c_str(), to.c_str()) != 0) {
+    if (!on_drive_c(args[0]) || args[1].find('/') != std::string::npos || std::rename(from.c_str(), to.c_str()) != 0) {
         shell_message("Impossibile trovare il file specificato.\r\n");
     }
 }
@@ -146,34 +149,18 @@ ShellCommand find_command(const std::string& name) {
     return nullptr;
 }
 
-} // namespace
-
-void shell_message(const std::string& text) { cprintf("%s", text.c_str()); }
-
-void shell_observe(std::function<void(const std::string&)> next) { observer = std::move(next); }
-
-void shell_system(const std::string& command) {
-    if (observer) observer(command);
-    std::string body = command;
-    std::string target;
-    const size_t redirect = redirection_at(command);
-    if (redirect != std::string::npos) {
-        body = command.substr(0, redirect);
-        target = command.substr(redirect + 3);
-    }
-    std::vector<std::string> words = split_words(body);
-    if (words.empty()) return;
-    const std::string name = lower(words.front());
-    words.erase(words.begin());
-
+// Carries out the command; its output goes to the file named `target`, or
+// to the console when that is empty.
+bool carry_out(std::string name, const std::vector<std::string>& words, const std::string& target) {
+    name = lower(name);
     std::ofstream file;
     std::ostringstream screen;
     std::ostream* out = &screen;
     if (!target.empty()) {
-        file.open(drive_c_path(target), std::ios::binary | std::ios::trunc);
-        if (!file) {
+        if (on_drive_c(target)) file.open(drive_c_path(target), std::ios::binary | std::ios::trunc);
+        if (!file.is_open()) {
             shell_message("Impossibile trovare il percorso specificato.\r\n");
-            return;
+            return false;
         }
         out = &file;
     }
@@ -184,4 +171,48 @@ void shell_system(const std::string& command) {
                       " un programma eseguibile o un file batch.\r\n");
     }
     if (!screen.str().empty()) shell_message(screen.str());
+    if (target.empty()) return true;
+    file.close();
+    if (!file.fail()) return true;
+    // Emptied, as a command that fails leaves it: no cut content is ever
+    // read, and the space it took is free again.
+    if (truncate(drive_c_path(target).c_str(), 0) != 0) unlink(drive_c_path(target).c_str());
+    return false;
+}
+
+std::string quoted_if_needed(const std::string& word) {
+    if (!word.empty() && word.find_first_of(" \">") == std::string::npos) return word;
+    return "\"" + word + "\"";
+}
+
+} // namespace
+
+void shell_message(const std::string& text) { cprintf("%s", text.c_str()); }
+
+void shell_observe(std::function<void(const std::string&)> next) { observer = std::move(next); }
+
+bool shell_system(const std::string& command) {
+    if (observer) observer(command);
+    std::string body = command;
+    std::string target;
+    const size_t redirect = redirection_at(command);
+    if (redirect != std::string::npos) {
+        body = command.substr(0, redirect);
+        target = command.substr(redirect + 3);
+    }
+    std::vector<std::string> words = split_words(body);
+    if (words.empty()) return true;
+    const std::string name = words.front();
+    words.erase(words.begin());
+    return carry_out(name, words, target);
+}
+
+bool shell_run(const std::string& name, const std::vector<std::string>& words, const std::string& output) {
+    if (observer) {
+        std::string text = name;
+        for (const std::string& word : words) text += " " + quoted_if_needed(word);
+        if (!output.empty()) text += " > " + output;
+        observer(text);
+    }
+    return carry_out(name, words, output);
 }

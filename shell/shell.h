@@ -9,11 +9,22 @@
 #include <vector>
 
 // Carries out one command text, in the current folder. A "> FILE" at its end
-// sends its output to FILE (created even when the command fails); otherwise
-// the output, like every message, is printed on the console at the cursor.
-void shell_system(const std::string& command);
+// sends its output to FILE, a name on drive C: (created even when the
+// command fails); otherwise the output, like every message, is printed on
+// the console at the cursor. False when the output file could not be
+// created or written whole: a file cut short is then left empty, so that no
+// cut listing is ever read.
+bool shell_system(const std::string& command);
 
-// Is told every command text as it is issued (tests check which ran).
+// The same for a command whose words are values, such as a folder's name:
+// they are handed to the command as they are and never parsed, so no name
+// can become a redirection or another word. `output` is "" or a name on
+// drive C:.
+bool shell_run(const std::string& name, const std::vector<std::string>& words, const std::string& output = "");
+
+// Is told every command text as it is issued (tests check which ran); a
+// command given by its words is told as it would be typed, with a word that
+// holds a blank, a '"' or a '>' between double quotes.
 void shell_observe(std::function<void(const std::string&)> observer);
 
 // A command's body: its words after the command name, and where its output goes.

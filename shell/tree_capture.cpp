@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -39,6 +38,8 @@ public:
         if (block_.size() >= OUTPUT_BLOCK) flush();
     }
     void line(const std::string& text) { line(text, "", ""); }
+    // The output could not take a block (a full disk): the rest is lost.
+    bool failed() const { return out_.fail(); }
 
 private:
     void flush() {
@@ -61,14 +62,6 @@ struct Listing {
     std::vector<Folder> folders;
 };
 
-// A name as the listing shows it: code page 850, and no byte that would
-// break the line it stands on.
-std::string shown_name(const char* name) {
-    std::string shown = utf8_to_cp850(name);
-    std::replace_if(shown.begin(), shown.end(), [](char c) { return c == '\r' || c == '\n'; }, '?');
-    return shown;
-}
-
 bool is_folder_link(int folder_fd, const char* name) {
     struct stat target;
     return fstatat(folder_fd, name, &target, 0) == 0 && S_ISDIR(target.st_mode);
@@ -87,20 +80,21 @@ void add_entry(Listing& listing, int folder_fd, const char* name, unsigned char 
         }
     }
     if (type == DT_DIR) {
-        listing.folders.push_back(Folder{shown_name(name), name, true});
+        listing.folders.push_back(Folder{listed_name(name), name, true});
     } else if (type == DT_LNK && is_folder_link(folder_fd, name)) {
-        listing.folders.push_back(Folder{shown_name(name), name, false});
+        listing.folders.push_back(Folder{listed_name(name), name, false});
     } else {
-        listing.files.push_back(shown_name(name));
+        listing.files.push_back(listed_name(name));
     }
 }
 
 // The folder's visible entries, each group in the listing's order.
-Listing read_listing(int folder_fd, std::vector<char>& buffer) {
+Listing read_listing(int folder_fd, std::vector<char>& buffer, int& unreadable) {
     Listing listing;
     for (;;) {
         const ssize_t got = getdents64(folder_fd, buffer.data(), buffer.size());
-        if (got <= 0) break;   // the end, or a folder that cannot be read further
+        if (got < 0) ++unreadable;   // listed as far as it could be read
+        if (got <= 0) break;
         for (ssize_t at = 0; at < got;) {
             const auto* entry = reinterpret_cast<const dirent64*>(buffer.data() + at);
             at += entry->d_reclen;
@@ -114,43 +108,128 @@ Listing read_listing(int folder_fd, std::vector<char>& buffer) {
     return listing;
 }
 
-struct Walk {
-    TreeOutput& output;
-    dev_t device;                  // the chosen folder's file system
-    std::vector<char> buffer;      // shared by every folder's reading
+// How many levels above the deepest keep their folders open. The walk holds
+// no more descriptors than this, whatever the depth; a level further up is
+// opened again from below when the walk comes back up to it.
+constexpr size_t OPEN_LEVELS = 16;
+
+// One folder of the walk's path from the chosen folder down: its
+// subfolders still to be listed, its descriptor while it is kept open, and
+// who it is, so that it can be found again from below.
+struct Level {
+    std::string name;
+    dev_t device;
+    ino_t inode;
+    std::vector<Folder> folders;
+    int fd;            // -1 while closed, or when it could not be found again
+    size_t next = 0;   // the subfolder to list next
 };
 
-// A subfolder to list under its line, or -1 when nothing is listed under
-// it: it cannot be read, or it lies on another file system.
-int open_subfolder(const Walk& walk, int parent_fd, const Folder& folder) {
-    if (!folder.enter) return -1;
+struct Walk {
+    TreeOutput& output;
+    int root_fd;
+    dev_t device;                  // the chosen folder's file system
+    std::vector<char> buffer;      // shared by every folder's reading
+    std::vector<Level> levels;
+    std::string prefix;            // the branches of the levels above
+    int unreadable = 0;            // folders that could not be read
+};
+
+bool same_folder(int fd, const Level& level) {
     struct stat info;
+    return fd >= 0 && fstat(fd, &info) == 0 && info.st_dev == level.device && info.st_ino == level.inode;
+}
+
+int open_folder(int parent_fd, const char* name) {
+    return openat(parent_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+void close_folder(const Walk& walk, int fd) {
+    if (fd >= 0 && fd != walk.root_fd) close(fd);
+}
+
+// A subfolder to list under its line, or -1 when nothing is listed under
+// it: it is a link, it lies on another file system, or it cannot be read.
+int open_subfolder(Walk& walk, int parent_fd, const Folder& folder, struct stat& info) {
+    if (!folder.enter) return -1;
+    if (parent_fd < 0) {
+        ++walk.unreadable;
+        return -1;
+    }
     if (fstatat(parent_fd, folder.name.c_str(), &info, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0 ||
         info.st_dev != walk.device) {
         return -1;
     }
-    return openat(parent_fd, folder.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = open_folder(parent_fd, folder.name.c_str());
+    if (fd < 0) ++walk.unreadable;
+    return fd;
 }
 
-// Lists the folder's files, then each subfolder followed by its own
-// listing. Returns whether the folder had subfolders.
-bool list_folder(Walk& walk, int folder_fd, std::string& prefix) {
-    const Listing listing = read_listing(folder_fd, walk.buffer);
+// Reads the folder, lists its files and makes it the deepest level; the
+// level that then lies too far above it gives up its descriptor.
+void enter_level(Walk& walk, int fd, const std::string& name, const struct stat& info) {
+    Listing listing = read_listing(fd, walk.buffer, walk.unreadable);
     const char* unit = listing.folders.empty() ? "    " : "|   ";
-    for (const std::string& file : listing.files) walk.output.line(prefix, unit, file);
-    if (!listing.files.empty()) walk.output.line(prefix, unit, "");
-    for (size_t i = 0; i < listing.folders.size(); ++i) {
-        const Folder& folder = listing.folders[i];
-        const bool last = i + 1 == listing.folders.size();
-        walk.output.line(prefix, last ? "\\---" : "+---", folder.shown);
-        const int child_fd = open_subfolder(walk, folder_fd, folder);
-        if (child_fd < 0) continue;
-        prefix += last ? "    " : "|   ";
-        list_folder(walk, child_fd, prefix);
-        prefix.resize(prefix.size() - 4);
-        close(child_fd);
+    for (const std::string& file : listing.files) walk.output.line(walk.prefix, unit, file);
+    if (!listing.files.empty()) walk.output.line(walk.prefix, unit, "");
+    walk.levels.push_back(Level{name, info.st_dev, info.st_ino, std::move(listing.folders), fd});
+    if (walk.levels.size() > OPEN_LEVELS + 1) {
+        Level& far = walk.levels[walk.levels.size() - 1 - OPEN_LEVELS];
+        close_folder(walk, far.fd);
+        far.fd = -1;
     }
-    return !listing.folders.empty();
+}
+
+// Level `index`'s folder again, from the level just below it: that one's
+// "..", or when that is no longer the same folder (something was moved
+// meanwhile), the path of names from the nearest open level above. -1 when
+// it cannot be found.
+int reopen_level(const Walk& walk, size_t index, int below_fd) {
+    const int parent = below_fd >= 0 ? open_folder(below_fd, "..") : -1;
+    if (same_folder(parent, walk.levels[index])) return parent;
+    if (parent >= 0) close(parent);
+    size_t open_above = index;
+    while (walk.levels[open_above].fd < 0) --open_above;   // the chosen folder's is always open
+    int fd = walk.levels[open_above].fd;
+    for (size_t i = open_above + 1; i <= index && fd >= 0; ++i) {
+        const int next = open_folder(fd, walk.levels[i].name.c_str());
+        if (i > open_above + 1) close(fd);
+        fd = next;
+        if (fd >= 0 && !same_folder(fd, walk.levels[i])) {
+            close(fd);
+            fd = -1;
+        }
+    }
+    return fd;
+}
+
+// Lists the chosen folder: each folder's files, then each subfolder's line
+// followed by its own listing. Returns whether the folder had subfolders.
+bool list_tree(Walk& walk, const struct stat& root) {
+    enter_level(walk, walk.root_fd, "", root);
+    const bool any = !walk.levels.front().folders.empty();
+    while (!walk.output.failed() &&
+           (walk.levels.size() > 1 || walk.levels.back().next < walk.levels.back().folders.size())) {
+        Level& level = walk.levels.back();
+        if (level.next == level.folders.size()) {
+            Level& parent = walk.levels[walk.levels.size() - 2];
+            if (parent.fd < 0) parent.fd = reopen_level(walk, walk.levels.size() - 2, level.fd);
+            close_folder(walk, level.fd);
+            walk.levels.pop_back();
+            walk.prefix.resize(walk.prefix.size() - 4);
+            continue;
+        }
+        const Folder folder = std::move(level.folders[level.next++]);
+        const bool last = level.next == level.folders.size();
+        walk.output.line(walk.prefix, last ? "\\---" : "+---", folder.shown);
+        struct stat info;
+        const int child = open_subfolder(walk, level.fd, folder, info);
+        if (child < 0) continue;
+        walk.prefix += last ? "    " : "|   ";
+        enter_level(walk, child, folder.name, info);
+    }
+    for (size_t i = 1; i < walk.levels.size(); ++i) close_folder(walk, walk.levels[i].fd);
+    return any;
 }
 
 int hex_digit(char c) {
@@ -206,30 +285,24 @@ void write_heading(TreeOutput& output, int root_fd, dev_t device) {
     output.line("Numero di serie del volume: " + volume_serial(root_fd));
 }
 
-// Each level of the walk keeps its folder open while its subfolders are
-// listed: let a deep tree have as many open folders as the system allows.
-void allow_deep_walks() {
-    struct rlimit limit;
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
-    limit.rlim_cur = limit.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &limit);
-}
+int last_unreadable = 0;
 
 } // namespace
 
 void tree_capture(std::ostream& out) {
-    allow_deep_walks();
     TreeOutput output(out);
     const int root_fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat root;
     if (root_fd < 0 || fstat(root_fd, &root) != 0) root.st_dev = 0;
     write_heading(output, root_fd, root.st_dev);
     output.line(".");
-    Walk walk{output, root.st_dev, std::vector<char>(DIRECTORY_BLOCK)};
-    std::string prefix;
-    if (root_fd < 0 || !list_folder(walk, root_fd, prefix)) {
+    Walk walk{output, root_fd, root.st_dev, std::vector<char>(DIRECTORY_BLOCK), {}, {}};
+    if (root_fd < 0 || !list_tree(walk, root)) {
         output.line("Nessuna sottocartella esistente ");
         output.line("");
     }
+    last_unreadable = walk.unreadable + (root_fd < 0 ? 1 : 0);
     if (root_fd >= 0) close(root_fd);
 }
+
+int tree_unreadable_folders() { return last_unreadable; }

@@ -14,8 +14,14 @@
 // Every line ends with CR LF and names are in code page 850. Hidden entries
 // are left out; links to folders, and folders of other file systems, are
 // listed but not entered; a folder that cannot be read has nothing under it.
+// The walk holds a few descriptors whatever the depth and never recurses, so
+// a tree of any depth is listed whole, even where its paths are longer than
+// the system's path limit.
 #pragma once
 #include <iosfwd>
 
 // Writes the listing of the current folder, streaming it in large blocks.
 void tree_capture(std::ostream& out);
+// How many folders the last capture could not read (each listed with
+// nothing, or less than it holds, under it).
+int tree_unreadable_folders();

@@ -117,12 +117,15 @@ TEST_F(BrowserTest, ListingCommandsOfEachModeAndWhatTheyList) {
     write_file("b", "");
     write_file("A.txt", "");
     write_file(".hidden", "");
-    EXPECT_EQ(list_entries(ListingMode::normal), (std::vector<std::string>{".hidden", "A.txt", "b"}));
+    std::vector<std::string> entries;
+    EXPECT_TRUE(list_entries(ListingMode::normal, entries));
+    EXPECT_EQ(entries, (std::vector<std::string>{".hidden", "A.txt", "b"}));
     EXPECT_EQ(listing_content(), ".hidden\r\nA.txt\r\nb\r\n");
     EXPECT_EQ(commands, std::vector<std::string>{NORMAL_LISTING});
 
     commands.clear();
-    EXPECT_EQ(list_entries(ListingMode::long_names), (std::vector<std::string>{"A.txt", "b"}));
+    EXPECT_TRUE(list_entries(ListingMode::long_names, entries));
+    EXPECT_EQ(entries, (std::vector<std::string>{"A.txt", "b"}));
     EXPECT_EQ(commands, (std::vector<std::string>{LONG_LISTING, "del c:\\dir.txt", "rename c:\\temp.txt dir.txt"}));
 }
 
@@ -321,12 +324,12 @@ TEST_F(BrowserTest, NoLimitOnTheNumberOfEntriesOrTheLengthOfANameOrPath) {
     EXPECT_EQ(browse_with(), '.');
     EXPECT_EQ(here(), fs::path(folder) / "zz" / long_name);
 
-    // A long name runs on over the next rows; the screen never scrolls.
+    // A long name is cut at the frame's right side; the next row is untouched.
     fs::current_path(folder + "/zz");
     keys({'.'});
     EXPECT_EQ(browse_with(), '.');
-    EXPECT_EQ(text_at(3, 5, 78), long_name.substr(0, 78));
-    EXPECT_EQ(text_at(1, 6, 72), long_name.substr(78));
+    EXPECT_EQ(text_at(3, 5, 78), long_name.substr(0, 77) + "\xBA");
+    EXPECT_EQ(text_at(1, 6, 72), "\xBA" + std::string(71, ' '));
     EXPECT_EQ(console_cell(1, 1).ch, 0xC9);
 }
 
@@ -444,5 +447,44 @@ TEST_F(BrowserTest, ListingThatCannotBeWrittenShowsNoEntries) {
     keys({enter, 'l', enter, '.'});
     EXPECT_EQ(browse_with(), '.');
     EXPECT_EQ(text_at(2, 25, 7), "Pag 1/1");
-    EXPECT_EQ(entry_at(5), "");
+    EXPECT_EQ(entry_at(5), "Impossibile creare l'elenco della cartella");
+}
+
+// A folder's name reaches lcd as a value, never as command text: the name
+// `x" > victim` creates or truncates no file.
+TEST_F(BrowserTest, AFolderNameInLongNameModeIsNoCommandText) {
+    make_folder("x\" > victim");
+    write_file("victim", "kept");
+    keys({'l', down, enter, esc});
+    EXPECT_EQ(browse_with(), 0);
+    EXPECT_EQ(commands[4], "lcd \"x\" > victim\"");
+    EXPECT_EQ(names_here(), (std::vector<std::string>{"victim", "x\" > victim"}));
+    EXPECT_EQ(content_of("victim"), "kept");
+}
+
+// Names with control bytes, and names and folders longer than their field:
+// each entry stays on its own row between the frame's sides, the bytes that
+// would move the cursor shown as '?', the others as their glyphs.
+TEST_F(BrowserTest, ControlBytesAndLongNamesStayInsideTheirField) {
+    const std::string longest(255, 'n');
+    for (const std::string& name : {std::string("a\tb"), std::string("c\rd"), std::string("e\x01" "f\a"),
+                                    std::string("g\nh\b"), longest}) {
+        write_file(name, "");
+    }
+    const std::string deep(200, 'm');
+    make_folder(deep);
+    fs::current_path(folder + "/" + deep);
+    keys({'.'});
+    EXPECT_EQ(browse_with(), '.');
+    fs::current_path(folder);
+    keys({'.'});
+    EXPECT_EQ(browse_with(), '.');
+    const std::vector<std::string> shown = {"a?b", "c?d", "e\x01" "f?", "g?h?", deep.substr(0, 77), std::string(77, 'n')};
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const int row = 5 + static_cast<int>(i);
+        EXPECT_EQ(text_at(3, row, 78), shown[i] + std::string(77 - shown[i].size(), ' ') + "\xBA") << row;
+    }
+    EXPECT_EQ(text_at(1, 11, 80), "\xBA" + std::string(78, ' ') + "\xBA");
+    EXPECT_EQ(seen_at_key(0).text_at(80, 2, 1), "\xBA") << "a long folder shown is cut too";
+    EXPECT_EQ(seen_at_key(0).text_at(1, 3, 1), "\xCC");
 }

@@ -28,6 +28,11 @@ public:
 // Scans one archive as a search does, with the word as typed.
 int find_in_archive(const std::string& name, std::string& word);
 
+// Runs the flow in a child process and gives back the text it returns, for
+// faults that a test may bring only on a process of its own (limits,
+// privileges given up); the child must end normally.
+std::string report_from_child(const std::function<std::string()>& flow);
+
 // Checks that the screen shows the text from (x, y) on.
 #define EXPECT_SCREEN(x, y, text)                                                              \
     do {                                                                                       \

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -160,7 +163,7 @@ TEST_F(NuovoArchivioTest, AnAccentedNameIsTheArchivesFileName) {
 }
 
 // The failure messages, each on the name screen below its window, each
-// closed by a key; the capture stays, an earlier archive is untouched.
+// closed by a key; the capture is removed, an earlier archive is untouched.
 TEST_F(NuovoArchivioTest, FailureMessages) {
     write_file("disco.txt", "old\r\n");
     struct Case {
@@ -188,9 +191,45 @@ TEST_F(NuovoArchivioTest, FailureMessages) {
         EXPECT_EQ(fs::current_path(), fs::path(folder));
         EXPECT_EQ(content_of("disco.txt"), "old\r\n");
         EXPECT_EQ(names_here(), (std::vector<std::string>{"Dati", "disco.txt"}));
-        EXPECT_FALSE(ran("del c:\\temp.obv"));
+        EXPECT_FALSE(fs::exists(drive_c_path("c:/temp.obv")));
         commands.clear();
     }
+}
+
+// Root passes any folder's permissions; a child that gives up that power
+// (keeping root's identity, so it still owns the catalogue) meets unreadable
+// folders as any user does.
+bool drop_permission_override() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2];
+    if (syscall(SYS_capget, &header, data) != 0) return false;
+    data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+// After the save, a pop-up tells how many folders could not be read; the
+// archive is written all the same and the success message stays.
+TEST_F(NuovoArchivioTest, UnreadableFoldersAreCountedInAPopUpAfterTheSave) {
+    fs::create_directories(folder + "/Dati/Chiusa/dentro");
+    fs::create_directories(folder + "/Dati/Musica/Vietata");
+    write_file("Dati/Chiusa/segreto.txt", "");
+    chmod((folder + "/Dati/Chiusa").c_str(), 0);
+    chmod((folder + "/Dati/Musica/Vietata").c_str(), 0);
+    const std::string seen = report_from_child([this] {
+        if (!drop_permission_override()) return std::string("the child kept its privileges");
+        choose_dati();
+        type("disco");
+        keys({enter, 'k'});
+        create();
+        const ScreenShot& popup = seen_at_key(9);
+        return popup.text_at(6, 9, 6) + popup.text_at(8, 11, 55) + "|" + popup.text_at(27, 22, 25) + "|" +
+               std::to_string(keys_left());
+    });
+    EXPECT_EQ(seen, "\xDA[ESC]2 cartelle non leggibili: nell'archivio risultano vuote|Tree creato con successo!|0");
+    EXPECT_EQ(content_of("disco.txt"), ".\r\n|   a.txt\r\n|   \r\n+---Chiusa\r\n+---Foto\r\n\\---Musica\r\n"
+                                       "    |   x.mp3\r\n    |   \r\n    \\---Vietata\r\n");
+    chmod((folder + "/Dati/Chiusa").c_str(), 0755);
+    chmod((folder + "/Dati/Musica/Vietata").c_str(), 0755);
 }
 
 TEST(CheckChar, RejectsExactlyTheElevenCharactersOfNoFileName) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "search/archive_scan.h"
 #include "search/find_in.h"
 #include "search/ombrev.h"
 #include "search/scan_text.h"
@@ -146,14 +147,15 @@ TEST_F(ArchiveScanTest, OnlyTheTextBehindThePrefixAndBeforeTheLineEndCounts) {
     }
 }
 
-// A line far longer than a read block, then a small archive scanned with
-// the same reused buffer: nothing of the first may show in the second.
+// A line far longer than a read block, matched by a word far behind its
+// start and kept cut for display, then a small archive scanned with the same
+// scanner: nothing of the first may show in the second.
 TEST_F(ArchiveScanTest, AVeryLongLineAndTheNextArchive) {
     const std::string long_name = "|   " + std::string(700000, 'x') + "NeedLe.txt";
     write_file("long.txt", "|   needle one\r\n" + long_name + "\r\n|   last NEEDLE\r\n");
     std::string word = "needle";
     EXPECT_EQ(find_in_archive("long.txt", word), 3);
-    EXPECT_EQ(rigatree, "needle one:" + long_name.substr(4, 700000) + "needle.txt:last needle:");
+    EXPECT_EQ(rigatree, "needle one:" + long_name.substr(4, SHOWN_LINE) + ":last needle:");
 
     write_file("short.txt", "|   x\r\n|   needle two\r\n|   unfinished needle");
     EXPECT_EQ(find_in_archive("short.txt", word), 1);

@@ -54,6 +54,8 @@ TEST_F(ScanTest, MatchesLinesBehindTheirPrefixWithoutRegardToCase) {
         {"a\rb\r\n", "a\rb", 1, "a\rb:", "a\rb"},                // a lone CR is an ordinary byte
         {"x\r\r\n", "x\r", 1, "x\r:", "x\r"},
         {crlf({"|   " + long_name + "Z"}), "xz", 1, long_name + "z:", "xz"},
+        // A matched line longer than 4 KiB is kept for display cut to its first 4 KiB.
+        {crlf({"|   " + std::string(5000, 'x') + "Z", "next"}), "xz", 1, std::string(4096, 'x') + ":", "xz"},
     };
     for (const Case& c : cases) {
         write_file("a.txt", c.archive);

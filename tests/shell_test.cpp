@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -58,6 +62,42 @@ TEST_F(ShellTest, TemporaryNamesLiveInThePrivateFolder) {
     EXPECT_FALSE(std::filesystem::exists(kept));
 }
 
+// A run that starts removes what killed runs left (their folders hold no
+// lock) and nothing else: not a live run's folder, not a look-alike name,
+// not what a link of that name points to.
+TEST(DriveC, KilledRunsFoldersGoLiveOnesStay) {
+    namespace fs = std::filesystem;
+    char base_pattern[] = "/tmp/ombrev-drive-XXXXXX";
+    ASSERT_NE(mkdtemp(base_pattern), nullptr);
+    const fs::path base = base_pattern;
+    const std::string saved_tmpdir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+    setenv("TMPDIR", base.c_str(), 1);
+    for (const char* name : {"ombrev-c-killed", "ombrev-c-living", "ombrev-c-elsewhere", "target"}) {
+        fs::create_directory(base / name);
+        std::ofstream(base / name / "dir.txt") << "x";
+    }
+    fs::create_directory_symlink(base / "target", base / "ombrev-c-linked");
+    const int living = open((base / "ombrev-c-living").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(flock(living, LOCK_EX), 0);
+
+    ASSERT_TRUE(drive_c_create());
+    EXPECT_EQ(fs::path(drive_c_folder()).parent_path(), base);
+    EXPECT_FALSE(fs::exists(base / "ombrev-c-killed"));
+    EXPECT_TRUE(fs::exists(base / "ombrev-c-living" / "dir.txt"));
+    EXPECT_TRUE(fs::exists(base / "ombrev-c-elsewhere" / "dir.txt"));
+    EXPECT_TRUE(fs::is_symlink(base / "ombrev-c-linked"));
+    EXPECT_TRUE(fs::exists(base / "target" / "dir.txt"));
+    drive_c_remove();
+
+    close(living);
+    if (saved_tmpdir.empty()) {
+        unsetenv("TMPDIR");
+    } else {
+        setenv("TMPDIR", saved_tmpdir.c_str(), 1);
+    }
+    fs::remove_all(base);
+}
+
 TEST(TextReader, LineEndsAsTextModeReadsThem) {
     char pattern[] = "/tmp/ombrev-text-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -72,4 +112,16 @@ TEST(TextReader, LineEndsAsTextModeReadsThem) {
         {"a", true}, {"b", true}, {"c\rd\r", true}, {"\x1A\xFF", true}, {"tail", false}};
     EXPECT_EQ(lines, expected);
     std::filesystem::remove_all(pattern);
+}
+
+// Redirections and deletions reach only the program's own temporary files.
+TEST_F(ShellTest, OnlyDriveCFilesAreWrittenOrDeleted) {
+    write_file("victim", "kept");
+    EXPECT_FALSE(shell_system("dir /b > victim"));
+    EXPECT_FALSE(shell_run("dir", {"/b"}, "victim"));
+    shell_system("del victim");
+    shell_run("rename", {"c:/dir.txt", "../victim"});
+    EXPECT_EQ(content_of("victim"), "kept");
+    EXPECT_TRUE(shell_run("dir", {"*.txt", "/b"}, "c:/dir.txt"));
+    EXPECT_EQ(commands.back(), "dir *.txt /b > c:/dir.txt");
 }

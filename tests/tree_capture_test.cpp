@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include "shell/textfile.h"
 #include "shell/tree_capture.h"
 #include "tests/console_fixture.h"
+#include "tests/small_disk.h"
 
 namespace fs = std::filesystem;
 
@@ -190,6 +193,72 @@ TEST_F(TreeCaptureTest, FoldersOfAnotherFileSystemAreNotEntered) {
     unlink(marker.c_str());
     EXPECT_NE(content.find("---shm\r\n"), std::string::npos);
     EXPECT_EQ(content.find("ombrev-marker"), std::string::npos);
+}
+
+// A chain of `depth` folders "d" under `top`, with one file at the bottom;
+// made and removed through descriptors, as its paths exceed PATH_MAX.
+void make_chain(const std::string& top, int depth, const char* bottom_file) {
+    int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < depth && fd >= 0; ++i) {
+        mkdirat(fd, "d", 0755);
+        const int next = openat(fd, "d", O_RDONLY | O_DIRECTORY);
+        close(fd);
+        fd = next;
+    }
+    ASSERT_GE(fd, 0);
+    close(openat(fd, bottom_file, O_WRONLY | O_CREAT, 0644));
+    close(fd);
+}
+
+// Lifts each level's subfolder into its place, one level at a time.
+void remove_chain(const std::string& top, const char* bottom_file) {
+    const int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY);
+    while (renameat(fd, "d/d", fd, "lifted") == 0) {
+        unlinkat(fd, "d", AT_REMOVEDIR);
+        renameat(fd, "lifted", fd, "d");
+    }
+    unlinkat(fd, (std::string("d/") + bottom_file).c_str(), 0);
+    unlinkat(fd, "d", AT_REMOVEDIR);
+    close(fd);
+}
+
+// 3000 levels, under a stack of 1 MiB and 64 descriptors at most (no way
+// to raise them): every level and the file at the bottom are listed.
+TEST_F(TreeCaptureTest, ATreeDeeperThanTheDescriptorsAndPathLimitIsCapturedWhole) {
+    constexpr int DEPTH = 3000;
+    make({"deep/"});
+    const SmallDisk quick(folder + "/deep", 64 << 20);   // where it can be had
+    make_chain(folder + "/deep", DEPTH, "fondo.txt");
+    const pid_t child = fork();
+    if (child == 0) {
+        const struct rlimit stack = {1 << 20, 1 << 20};
+        const struct rlimit files = {64, 64};
+        const bool limited = setrlimit(RLIMIT_STACK, &stack) == 0 && setrlimit(RLIMIT_NOFILE, &files) == 0;
+        const bool captured = limited && chdir("deep") == 0 && shell_system("tree /f /a > c:/temp.obv");
+        _exit(captured ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::string content;
+    ASSERT_TRUE(read_whole_file(drive_c_path("c:/temp.obv"), content));
+    content = content.substr(content.find('\n', content.find('\n') + 1) + 1);
+    std::string expected = ".\r\n";
+    for (int level = 0; level < DEPTH; ++level) expected += std::string(4 * level, ' ') + "\\---d\r\n";
+    expected += std::string(4 * DEPTH + 4, ' ') + "fondo.txt\r\n" + std::string(4 * DEPTH + 4, ' ') + "\r\n";
+    EXPECT_EQ(content.size(), expected.size());
+    EXPECT_TRUE(content == expected) << "the capture differs from the chain's listing";
+    remove_chain(folder + "/deep", "fondo.txt");
+}
+
+// Hostile names: quotes, a redirection, control bytes, line breaks and a
+// 255-byte name each stay one entry on one line, a line break shown as '?'.
+TEST_F(TreeCaptureTest, HostileNamesStayOneEntryEach) {
+    const std::string longest(251, 'n');
+    make({"x\" > victim", "tab\there.txt", "cr\rlf\n.txt", "bell\x07.txt", longest + ".txt"});
+    EXPECT_EQ(listing(), crlf({".", "    bell\x07.txt", "    cr?lf?.txt", "    " + longest + ".txt",
+                               "    tab\there.txt", "    x\" > victim", "    ", "Nessuna sottocartella esistente ", ""}));
+    EXPECT_FALSE(fs::exists(folder + "/victim"));
 }
 
 TEST_F(TreeCaptureTest, OnlyTheFileAndAsciiSwitchesAreTaken) {

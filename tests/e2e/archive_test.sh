@@ -5,8 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 binary=$1
 catalogue=$(e2e_catalogue)
-export TMPDIR="$E2E_WORK/tmp"   # the program's drive C: folder goes here
-mkdir -p "$TMPDIR"
+e2e_own_tmpdir   # the program's drive C: folder goes here
 
 # Opens the menu's first item and walks into the catalogue's folder, which
 # must be its first entry, then chooses it and types the name.

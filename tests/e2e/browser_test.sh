@@ -5,6 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 binary=$1
 catalogue=$(e2e_catalogue)
+e2e_own_tmpdir
 media="$E2E_WORK/media"
 mkdir -p "$media/Musica/Rock" "$media/Foto.2019" "$media/tanti" "$media/città"
 touch "$media/Musica/Rock/song.mp3" "$media/Foto.2019/img.jpg" "$media/Makefile" "$media/città/è.txt"

@@ -5,8 +5,7 @@ source "$(dirname "$0")/lib.sh"
 binary=$1
 catalogue=$(e2e_catalogue)
 e2e_write_cp850 "$catalogue/a.txt" "." "|   uno.txt"
-export TMPDIR="$E2E_WORK/tmp"
-mkdir -p "$TMPDIR"
+e2e_own_tmpdir
 
 check_ended_by() {
     local how=$1
@@ -16,7 +15,7 @@ check_ended_by() {
     if [ "$how" = C-c ]; then
         e2e_keys C-c
     else
-        pkill "-$how" -f "^$binary\$" || e2e_fail "no program to send $how to"
+        kill "-$how" "$(e2e_program_pid)" || e2e_fail "no program to send $how to"
     fi
     e2e_wait_for "ENDED" 5
     e2e_screen | grep -q -x -E 'icanon echo *' || e2e_fail "terminal not restored after $how"

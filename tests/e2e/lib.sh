@@ -32,26 +32,57 @@ e2e_fail() {
     exit 1
 }
 
-# Starts the program in the folder. After it ends, the pane prints its exit
-# status and whether the terminal is back in its usual mode, then waits.
-e2e_start() {
-    local binary=$1 folder=$2
-    # Each run gets a server of its own: a server being killed cannot take
-    # the next run's session with it.
+# Starts a tmux server of its own (a server being killed cannot take the
+# next run's session with it) with one 80 x 25 pane that runs the command.
+e2e_new_server() {
     tmux -S "$E2E_SOCKET" kill-server 2>/dev/null
     E2E_RUNS=$((E2E_RUNS + 1))
     E2E_SOCKET="$E2E_WORK/tmux-$E2E_RUNS"
     rm -f "$E2E_STATUS"
-    tmux -S "$E2E_SOCKET" -f /dev/null new-session -d -s main -x 80 -y 25 \
-        "trap true INT; cd '$folder' && env TERM=tmux-256color LANG=C.UTF-8 '$binary'; echo \$? > '$E2E_STATUS';
-         echo EXIT=\$(cat '$E2E_STATUS'); stty -a | tr ' ;' '\n\n' | grep -x -E -e '-?(icanon|echo)' | tr '\n' ' '; echo; echo ENDED; sleep 60"
+    tmux -S "$E2E_SOCKET" -f /dev/null new-session -d -s main -x 80 -y 25 "$1"
     tmux -S "$E2E_SOCKET" set-option -t main status off >/dev/null
+}
+
+# Starts the program in the folder. After it ends, the pane prints its exit
+# status and whether the terminal is back in its usual mode, then waits.
+e2e_start() {
+    local binary=$1 folder=$2
+    e2e_new_server "trap true INT; cd '$folder' && env TERM=tmux-256color LANG=C.UTF-8 '$binary'; echo \$? > '$E2E_STATUS';
+         echo EXIT=\$(cat '$E2E_STATUS'); stty -a | tr ' ;' '\n\n' | grep -x -E -e '-?(icanon|echo)' | tr '\n' ' '; echo; echo ENDED; sleep 60"
     e2e_wait_for "Ombrev Finder v2.0" 10
+}
+
+# Starts an interactive shell (job control on) in the folder, for steps that
+# the shell itself must see; e2e_run types a command line into it. After
+# "e2e_run '$program; ended'" the pane shows a line
+# "ENDED STATUS=<the exit status, 128 + N for signal N> MODES=<stty modes>".
+e2e_start_shell() {
+    local folder=$1
+    e2e_new_server "cd '$folder' && env TERM=tmux-256color LANG=C.UTF-8 PS1='shell> ' bash --norc --noprofile -i"
+    e2e_wait_for "shell>" 10
+    e2e_run "ended() { echo \"ENDED STATUS=\$? MODES=\$(stty -a | tr ' ;' '\n\n' | grep -x -E -e '-?(icanon|echo|ixon)' | tr '\n' ' ')\"; }; clear"
+}
+e2e_run() {
+    e2e_type "$1"
+    e2e_keys Enter
+}
+
+# A flag of the pane's terminal as tmux keeps it: alternate_on (alternate
+# screen), cursor_flag (cursor shown), keypad_flag, pane_pid...
+e2e_pane() { tmux -S "$E2E_SOCKET" display-message -p -t main "#{$1}"; }
+# Waits until the pane's flag has the value (default 10 seconds).
+e2e_wait_pane() {
+    local flag=$1 want=$2 seconds=${3:-10} i
+    for ((i = 0; i < seconds * 20; i++)); do
+        [ "$(e2e_pane "$flag")" = "$want" ] && return 0
+        sleep 0.05
+    done
+    e2e_fail "the pane's $flag never became $want"
 }
 
 # The process id of the program running in the pane.
 e2e_program_pid() {
-    pgrep -P "$(tmux -S "$E2E_SOCKET" display-message -p -t main '#{pane_pid}')" | head -n 1
+    pgrep -P "$(e2e_pane pane_pid)" | head -n 1
 }
 
 # Gives the terminal another size (columns, rows).
@@ -117,6 +148,13 @@ e2e_expect_exit() {
         e2e_fail "the terminal was not given back in its usual mode"
     e2e_screen | grep -q "Ombrev Finder v2.0" && e2e_fail "the program's screen stayed on the terminal"
     return 0
+}
+
+# Puts the program's private temporary folders under the test's work folder
+# (TMPDIR), where the test can see them and nothing else meets them.
+e2e_own_tmpdir() {
+    export TMPDIR="$E2E_WORK/tmp"
+    mkdir -p "$TMPDIR"
 }
 
 # Makes a catalogue folder under the test's work folder and echoes its path.

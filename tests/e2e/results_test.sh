@@ -6,6 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 binary=$1
 catalogue=$(e2e_catalogue)
+e2e_own_tmpdir
 e2e_write_cp850 "$catalogue/città.txt" "." "+---Musica" "|       Concerto - Help.mp3" "|       help.txt" "\\---Foto"
 e2e_write_cp850 "$catalogue/perù.txt" "D:." "\\---Aiuto" "        Help - Lima.jpg"
 brani=("D:." "\\---Album")

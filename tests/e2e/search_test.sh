@@ -4,6 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 binary=$1
 catalogue=$(e2e_catalogue)
+e2e_own_tmpdir
 e2e_write_cp850 "$catalogue/città.txt" "." "+---Musica" "|       Concerto - Help.mp3" "|       help.txt" "\\---Foto"
 e2e_write_cp850 "$catalogue/perù.txt" "." "\\---Viaggi" "        Perù - Lima.jpg"
 
@@ -13,16 +14,14 @@ e2e_expect_row 2 "║                             Ombrev Finder v2.0            
 e2e_expect_row 5 "║ Inserisci la parola da ricercare                                             ║"
 e2e_expect_row 6 "║ ►                                                                            ║"
 e2e_expect_row 25 " Premi INVIO per analizzare i risultati - \\ per il menu principale - [ESC]"
-# A larger terminal shows the screen at its top-left, a smaller one what
-# fits; either way the screen is drawn again at once.
+# A larger terminal shows the screen at its top-left, a smaller one a
+# notice of the size needed; either way the terminal is drawn again at once.
 e2e_resize 100 30
 sleep 0.3
 e2e_expect_row 1 "╔══════════════════════════════════════════════════════════════════════════════╗"
 e2e_expect_row 26 ""
 e2e_resize 60 20
-sleep 0.3
-e2e_expect_row 2 "║                             Ombrev Finder v2.0"
-e2e_expect_row 5 "║ Inserisci la parola da ricercare"
+e2e_wait_for "Finestra troppo piccola: servono 80x25, ora 60x20"
 e2e_resize 80 25
 sleep 0.3
 e2e_expect_row 25 " Premi INVIO per analizzare i risultati - \\ per il menu principale - [ESC]"

@@ -1,0 +1,30 @@
+// The archive scan on arbitrary bytes and an arbitrary word, read in blocks
+// of 1 to 64 bytes so that small inputs put lines, words and line ends
+// across many block ends: its count and matched-lines text must be those of
+// the plain line-by-line scan.
+//
+// Input: one byte for the block size, one for the word's length (0 to 15),
+// the word, then the archive.
+#include <cstdlib>
+#include <string>
+
+#include "fuzz/fuzz_file.h"
+#include "search/archive_scan.h"
+#include "tests/scan_reference.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    const size_t block = 1 + data[0] % 64;
+    const size_t word_length = std::min<size_t>(data[1] % 16, size - 2);
+    const std::string word(reinterpret_cast<const char*>(data) + 2, word_length);
+    const std::string archive(reinterpret_cast<const char*>(data) + 2 + word_length, size - 2 - word_length);
+    write_fuzz_file(reinterpret_cast<const uint8_t*>(archive.data()), archive.size());
+
+    ArchiveScanner scanner(block);
+    ArchiveFile file(fuzz_file_path());
+    if (!file.is_open()) std::abort();
+    const ArchiveScan scan = scanner.scan(file, SearchWord(word), false);
+    const ReferenceScan expected = reference_scan(archive, word);
+    if (scan.count != expected.count || scan.lines != expected.lines) std::abort();
+    return 0;
+}

@@ -1,0 +1,22 @@
+#include "tests/scan_reference.h"
+
+#include <algorithm>
+
+#include "search/archive_scan.h"
+#include "search/find_in.h"
+
+ReferenceScan reference_scan(const std::string& archive, const std::string& word) {
+    static const std::string prefix = "- \\/:*?<>|+";
+    ReferenceScan result;
+    size_t start = 0;
+    for (size_t lf; (lf = archive.find('\n', start)) != std::string::npos; start = lf + 1) {
+        std::string line = archive.substr(start, lf - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        line.erase(0, std::min(line.find_first_not_of(prefix), line.size()));
+        std::string lowered = word;
+        if (confront(lowered, line) == 0) continue;
+        ++result.count;
+        result.lines += line.substr(0, SHOWN_LINE) + ":";
+    }
+    return result;
+}

@@ -1,0 +1,241 @@
+// Faults on the way from a capture or listing to the file that keeps it: a
+// full disk, a file size limit, an archive that may not be replaced, a run
+// killed in the middle of writing. After each, nothing is lost and nothing
+// is left behind.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "archives/archive_format.h"
+#include "archives/archive_writer.h"
+#include "archives/nuovo_archivio.h"
+#include "browser/browse.h"
+#include "screen/keys.h"
+#include "search/ombrev.h"
+#include "shell/drive_c.h"
+#include "tests/console_fixture.h"
+#include "tests/small_disk.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace keycode;
+
+mode_t mode_of(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+std::vector<std::string> names_in(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class WriteFaultTest : public ConsoleTest {
+protected:
+    // A folder "Dati" whose capture is some 200 KB.
+    void make_large_tree() {
+        fs::create_directories(folder + "/Dati/Musica");
+        for (int i = 0; i < 3000; ++i) {
+            std::ofstream(folder + "/Dati/Musica/brano_con_un_nome_lungo_" + std::to_string(i) + ".mp3");
+        }
+    }
+
+    // The capture "H1 H2 R ..." of about 200 KB.
+    void write_large_capture() {
+        std::string capture = "H1\r\nH2\r\n.\r\n";
+        while (capture.size() < 200'000) capture += "|   un_file_qualunque.dat\r\n";
+        write_file("capture.obv", capture);
+    }
+
+    void expect_old_archive(const std::string& catalogue) {
+        std::string content;
+        std::ifstream in(catalogue + "/disco.txt", std::ios::binary);
+        content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        EXPECT_EQ(content, "old archive\r\n");
+        EXPECT_EQ(mode_of(catalogue + "/disco.txt"), 0640u);
+    }
+
+    void write_old_archive(const std::string& catalogue) {
+        std::ofstream(catalogue + "/disco.txt", std::ios::binary) << "old archive\r\n";
+        chmod((catalogue + "/disco.txt").c_str(), 0640);
+    }
+
+    // Runs the flow in a child process whose writes fail past `bytes`: on a
+    // tmpfs of that size mounted over `full` where the machine allows it,
+    // otherwise under a file size limit. Gives back what the flow returns.
+    std::string on_full_disk(const std::string& full, size_t bytes, const std::function<std::string()>& flow) {
+        const SmallDisk disk(full, bytes);
+        return report_from_child([&] {
+            prepare_archive_writing(folder);   // as the program starts: SIGXFSZ ignored
+            const struct rlimit limit = {bytes, bytes};
+            if (!disk.mounted() && setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no limit");
+            return flow();
+        });
+    }
+};
+
+// The capture cannot be written whole: the drive C: folder is a full disk.
+// The creation says so, saves nothing, and leaves no file behind.
+TEST_F(WriteFaultTest, ACaptureCutByAFullDiskIsNotSaved) {
+    make_large_tree();
+    write_old_archive(folder);
+    const std::string seen = on_full_disk(drive_c_folder(), 64 * 1024, [this] {
+        keys({'x', enter, '.'});   // the information screen, into Dati, choose it
+        type("disco");
+        keys({enter, 'k'});
+        run([] {
+            nuovo_archivio();
+            return 0;
+        });
+        return seen_at_key(9).text_at(27, 23, 26) + "|" + text_at(27, 22, 25) + "|" + std::to_string(keys_left()) +
+               (fs::exists(drive_c_path("c:/temp.obv")) ? "|capture left" : "|capture gone") +
+               (fs::current_path() == fs::path(folder) ? "|back" : "|elsewhere");
+    });
+    EXPECT_EQ(seen, "Impossibile creare il file|" + std::string(25, ' ') + "|0|capture gone|back");
+    expect_old_archive(folder);
+    EXPECT_EQ(names_here(), (std::vector<std::string>{"Dati", "disco.txt"}));
+}
+
+// The file size limit is reached, or the archive's own folder is full: the
+// earlier archive stays byte for byte with its mode, and no temporary file
+// is left.
+TEST_F(WriteFaultTest, AnArchiveCutByASizeLimitOrAFullDiskLeavesTheEarlierOne) {
+    write_large_capture();
+    fs::create_directory(folder + "/catalogue");
+    const std::string catalogue = folder + "/catalogue";
+    write_old_archive(catalogue);
+    const std::string result = report_from_child([&] {
+        prepare_archive_writing(catalogue);   // as the program starts: SIGXFSZ ignored
+        const struct rlimit limit = {100'000, 100'000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        return std::to_string(static_cast<int>(archive_from_capture(folder + "/capture.obv", catalogue, "disco.txt")));
+    });
+    EXPECT_EQ(result, std::to_string(static_cast<int>(ArchiveResult::no_archive)));
+    expect_old_archive(catalogue);
+    EXPECT_EQ(names_in(catalogue), std::vector<std::string>{"disco.txt"});
+
+    SmallDisk disk(catalogue, 64 * 1024);
+    REQUIRE_MOUNTED(disk);
+    write_old_archive(catalogue);
+    EXPECT_EQ(archive_from_capture(folder + "/capture.obv", catalogue, "disco.txt"), ArchiveResult::no_archive);
+    expect_old_archive(catalogue);
+    EXPECT_EQ(names_in(catalogue), std::vector<std::string>{"disco.txt"});
+}
+
+// The browser's listing and the search's own listing, cut by a full disk:
+// each screen says so and shows nothing of the cut listing.
+TEST_F(WriteFaultTest, ListingsCutByAFullDiskAreReportedNotShown) {
+    for (int i = 0; i < 3000; ++i) write_file("archivio_dal_nome_lungo_" + std::to_string(i) + ".txt", "");
+    const std::string seen = on_full_disk(drive_c_folder(), 16 * 1024, [this] {
+        std::string filter = "*";
+        keys({'.'});
+        const int chosen = run([&] { return browse(filter); });
+        const std::string browser = std::to_string(chosen) + "|" + text_at(3, 5, 42) + "|" + text_at(3, 6, 20) +
+                                    "|" + text_at(2, 25, 7);
+        // A search: the message's key is the third after the browser's one.
+        keys({'x', enter, 'k', 'q'});
+        const int status = run(ombrev_main);
+        return browser + "\n" + std::to_string(status) + "|" + seen_at_key(1 + 2).text_at(3, 5, 41) + "|" +
+               text_at(3, 5, 37) + "|" + std::to_string(counter) + "|" + std::to_string(keys_left());
+    });
+    EXPECT_EQ(seen, "46|Impossibile creare l'elenco della cartella|" + std::string(20, ' ') + "|Pag 1/1\n"
+                    "0|Impossibile creare l'elenco degli archivi|Ricerca completata: 0 supporti con ri|-1|0");
+}
+
+// An existing NAME.txt that is read-only, a link, or no regular file at all
+// is never replaced, whoever runs the program (root included); a writable
+// one is replaced and keeps its mode bits.
+TEST_F(WriteFaultTest, OnlyAWritableRegularArchiveIsReplacedAndKeepsItsMode) {
+    write_file("capture.obv", "H1\r\nH2\r\n.\r\nnew\r\n");
+    write_file("target", "link target\r\n");
+    write_file("readonly.txt", "old\r\n");
+    chmod((folder + "/readonly.txt").c_str(), 0444);
+    fs::create_symlink("target", folder + "/link.txt");
+    ASSERT_EQ(mkfifo((folder + "/fifo.txt").c_str(), 0644), 0);
+    for (const char* name : {"readonly.txt", "link.txt", "fifo.txt"}) {
+        EXPECT_EQ(archive_from_capture(folder + "/capture.obv", folder, name), ArchiveResult::no_archive) << name;
+    }
+    EXPECT_EQ(content_of("readonly.txt"), "old\r\n");
+    EXPECT_EQ(mode_of(folder + "/readonly.txt"), 0444u);
+    EXPECT_TRUE(fs::is_symlink(folder + "/link.txt"));
+    EXPECT_EQ(content_of("target"), "link target\r\n");
+    EXPECT_TRUE(fs::is_fifo(folder + "/fifo.txt"));
+
+    write_old_archive(folder);
+    chmod((folder + "/disco.txt").c_str(), 0604);
+    EXPECT_EQ(archive_from_capture(folder + "/capture.obv", folder, "disco.txt"), ArchiveResult::saved);
+    EXPECT_EQ(content_of("disco.txt"), ".\r\nnew\r\n");
+    EXPECT_EQ(mode_of(folder + "/disco.txt"), 0604u);
+    EXPECT_EQ(names_here(),
+              (std::vector<std::string>{"capture.obv", "disco.txt", "fifo.txt", "link.txt", "readonly.txt", "target"}));
+}
+
+// A child that has begun an archive, stopped there; SIGKILL ends it.
+pid_t start_archive_and_wait(const std::string& folder, const std::string& name) {
+    int ready[2];
+    if (pipe(ready) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ready[0]);
+        ArchiveWriter writer(folder, name);
+        const bool begun = writer.is_open() && writer.write("half", 4);
+        if (write(ready[1], begun ? "y" : "n", 1) != 1) _exit(1);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char answer = 'n';
+    if (read(ready[0], &answer, 1) != 1 || answer != 'y') ADD_FAILURE() << "the child began no archive";
+    close(ready[0]);
+    return child;
+}
+
+// At start a program removes the partial archives of killed runs, never
+// those of a program still writing; two programs can create archives in one
+// catalogue at once.
+TEST_F(WriteFaultTest, PartialArchivesOfKilledRunsGoThoseOfLiveOnesStay) {
+    const pid_t killed = start_archive_and_wait(folder, "killed.txt");
+    kill(killed, SIGKILL);
+    waitpid(killed, nullptr, 0);
+    const pid_t alive = start_archive_and_wait(folder, "alive.txt");
+    write_file(".other.txt.tmp", "not a partial archive");
+    write_file(".x.txt.1.2.tmp.keep", "");
+    ArchiveWriter mine(folder, "mine.txt");
+    ASSERT_TRUE(mine.is_open());
+    ASSERT_TRUE(mine.write("mine", 4));
+    ASSERT_EQ(names_here().size(), 5u);
+
+    // Another program starting now, and creating an archive of its own.
+    const pid_t other = fork();
+    if (other == 0) {
+        prepare_archive_writing(folder);
+        ArchiveWriter writer(folder, "other.txt");
+        _exit(writer.write("other", 5) && writer.commit() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(other, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(mine.commit());
+    kill(alive, SIGKILL);
+    waitpid(alive, nullptr, 0);
+    EXPECT_EQ(names_here(), (std::vector<std::string>{".alive.txt." + std::to_string(alive) + ".0.tmp",
+                                                      ".other.txt.tmp", ".x.txt.1.2.tmp.keep", "mine.txt", "other.txt"}));
+    EXPECT_EQ(content_of("mine.txt"), "mine");
+    EXPECT_EQ(content_of("other.txt"), "other");
+    prepare_archive_writing(folder);
+    EXPECT_EQ(names_here(), (std::vector<std::string>{".other.txt.tmp", ".x.txt.1.2.tmp.keep", "mine.txt", "other.txt"}));
+}
+
+} // namespace

@@ -53,9 +53,10 @@ test: build
 install: build
 	@DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)" --strip
 
+# The package's program is built as the tested one is (-O2), then stripped.
 .PHONY: deb
 deb: $(DEPS_STAMP)
-	@$(call configure_and_build,build-deb,-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DOMBREV_DEB=ON -DBUILD_TESTING=OFF)
+	@$(call configure_and_build,build-deb,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DOMBREV_DEB=ON -DBUILD_TESTING=OFF)
 	@cd build-deb && rm -f ./*.deb && { cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; exit 1; }; } && ls "$(CURDIR)"/build-deb/*.deb
 
 .PHONY: check-deb

@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, only
 # those that are missing.
+#   scripts/install-deps.sh          building (with g++ and clang), running, testing,
+#                                    fuzzing, packaging
+#   scripts/install-deps.sh cross    the arm64 cross build and qemu
 set -euo pipefail
 
-packages=(g++ cmake ninja-build make libncurses-dev libgtest-dev googletest tmux ncurses-base procps clang libclang-rt-14-dev)
+case "${1:-}" in
+    "") packages=(g++ cmake ninja-build make libncurses-dev libgtest-dev googletest tmux ncurses-base procps clang libclang-rt-14-dev
+                  groff dpkg-dev file) ;;
+    cross) packages=(g++-aarch64-linux-gnu qemu-user googletest cmake ninja-build) ;;
+    *) echo "install-deps.sh: unknown group $1" >&2; exit 2 ;;
+esac
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

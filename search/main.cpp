@@ -8,6 +8,7 @@
 
 #include "archives/archive_writer.h"
 #include "screen/terminal.h"
+#include "search/command_line.h"
 #include "search/ombrev.h"
 #include "shell/drive_c.h"
 
@@ -22,7 +23,9 @@ void use_utf8_locale() {
 
 } // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+    const int early_status = command_line_start(argc, argv, stdout, stderr);
+    if (early_status >= 0) return early_status;
     use_utf8_locale();
     if (!drive_c_create()) {
         std::fprintf(stderr, "ombrev: no temporary folder can be made in $TMPDIR nor in /tmp\n");

@@ -22,7 +22,15 @@ struct FoldedWord {
 FoldedWord fold_word(std::string_view lower_word);
 
 // The first position in [begin, end) where the word stands, comparing the
-// text's letters A to Z as lower case; null when it does not.
+// text's letters A to Z as lower case; null when it does not. On x86-64 it
+// is vectorised, with AVX2 where the processor has it.
 const char* find_folded(const char* begin, const char* end, const FoldedWord& word);
-// The same with SSE2 alone, which find_folded uses where AVX2 is missing.
+// The same in plain C++, eight bytes at a time: what find_folded is on
+// processors other than x86-64.
+const char* find_folded_portable(const char* begin, const char* end, const FoldedWord& word);
+#if defined(__x86_64__)
+// The same with SSE2 alone, which find_folded uses where AVX2 is missing,
+// and with AVX2, only for a processor that has it.
 const char* find_folded_sse2(const char* begin, const char* end, const FoldedWord& word);
+const char* find_folded_avx2(const char* begin, const char* end, const FoldedWord& word);
+#endif

@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -40,8 +42,23 @@ char random_byte(std::mt19937& rng) {
 
 } // namespace
 
-// Both vector widths against a plain search, for words of 1 to 40 bytes
-// around every vector boundary, the word planted or not.
+namespace {
+
+// Every finder that this processor can run, with its name.
+using Finder = const char* (*)(const char*, const char*, const FoldedWord&);
+std::vector<std::pair<const char*, Finder>> finders() {
+    std::vector<std::pair<const char*, Finder>> all = {{"find_folded", find_folded}, {"portable", find_folded_portable}};
+#if defined(__x86_64__)
+    all.emplace_back("sse2", find_folded_sse2);
+    if (__builtin_cpu_supports("avx2")) all.emplace_back("avx2", find_folded_avx2);
+#endif
+    return all;
+}
+
+} // namespace
+
+// Every finder against a plain search, for words of 1 to 40 bytes around
+// every group boundary, the word planted or not.
 TEST(FindFolded, AgreesWithAPlainSearch) {
     std::mt19937 rng(7);
     for (int round = 0; round < 4000; ++round) {
@@ -60,8 +77,45 @@ TEST(FindFolded, AgreesWithAPlainSearch) {
         const char* begin = text.data();
         const char* end = begin + text.size();
         const char* expected = naive_find(text, word);
-        EXPECT_EQ(find_folded(begin, end, folded), expected) << round;
-        EXPECT_EQ(find_folded_sse2(begin, end, folded), expected) << round;
+        for (const auto& [name, finder] : finders()) EXPECT_EQ(finder(begin, end, folded), expected) << name << " " << round;
+    }
+}
+
+// Chosen cases, each at every start offset from 0 to 40 in a range that ends
+// right behind the text, so that the word meets each group's edges and the
+// range's end: every finder gives the plain search's answer.
+TEST(FindFolded, ChosenCasesAtEveryGroupEdge) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"FOTO.JPG", "foto"},                       // upper case text
+        {"x", "x"},                                 // a word of one byte
+        {"ab", "abc"},                              // longer than the text
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "aab"}, // many false starts
+        {"\xFF\x80\xE0\xC0", "\xe0\xc0"},     // bytes with the high bit set
+        {"\xDF\x7F", "\xff"},                     // 0xDF | 0x20 must not become 0xFF
+        {"[@`{", "{"},                              // the neighbours of the letters
+        {"@", "`"},
+        {"Z z", "z z"},
+        {std::string(70, '-') + "Q", "q"},          // past two AVX2 groups
+        {std::string(70, '-') + "Qz", "qz"},
+        {std::string(65, 'a'), "b"},                // absent
+    };
+    for (const auto& [text, word] : cases) {
+        const FoldedWord folded = fold_word(word);
+        for (size_t offset = 0; offset <= 40; ++offset) {
+            const std::string padded = std::string(offset, '.') + text;
+            const char* expected = naive_find(padded, word);
+            // A copy of exactly the padded size, so that a read past the end
+            // is caught by the sanitizer.
+            const std::unique_ptr<char[]> exact(new char[padded.size()]);
+            std::memcpy(exact.get(), padded.data(), padded.size());
+            const char* begin = exact.get();
+            const char* end = begin + padded.size();
+            for (const auto& [name, finder] : finders()) {
+                const char* found = finder(begin, end, folded);
+                EXPECT_EQ(found == nullptr ? -1 : found - begin, expected == nullptr ? -1 : expected - padded.data())
+                    << name << " " << word << " at " << offset;
+            }
+        }
     }
 }
 

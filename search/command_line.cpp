@@ -1,0 +1,136 @@
+#include "search/command_line.h"
+
+#include <dirent.h>
+#include <getopt.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#ifndef OMBREV_VERSION
+#error "OMBREV_VERSION comes from the build: project(ombrev VERSION ...)"
+#endif
+
+const char USAGE_TEXT[] =
+    "Usage: ombrev [OPTION]...\n"
+    "Catalogue what lies on your media and find on which medium a file is:\n"
+    "a full-screen terminal program (80 x 25) that searches the tree listings\n"
+    "kept as .txt archives in the catalogue folder.\n"
+    "\n"
+    "  -C, --catalogue DIR  use DIR as the catalogue folder (default: the\n"
+    "                       current folder)\n"
+    "  -h, --help           show this help and exit\n"
+    "  -V, --version        show the version and exit\n"
+    "\n"
+    "Exit status: 0 when the program ends after a search, 1 when it is left\n"
+    "with Esc at the keyword prompt, 2 on trouble (a bad option, a missing\n"
+    "catalogue folder, no usable terminal).\n"
+    "The keys of each screen are in the manual: man ombrev\n";
+
+namespace {
+
+// The long options report values of their own, so that an error can name
+// the option as the user wrote it.
+enum LongOption { LONG_CATALOGUE = 256, LONG_HELP, LONG_VERSION };
+
+const option LONG_OPTIONS[] = {
+    {"catalogue", required_argument, nullptr, LONG_CATALOGUE},
+    {"help", no_argument, nullptr, LONG_HELP},
+    {"version", no_argument, nullptr, LONG_VERSION},
+    {nullptr, 0, nullptr, 0},
+};
+
+// A leading ':' makes getopt_long tell a missing argument (':') from an
+// unknown option ('?') and print nothing itself.
+constexpr char SHORT_OPTIONS[] = ":C:hV";
+
+CommandLine error(const std::string& message) {
+    CommandLine line;
+    line.action = CommandAction::error;
+    line.message = message + "; see ombrev --help";
+    return line;
+}
+
+// The option that getopt_long has just refused, from optopt: a letter, one
+// of the long options, or 0 for a long option it does not know (the
+// element just passed).
+std::string refused_option(char* argv[]) {
+    for (const option& known : LONG_OPTIONS) {
+        if (known.name != nullptr && known.val == optopt) return std::string("--") + known.name;
+    }
+    if (optopt != 0) return std::string("-") + static_cast<char>(optopt);
+    const std::string text = argv[optind - 1];
+    return text.substr(0, text.find('='));
+}
+
+// A text that must reach its reader whole: a full disk or a closed pipe is
+// an error, not a silent success.
+int print_all(const char* text, FILE* out, FILE* err) {
+    if (std::fputs(text, out) >= 0 && std::fflush(out) == 0) return 0;
+    std::fprintf(err, "ombrev: cannot write to standard output: %s\n", std::strerror(errno));
+    return 2;
+}
+
+} // namespace
+
+CommandLine parse_command_line(int argc, char* argv[]) {
+    CommandLine line;
+    optind = 0;  // a full restart of getopt's scan
+    opterr = 0;
+    for (;;) {
+        const int option = getopt_long(argc, argv, SHORT_OPTIONS, LONG_OPTIONS, nullptr);
+        if (option == -1) break;
+        switch (option) {
+        case 'C':
+        case LONG_CATALOGUE:
+            line.catalogue = optarg;
+            break;
+        case 'h':
+        case LONG_HELP:
+            line.action = CommandAction::help;
+            break;
+        case 'V':
+        case LONG_VERSION:
+            if (line.action != CommandAction::help) line.action = CommandAction::version;
+            break;
+        case ':':
+            return error("option " + refused_option(argv) + " needs an argument");
+        default:
+            if (optopt >= LONG_CATALOGUE) return error("option " + refused_option(argv) + " takes no argument");
+            return error("unknown option " + refused_option(argv));
+        }
+    }
+    if (optind < argc) return error(std::string("unexpected argument '") + argv[optind] + "'");
+    return line;
+}
+
+std::string enter_catalogue(const std::string& folder) {
+    if (chdir(folder.c_str()) != 0) return "cannot use " + folder + " as the catalogue folder: " + std::strerror(errno);
+    DIR* listing = opendir(".");
+    if (listing == nullptr) return "cannot read the catalogue folder " + folder + ": " + std::strerror(errno);
+    closedir(listing);
+    return "";
+}
+
+int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
+    const CommandLine line = parse_command_line(argc, argv);
+    switch (line.action) {
+    case CommandAction::help:
+        return print_all(USAGE_TEXT, out, err);
+    case CommandAction::version:
+        return print_all("ombrev " OMBREV_VERSION "\n", out, err);
+    case CommandAction::error:
+        std::fprintf(err, "ombrev: %s\n", line.message.c_str());
+        return 2;
+    case CommandAction::run:
+        break;
+    }
+    if (!line.catalogue.empty()) {
+        const std::string trouble = enter_catalogue(line.catalogue);
+        if (!trouble.empty()) {
+            std::fprintf(err, "ombrev: %s\n", trouble.c_str());
+            return 2;
+        }
+    }
+    return -1;
+}

@@ -1,0 +1,32 @@
+// The program's command line, read before the terminal is touched.
+#pragma once
+#include <cstdio>
+#include <string>
+
+enum class CommandAction {
+    run,      // the full-screen program, in the catalogue folder
+    help,     // the usage text on standard output, status 0
+    version,  // "ombrev X.Y.Z" on standard output, status 0
+    error,    // `message` on standard error, status 2
+};
+
+struct CommandLine {
+    CommandAction action = CommandAction::run;
+    std::string catalogue;  // -C DIR; empty for the current folder
+    std::string message;    // the error's one line, without "ombrev: "
+};
+
+// Reads the options in argv[1..argc-1]; prints nothing.
+CommandLine parse_command_line(int argc, char* argv[]);
+
+// Makes the folder the current one, as if the program had been started in
+// it; an empty text when it is now, else why it is not.
+std::string enter_catalogue(const std::string& folder);
+
+// Parses the command line and does what it asks that needs no terminal:
+// the usage text, the version, an error, entering the catalogue folder.
+// Returns the exit status when the program ends here, -1 when it goes on to
+// the full-screen program.
+int command_line_start(int argc, char* argv[], FILE* out, FILE* err);
+
+extern const char USAGE_TEXT[];

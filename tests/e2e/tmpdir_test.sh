@@ -29,10 +29,13 @@ search_works() {
 if unshare -m true 2>/dev/null; then
     own_tmp="$E2E_WORK/tmp"
     mkdir -p "$own_tmp/readonly"
+    # The program is opened before the mounts, so that it is found even
+    # when it was built somewhere under /tmp.
     cat >"$E2E_WORK/own-tmp-run" <<RUN
 #!/bin/sh
+exec 3<"$binary"
 exec unshare -m sh -c 'mount --bind "\$0" /tmp &&
-    mount -t tmpfs -o ro tmpfs /tmp/readonly && exec "\$1"' "$own_tmp" "$binary"
+    mount -t tmpfs -o ro tmpfs /tmp/readonly && exec /proc/self/fd/3' "$own_tmp"
 RUN
     chmod +x "$E2E_WORK/own-tmp-run"
     for case in unset empty /nonexistent-folder /dev/null /tmp/readonly; do
@@ -58,7 +61,7 @@ fi
 # 2. Neither TMPDIR nor /tmp usable: a message and status 2, before any
 # terminal is looked at.
 if unshare -m true 2>/dev/null; then
-    said=$(TMPDIR="$E2E_WORK/missing" unshare -m sh -c 'mount -t tmpfs -o ro tmpfs /tmp && exec "$0"' "$binary" 2>&1 </dev/null)
+    said=$(TMPDIR="$E2E_WORK/missing" unshare -m sh -c 'mount -t tmpfs -o ro tmpfs /tmp && exec /proc/self/fd/3' 2>&1 </dev/null 3<"$binary")
     status=$?
     [ "$status" = 2 ] || e2e_fail "no usable temporary folder: status $status, not 2"
     [[ $said == "ombrev: no temporary folder can be made in \$TMPDIR nor in /tmp" ]] ||

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ArchiveScanner scanner(block);
     ArchiveFile file(fuzz_file_path());
     if (!file.is_open()) std::abort();
-    const ArchiveScan scan = scanner.scan(file, SearchWord(word), false);
+    const ArchiveScan scan = scanner.scan(file, SearchWord(word));
     const ReferenceScan expected = reference_scan(archive, word);
     if (scan.count != expected.count || scan.lines != expected.lines) std::abort();
     return 0;

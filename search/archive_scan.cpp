@@ -4,8 +4,6 @@
 #include <array>
 #include <cstring>
 
-#include "screen/conio.h"
-
 namespace {
 
 // The characters that draw a tree's branches and indents, stripped from the
@@ -138,10 +136,10 @@ ArchiveScanner::ArchiveScanner(size_t block)
 
 // A line that runs over a block's end is carried, piece by piece, to the
 // block where it ends; everything else is scanned where it lies.
-ArchiveScan ArchiveScanner::scan(ArchiveFile& file, const SearchWord& word, bool live) {
+ArchiveScan ArchiveScanner::scan(ArchiveFile& file, const SearchWord& word, ScanSink* sink) {
     ArchiveScan result;
     result.opened = true;
-    result.live = live;
+    result.reported = sink != nullptr;
     line_.clear();
     for (;;) {
         const long read = file.read_some(block_.get(), block_size_);
@@ -162,7 +160,7 @@ ArchiveScan ArchiveScanner::scan(ArchiveFile& file, const SearchWord& word, bool
         const auto* last_lf = static_cast<const char*>(memrchr(begin, '\n', static_cast<size_t>(end - begin)));
         if (last_lf && word.searchable) result.count += scan_lines(word.folded, begin, last_lf + 1, matched_);
         line_.add(last_lf ? last_lf + 1 : begin, end, word);
-        if (live) console_idle();
+        if (sink) sink->progress();
     }
     line_.clear();
     matched_.move_into(result.lines);

@@ -7,6 +7,7 @@
 
 #include "search/archive_file.h"
 #include "search/matched_text.h"
+#include "search/scan_sink.h"
 #include "search/scan_text.h"
 
 // The word as every scan of a search uses it.
@@ -21,7 +22,7 @@ struct SearchWord {
 struct ArchiveScan {
     bool opened = false;
     bool compared = false;   // a whole line was read, so the word was compared
-    bool live = false;       // the console could refresh itself during the scan
+    bool reported = false;   // progress was reported between its blocks
     int count = 0;           // the matched lines
     std::string lines;       // the matched-lines text, each line followed by ':'
 };
@@ -68,10 +69,9 @@ public:
     // Reads in blocks of the given size (smaller ones only to put many block
     // ends in a small archive, as the fuzzing does).
     explicit ArchiveScanner(size_t block = SCAN_BLOCK);
-    // Reads the archive to its end and scans its complete lines. When live,
-    // the console may refresh itself between blocks (the search's own thread
-    // only).
-    ArchiveScan scan(ArchiveFile& file, const SearchWord& word, bool live);
+    // Reads the archive to its end and scans its complete lines, reporting
+    // progress between blocks to the sink when there is one.
+    ArchiveScan scan(ArchiveFile& file, const SearchWord& word, ScanSink* sink = nullptr);
 
 private:
     size_t block_size_;

@@ -2,19 +2,9 @@
 
 #include <utility>
 
-#include "screen/conio.h"
 #include "search/archive_scan.h"
 #include "search/ombrev.h"
 #include "search/scan_ahead.h"
-
-namespace {
-
-void report_unopened() {
-    cprintf("Impossibile aprire il file");
-    cgetch();
-}
-
-} // namespace
 
 int confront(std::string& word, std::string& line) {
     lower_in_place(word);
@@ -29,16 +19,9 @@ int confront(std::string& word, std::string& line) {
 
 int find_in(ScanAhead& ahead, std::string& word) {
     ArchiveScan scan = ahead.next();
-    if (!scan.opened) {
-        report_unopened();
-        ahead.go_on();
-        return 0;
-    }
-    if (scan.compared) {
-        // From the first compared line on, the caller's word is lower case.
-        lower_in_place(word);
-        if (!scan.live) console_idle();   // as after the blocks of a scan of its own
-    }
+    if (!scan.opened) return 0;
+    // From the first compared line on, the caller's word is lower case.
+    if (scan.compared) lower_in_place(word);
     rigatree = std::move(scan.lines);
     return scan.count;
 }

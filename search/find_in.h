@@ -9,8 +9,8 @@ class ScanAhead;
 // regard to case. Returns how many lines hold it and leaves them in
 // rigatree, each stripped of its tree-drawing prefix, lower-cased and
 // followed by ':'. Once a line has been compared the caller's word is
-// lower-cased. An archive that cannot be opened is reported on the console,
-// a key is awaited and the result is 0.
+// lower-cased. An archive that cannot be opened has been told to the scan's
+// sink, and the result is 0.
 int find_in(ScanAhead& ahead, std::string& word);
 
 // Lower-cases both texts (A to Z) and counts the word's occurrences in the

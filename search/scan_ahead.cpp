@@ -11,8 +11,8 @@ constexpr size_t AHEAD = 64;
 
 } // namespace
 
-ScanAhead::ScanAhead(std::vector<std::string> archives, const std::string& word)
-    : archives_(std::move(archives)), word_(word), done_(archives_.size()) {
+ScanAhead::ScanAhead(std::vector<std::string> archives, const std::string& word, ScanSink& sink)
+    : archives_(std::move(archives)), word_(word), sink_(sink), done_(archives_.size()) {
     // The helper takes no signals (it starts with all of them blocked), so
     // Ctrl+C and the like are handled on the search's thread as before; only
     // a fault of its own reaches the handler that gives the terminal back.
@@ -49,9 +49,9 @@ bool ScanAhead::work(std::unique_lock<std::mutex>& lock, bool own) {
         held_ = true;
         done_[index] = ArchiveScan{};
     } else {
-        const bool live = own && index == next_taken_;
+        ScanSink* sink = own && index == next_taken_ ? &sink_ : nullptr;
         lock.unlock();
-        ArchiveScan scan = (own ? own_scanner_ : helper_scanner_).scan(file, word_, live);
+        ArchiveScan scan = (own ? own_scanner_ : helper_scanner_).scan(file, word_, sink);
         lock.lock();
         done_[index] = std::move(scan);
     }
@@ -60,8 +60,20 @@ bool ScanAhead::work(std::unique_lock<std::mutex>& lock, bool own) {
 }
 
 ArchiveScan ScanAhead::next() {
+    size_t index = 0;
+    ArchiveScan scan = take(index);
+    if (!scan.opened) {
+        sink_.unopened(index);
+        go_on();
+    } else if (scan.compared && !scan.reported) {
+        sink_.progress();   // as after the blocks of a scan of its own
+    }
+    return scan;
+}
+
+ArchiveScan ScanAhead::take(size_t& index) {
     std::unique_lock lock(mutex_);
-    const size_t index = next_taken_;
+    index = next_taken_;
     while (!done_[index]) {
         if (!work(lock, true)) changed_.wait(lock);
     }

@@ -3,8 +3,7 @@
 // the next archives ahead while the screen shows the current one. What the
 // user sees is as with one thread: the results come in the listing's order,
 // the archives are opened in that order, one after the other, and after one
-// that cannot be opened nothing more is opened until the search has reported
-// it and its key has been read (go_on).
+// that cannot be opened nothing more is opened until the sink has been told.
 #pragma once
 #include <condition_variable>
 #include <cstddef>
@@ -15,30 +14,33 @@
 #include <vector>
 
 #include "search/archive_scan.h"
+#include "search/scan_sink.h"
 
 class ScanAhead {
 public:
     // Starts on the archives (their names as the system spells them), in
-    // this order, for the word.
-    ScanAhead(std::vector<std::string> archives, const std::string& word);
+    // this order, for the word, telling the sink of what it meets.
+    ScanAhead(std::vector<std::string> archives, const std::string& word, ScanSink& sink);
     // Waits for the helper's current scan to end and stops it.
     ~ScanAhead();
     ScanAhead(const ScanAhead&) = delete;
     ScanAhead& operator=(const ScanAhead&) = delete;
 
     // The scan of the next archive of the list. While it is not ready, the
-    // search's thread scans archives further on itself; the console refreshes
-    // itself only during the scan of the archive that the screen shows.
+    // search's thread scans archives further on itself; progress is reported
+    // only during the scan of the archive that is taken next. An archive that
+    // could not be opened is told to the sink before this returns.
     ArchiveScan next();
-    // After an archive that could not be opened has been reported.
-    void go_on();
 
 private:
+    ArchiveScan take(size_t& index);
+    void go_on();
     bool work(std::unique_lock<std::mutex>& lock, bool own);
     void run();
 
     std::vector<std::string> archives_;
     SearchWord word_;
+    ScanSink& sink_;
     ArchiveScanner own_scanner_;
     ArchiveScanner helper_scanner_;
     std::mutex mutex_;

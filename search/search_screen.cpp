@@ -7,6 +7,7 @@
 #include "search/find_in.h"
 #include "search/ombrev.h"
 #include "search/scan_ahead.h"
+#include "search/search_sink.h"
 #include "shell/dir_listing.h"
 #include "shell/drive_c.h"
 #include "shell/shell.h"
@@ -154,7 +155,8 @@ void scan_archives(TextReader& listing, std::string& keyword, long total) {
     std::vector<std::string> archives;
     std::vector<std::string> on_disk;
     listed_archives(listing, archives, on_disk);
-    ScanAhead ahead(std::move(on_disk), keyword);
+    SearchScreenSink sink;
+    ScanAhead ahead(std::move(on_disk), keyword, sink);
     long done = 0;
     for (const std::string& archive : archives) {
         ++done;

@@ -11,6 +11,7 @@
 #include "search/find_in.h"
 #include "search/ombrev.h"
 #include "search/scan_ahead.h"
+#include "search/search_sink.h"
 #include "shell/drive_c.h"
 #include "shell/shell.h"
 #include "shell/textfile.h"
@@ -23,7 +24,8 @@ std::vector<ScreenShot> screens_seen;
 } // namespace
 
 int find_in_archive(const std::string& name, std::string& word) {
-    ScanAhead ahead({name}, word);
+    SearchScreenSink sink;
+    ScanAhead ahead({name}, word, sink);
     return find_in(ahead, word);
 }
 

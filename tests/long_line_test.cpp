@@ -95,7 +95,7 @@ TEST_F(LongLineTest, MemoryStaysBoundedWhateverTheLineLength) {
             const long before = status_kib("VmRSS");
             ArchiveScanner scanner;
             ArchiveFile file("long.txt");
-            const ArchiveScan scan = scanner.scan(file, SearchWord("needle"), false);
+            const ArchiveScan scan = scanner.scan(file, SearchWord("needle"));
             const long growth = status_kib("VmHWM") - before;
             std::fprintf(stderr, "line end %d: peak grew by %ld KiB\n", ended ? 1 : 0, growth);
             const std::string expected = ended ? std::string(SHOWN_LINE, 'y') + ":" : "";
@@ -120,7 +120,7 @@ TEST_F(LongLineTest, AGrowingArchiveIsScannedUpToItsSizeAtOpening) {
         alarm(5);
         usleep(20000);   // the file grows past a few blocks first
         ArchiveScanner scanner;
-        const ArchiveScan scan = scanner.scan(file, SearchWord("needle"), false);
+        const ArchiveScan scan = scanner.scan(file, SearchWord("needle"));
         _exit(scan.count == 20000 ? 0 : 1);
     }
     int status = 0;

@@ -4,7 +4,6 @@
 
 #include "screen/conio.h"
 #include "screen/screen_draw.h"
-#include "search/ombrev.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include "archives/about.h"
 #include "archives/nuovo_archivio.h"
+#include "results/result_list.h"
 #include "results/visual_res.h"
 #include "screen/conio.h"
 #include "screen/keys.h"
 #include "screen/screen_draw.h"
 #include "screen/win.h"
-#include "search/ombrev.h"
 
 namespace {
 

@@ -16,10 +16,12 @@
 #include "screen/keys.h"
 #include "screen/screen_draw.h"
 #include "screen/win.h"
-#include "search/ombrev.h"
 #include "shell/drive_c.h"
 #include "shell/shell.h"
 #include "shell/tree_capture.h"
+
+std::string progpath;
+std::string command;
 
 namespace {
 

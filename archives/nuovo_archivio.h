@@ -2,6 +2,11 @@
 // medium; the folder's tree is captured and saved as NAME.txt in the
 // catalogue folder (the current folder when the creation starts).
 #pragma once
+#include <string>
+
+// The creation's saved folder and capture command.
+extern std::string progpath;
+extern std::string command;
 
 // Runs the whole creation; the current folder is the same afterwards.
 void nuovo_archivio();

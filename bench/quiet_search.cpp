@@ -19,6 +19,7 @@
 #include <deque>
 #include <string>
 
+#include "results/result_list.h"
 #include "screen/conio.h"
 #include "screen/cp850.h"
 #include "search/ombrev.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "results/result_list.h"
 #include "screen/conio.h"
 #include "screen/keys.h"
 #include "screen/screen_draw.h"
-#include "search/ombrev.h"
 
 namespace {
 

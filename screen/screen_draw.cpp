@@ -1,5 +1,7 @@
 #include "screen/screen_draw.h"
 
+#include <cstring>
+
 #include "screen/conio.h"
 
 namespace {
@@ -58,4 +60,11 @@ void tabella(int title_length) {
     frame_row(24, '\xC8', '\xCD', '\xBC');
     frame_row(3, '\xCC', '\xCD', '\xB9');
     gotoxy((80 - title_length) / 2, 2);
+}
+
+const char PROGRAM_TITLE[] = "Ombrev Finder v2.0";
+
+void draw_title_frame() {
+    tabella(static_cast<int>(std::strlen(PROGRAM_TITLE)));
+    cprintf("%s", PROGRAM_TITLE);
 }

@@ -20,3 +20,7 @@ void status_bar();
 // Clears the screen, draws the main frame and leaves the cursor where a
 // title of the given length stands centred on the title bar.
 void tabella(int title_length);
+
+// The program's title, and the main frame with it on the title bar.
+extern const char PROGRAM_TITLE[];
+void draw_title_frame();

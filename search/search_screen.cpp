@@ -1,5 +1,6 @@
 
 #include "archives/main_menu.h"
+#include "results/result_list.h"
 #include "results/visual_res.h"
 #include "screen/conio.h"
 #include "screen/keys.h"

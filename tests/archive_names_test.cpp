@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "results/result_list.h"
 #include "results/visual_res.h"
 #include "search/ombrev.h"
 #include "tests/console_fixture.h"

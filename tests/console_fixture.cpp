@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "archives/nuovo_archivio.h"
+#include "results/result_list.h"
 #include "search/find_in.h"
 #include "search/ombrev.h"
 #include "search/scan_ahead.h"

@@ -8,7 +8,6 @@
 #include "archives/main_menu.h"
 #include "screen/conio.h"
 #include "screen/keys.h"
-#include "search/ombrev.h"
 #include "tests/console_fixture.h"
 
 namespace {

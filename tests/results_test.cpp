@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "results/elemento.h"
+#include "results/result_list.h"
 #include "results/visual_res.h"
 #include "screen/conio.h"
 #include "screen/keys.h"

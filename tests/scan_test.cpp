@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "results/result_list.h"
 #include "search/archive_scan.h"
 #include "search/find_in.h"
 #include "search/ombrev.h"

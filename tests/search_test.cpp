@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "results/result_list.h"
 #include "search/find_in.h"
 #include "search/ombrev.h"
 #include "shell/drive_c.h"

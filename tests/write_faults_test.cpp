@@ -19,6 +19,7 @@
 #include "archives/archive_writer.h"
 #include "archives/nuovo_archivio.h"
 #include "browser/browse.h"
+#include "results/result_list.h"
 #include "screen/keys.h"
 #include "search/ombrev.h"
 #include "shell/drive_c.h"

@@ -156,10 +156,8 @@ void correct_cursor(Browser& browser) {
     if (browser.cursor < browser.page_start) browser.cursor = page_last;
 }
 
-bool lists_anew(int key) {
-    return key == keycode::enter || key == KEY_TYPE_PATH || key == KEY_ALL || key == KEY_HELP ||
-           key == KEY_LONG_NAMES || key == KEY_RELIST;
-}
+struct KeyCommand;
+const KeyCommand* command_for(int key);
 
 // Draws the page and reacts to keys until one that lists anew or ends the
 // browser; returns that key.
@@ -175,13 +173,13 @@ int page_keys(Browser& browser) {
             draw_frame(browser);
         }
         correct_cursor(browser);
-        if (lists_anew(key)) return key;
+        if (command_for(key)) return key;
     }
 }
 
 // Enter on the entry under the cursor: a folder is entered, a file is the
 // choice (true). With no entry there it only lists anew.
-bool enter(Browser& browser) {
+bool enter(Browser& browser, std::string&) {
     if (browser.cursor >= browser.count()) return false;
     const std::string& entry = browser.entries[static_cast<size_t>(browser.cursor)];
     if (!is_folder(entry)) {
@@ -211,7 +209,7 @@ std::string typed_path(const std::string& line) {
     return path;
 }
 
-void type_path(Browser& browser) {
+bool type_path(Browser& browser, std::string&) {
     draw_label();
     gotoxy(12, 2);
     rigac(67, ' ');
@@ -220,27 +218,42 @@ void type_path(Browser& browser) {
     if (!path.empty()) change_folder(path);
     browser.page_start = 0;
     browser.cursor = 0;
+    return false;
 }
 
-// Carries out a command that lists anew; true when it ends the browser.
-bool carry_out(Browser& browser, int key, std::string& filter) {
-    switch (key) {
-    case keycode::enter:
-        return enter(browser);
-    case KEY_TYPE_PATH:
-        type_path(browser);
-        break;
-    case KEY_ALL:
-        filter.assign(1, '*');
-        break;
-    case KEY_HELP:
-        help_window();
-        break;
-    case KEY_LONG_NAMES:
-        browser.mode = browser.mode == ListingMode::normal ? ListingMode::long_names : ListingMode::normal;
-        break;
-    }
+bool show_all(Browser&, std::string& filter) {
+    filter.assign(1, '*');
     return false;
+}
+
+bool show_help(Browser&, std::string&) {
+    help_window();
+    return false;
+}
+
+bool switch_names(Browser& browser, std::string&) {
+    browser.mode = browser.mode == ListingMode::normal ? ListingMode::long_names : ListingMode::normal;
+    return false;
+}
+
+bool relist(Browser&, std::string&) { return false; }
+
+// The keys that list the folder anew, each with what it does before; the
+// command gives true when it ends the browser.
+struct KeyCommand {
+    int key;
+    bool (*run)(Browser& browser, std::string& filter);
+};
+
+constexpr KeyCommand COMMANDS[] = {
+    {keycode::enter, enter},       {KEY_TYPE_PATH, type_path},     {KEY_ALL, show_all},
+    {KEY_HELP, show_help},         {KEY_LONG_NAMES, switch_names}, {KEY_RELIST, relist},
+};
+
+const KeyCommand* command_for(int key) {
+    const auto* found = std::find_if(std::begin(COMMANDS), std::end(COMMANDS),
+                                     [key](const KeyCommand& command) { return command.key == key; });
+    return found == std::end(COMMANDS) ? nullptr : found;
 }
 
 } // namespace
@@ -261,6 +274,6 @@ int browse(std::string& filter) {
             return 0;
         }
         if (key == KEY_CHOOSE_FOLDER) return KEY_CHOOSE_FOLDER;
-        if (carry_out(browser, key, filter)) return keycode::enter;
+        if (command_for(key)->run(browser, filter)) return keycode::enter;
     }
 }

@@ -3,12 +3,11 @@
 #include <string>
 
 #include "screen/conio.h"
+#include "screen/palette.h"
 #include "screen/screen_draw.h"
 
 namespace {
 
-constexpr int MAKER_BAR = 42;
-constexpr int ADDRESS = 10;
 constexpr size_t MAKER_BAR_LENGTH = 69;
 
 const char* const MAKER = "Ombrev Finder - catalogo dei supporti";

@@ -6,13 +6,12 @@
 #include "results/visual_res.h"
 #include "screen/conio.h"
 #include "screen/keys.h"
+#include "screen/palette.h"
 #include "screen/screen_draw.h"
 #include "screen/win.h"
 
 namespace {
 
-constexpr int SELECTED = 227;
-constexpr int UNSELECTED = 115;
 constexpr int ITEM_COUNT = 3;
 
 const char* const ITEMS[ITEM_COUNT] = {
@@ -25,7 +24,7 @@ const char* const ITEMS[ITEM_COUNT] = {
 void draw_items(int selected) {
     for (int item = 1; item <= ITEM_COUNT; ++item) {
         gotoxy(12, 2 + 2 * item);
-        colore(ITEMS[item - 1], item == selected ? SELECTED : UNSELECTED);
+        colore(ITEMS[item - 1], item == selected ? MENU_SELECTED : MENU_ITEM);
     }
 }
 
@@ -44,7 +43,7 @@ int move_selection(int selected, char key) {
 
 int main_menu() {
     int selected = 1;
-    win(60, 20, STATUS_BAR, "Ombrev Finder MENU");
+    win(60, 20, WINDOW, "Ombrev Finder MENU");
     char key;
     do {
         draw_items(selected);

@@ -14,6 +14,7 @@
 #include "screen/conio.h"
 #include "screen/cp850.h"
 #include "screen/keys.h"
+#include "screen/palette.h"
 #include "screen/screen_draw.h"
 #include "screen/win.h"
 #include "shell/drive_c.h"
@@ -24,12 +25,6 @@ std::string progpath;
 std::string command;
 
 namespace {
-
-constexpr int WINDOW = 112;
-constexpr int BUTTON = 32;
-constexpr int FIELD_UNTOUCHED = 48;
-constexpr int FIELD = 55;
-constexpr int SUCCESS = 10;
 
 constexpr int CHOSEN_FOLDER = '.';
 

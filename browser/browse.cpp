@@ -10,6 +10,7 @@
 #include "screen/cp850.h"
 #include "screen/keys.h"
 #include "screen/line_input.h"
+#include "screen/palette.h"
 #include "screen/screen_draw.h"
 #include "shell/shell.h"
 
@@ -19,12 +20,6 @@ namespace {
 
 constexpr int PAGE_ROWS = 19;
 constexpr int FIRST_ROW = 5;
-
-constexpr int LABEL = 233;
-constexpr int DIRECTORY = 249;
-constexpr int FOLDER = 14;
-constexpr int GLYPH = 10;
-constexpr int KEY_MARK = 116;
 
 constexpr int KEY_CHOOSE_FOLDER = '.';
 constexpr int KEY_TYPE_PATH = '\\';
@@ -79,7 +74,7 @@ void change_folder(const std::string& path) {
 
 void draw_label() {
     gotoxy(3, 2);
-    colore("Browser:", LABEL);
+    colore("Browser:", BROWSER_LABEL);
 }
 
 void draw_page_text(const Browser& browser) {
@@ -100,7 +95,7 @@ void draw_frame(const Browser& browser) {
     tabella(0);
     draw_label();
     gotoxy(12, 2);
-    colore_field(directory_text(), DIRECTORY_FIELD, DIRECTORY);
+    colore_field(directory_text(), DIRECTORY_FIELD, BROWSER_FOLDER);
     draw_page_text(browser);
 }
 
@@ -112,7 +107,7 @@ void draw_page(const Browser& browser) {
         colore_field(entry, ENTRY_FIELD, is_folder(entry) ? FOLDER : PLAIN);
     }
     gotoxy(2, page_row(browser.cursor));
-    colore('\x10', GLYPH);
+    colore('\x10', POINTER);
 }
 
 void erase_glyph(const Browser& browser) {

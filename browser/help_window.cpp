@@ -1,14 +1,11 @@
 #include "browser/help_window.h"
 
 #include "screen/conio.h"
+#include "screen/palette.h"
 #include "screen/screen_draw.h"
 #include "screen/win.h"
 
 namespace {
-
-constexpr int WINDOW = 112;
-constexpr int KEY_MARK = 116;
-constexpr int HELP_TEXT = 127;
 
 struct HelpLine {
     int row;

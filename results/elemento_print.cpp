@@ -3,6 +3,7 @@
 #include "results/elemento.h"
 #include "screen/conio.h"
 #include "screen/keys.h"
+#include "screen/palette.h"
 #include "screen/screen_draw.h"
 
 namespace {
@@ -13,7 +14,6 @@ constexpr int LAST_BLANKED_ROW = 23;
 constexpr int FIRST_COLUMN = 4;
 constexpr int ROW_WIDTH = 74;    // columns 4 to 77
 constexpr int PAGE_WIDTH = 75;   // columns 4 to 78, when rows are cleared
-constexpr int MARK = 14;
 
 // Tree-drawing characters that a row never shows and that take no column.
 // The colon also ends a segment.
@@ -69,7 +69,7 @@ int draw_page(std::string_view text, size_t& p) {
 
 void draw_subpage_mark() {
     gotoxy(3, 23);
-    colore("   \x1F          \x1F ->", MARK);
+    colore("   \x1F          \x1F ->", PAGE_MARK);
     gotoxy(45, 25);
     colore("Premi -> per le sottopagine", STATUS_BAR);
 }

@@ -6,11 +6,11 @@
 #include "results/result_list.h"
 #include "screen/conio.h"
 #include "screen/keys.h"
+#include "screen/palette.h"
 #include "screen/screen_draw.h"
 
 namespace {
 
-constexpr int HEADING = 14;
 constexpr int NAME_FIELD_WIDTH = 37;   // columns 23 to 59
 
 void draw_viewer_screen() {

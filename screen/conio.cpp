@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "screen/palette.h"
+
 namespace {
 
 constexpr unsigned char BLANK = ' ';
-constexpr int PLAIN = 7;
 
 int width = SCREEN_WIDTH;
 int height = SCREEN_HEIGHT;

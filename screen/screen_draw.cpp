@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "screen/conio.h"
+#include "screen/palette.h"
 
 namespace {
 
@@ -12,8 +13,8 @@ void set_colours(int attribute) {
 }
 
 void reset_colours() {
-    textcolor(7);
-    textbackground(0);
+    textcolor(PLAIN_FOREGROUND);
+    textbackground(PLAIN_BACKGROUND);
 }
 
 // One frame row: left glyph, 78 fill glyphs, right glyph.

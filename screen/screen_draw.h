@@ -2,10 +2,7 @@
 // and the double-line main frame. Every coloured print leaves the colours at
 // 7 on 0 (light grey on black).
 #pragma once
-
-// Attributes (background * 16 + foreground) used by the screens.
-constexpr int PLAIN = 7;
-constexpr int STATUS_BAR = 112;
+#include "screen/palette.h"
 
 // Prints the text, or one character, at the cursor in the attribute.
 void colore(const char* text, int attribute);

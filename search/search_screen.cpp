@@ -4,6 +4,7 @@
 #include "results/visual_res.h"
 #include "screen/conio.h"
 #include "screen/keys.h"
+#include "screen/palette.h"
 #include "screen/screen_draw.h"
 #include "search/find_in.h"
 #include "search/ombrev.h"
@@ -21,25 +22,19 @@ constexpr size_t KEYWORD_MAX = 200;
 // The bytes of an archive's name shown in the progress line and on the grid.
 constexpr size_t NAME_FIELD = 15;
 
-constexpr int PROMPT = 14;
-constexpr int MARKER = 10;
-constexpr int KEYWORD = 31;
-constexpr int PROGRESS = 14;
-constexpr int MARKED = 116;
-
 const char* const LISTING = "c:/dir.txt";
 
 void draw_status_normal() {
     status_bar();
     colore("Premi INVIO per analizzare i risultati - ", STATUS_BAR);
-    colore('\\', MARKED);
+    colore('\\', KEY_MARK);
     colore(" per il menu principale - [ESC]", STATUS_BAR);
 }
 
 void draw_status_searching() {
     status_bar();
     colore("In caso di problemi premere ", STATUS_BAR);
-    colore("CTRL+C", MARKED);
+    colore("CTRL+C", KEY_MARK);
     colore(" per terminare il programma", STATUS_BAR);
 }
 
@@ -49,7 +44,7 @@ void draw_search_screen() {
     gotoxy(3, 5);
     colore("Inserisci la parola da ricercare", PROMPT);
     gotoxy(3, 6);
-    colore("\x10 ", MARKER);
+    colore("\x10 ", POINTER);
 }
 
 // An empty keyword shows as a blank before its first column, which leaves
@@ -77,7 +72,7 @@ void erase_last_char(std::string& keyword) {
     if (!keyword.empty()) {
         keyword.pop_back();
         gotoxy(5 + static_cast<int>(keyword.size()), 6);
-        colore(' ', 15);
+        colore(' ', KEYWORD_ERASED);
     }
     if (keyword.empty()) {
         draw_empty_keyword();

@@ -10,6 +10,8 @@
 # make check-deb            - builds the package and checks its contents
 # make cross-arm64-test     - cross-builds for arm64 and runs the unit tests
 #                             under qemu
+# make tsan-test            - the unit tests of the search's two threads under
+#                             ThreadSanitizer
 # make clang-build          - builds everything with clang, warnings as errors
 # make fuzz                 - builds the libFuzzer targets (clang) and runs
 #                             each for a minute
@@ -68,6 +70,17 @@ cross-arm64-test:
 	@bash scripts/install-deps.sh cross
 	@$(call configure_and_build,build-arm64,-DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-aarch64.cmake -DOMBREV_TESTS_ONLY=ON -DOMBREV_GTEST_SOURCE=/usr/src/googletest)
 	@cd build-arm64 && ctest --output-on-failure -j $(JOBS)
+
+# The tests that run a search, and with it the thread that scans ahead,
+# under ThreadSanitizer (optimised, as it is meant to run). Each test runs in
+# a process of its own (ctest), so a test that forks does so from a single
+# thread.
+TSAN_TESTS := ^(ScanTest|SearchScreenTest|ArchiveScanTest|ArchiveNamesTest)\.|^ResultsTest\.TheSearch
+.PHONY: tsan-test
+tsan-test: $(DEPS_STAMP)
+	@cmake -S . -B build-tsan -G Ninja -DOMBREV_WERROR=ON -DOMBREV_TSAN=ON >/dev/null
+	@cmake --build build-tsan -j $(JOBS) --target ombrev_tests -- --quiet
+	@cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure --timeout 300 -j $(JOBS) -R '$(TSAN_TESTS)'
 
 .PHONY: clang-build
 clang-build: $(DEPS_STAMP)

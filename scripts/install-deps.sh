@@ -7,7 +7,7 @@
 set -euo pipefail
 
 case "${1:-}" in
-    "") packages=(g++ cmake ninja-build make libncurses-dev libgtest-dev googletest tmux ncurses-base procps clang libclang-rt-14-dev
+    "") packages=(g++ cmake ninja-build make libncurses-dev libgtest-dev googletest tmux ncurses-base procps clang libclang-rt-14-dev clang-format clang-tidy
                   groff dpkg-dev file) ;;
     cross) packages=(g++-aarch64-linux-gnu qemu-user googletest cmake ninja-build) ;;
     *) echo "install-deps.sh: unknown group $1" >&2; exit 2 ;;

@@ -74,6 +74,7 @@ std::vector<std::string> list_current_folder(const ListingFilter& filter) {
         return a.on_disk < b.on_disk;
     });
     std::vector<std::string> names;
+    names.reserve(listed.size());
     for (const ListedName& name : listed) names.push_back(name.shown);
     last_listing = LastListing{folder.st_dev, folder.st_ino, std::move(listed)};
     return names;

@@ -479,7 +479,7 @@ TEST_F(BrowserTest, ControlBytesAndLongNamesStayInsideTheirField) {
     fs::current_path(folder);
     keys({'.'});
     EXPECT_EQ(browse_with(), '.');
-    const std::vector<std::string> shown = {"a?b", "c?d", "e\x01" "f?", "g?h?", deep.substr(0, 77), std::string(77, 'n')};
+    const std::vector<std::string> shown = {"a?b", "c?d", "e\001f?", "g?h?", deep.substr(0, 77), std::string(77, 'n')};
     for (size_t i = 0; i < shown.size(); ++i) {
         const int row = 5 + static_cast<int>(i);
         EXPECT_EQ(text_at(3, row, 78), shown[i] + std::string(77 - shown[i].size(), ' ') + "\xBA") << row;

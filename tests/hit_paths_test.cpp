@@ -140,7 +140,7 @@ protected:
     void TearDown() override { fs::remove_all(folder); }
 
     std::string write(const std::string& name, const std::string& content) {
-        const std::string path = folder + "/" + name;
+        std::string path = folder + "/" + name;
         std::ofstream(path, std::ios::binary) << content;
         return path;
     }

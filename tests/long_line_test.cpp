@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,7 +119,8 @@ TEST_F(LongLineTest, AGrowingArchiveIsScannedUpToItsSizeAtOpening) {
     const pid_t child = fork();
     if (child == 0) {
         alarm(5);
-        usleep(20000);   // the file grows past a few blocks first
+        struct stat grown {};   // the file grows past a few blocks first
+        while (stat("grow.txt", &grown) == 0 && static_cast<size_t>(grown.st_size) < start.size() + 3 * SCAN_BLOCK) usleep(1000);
         ArchiveScanner scanner;
         const ArchiveScan scan = scanner.scan(file, SearchWord("needle"));
         _exit(scan.count == 20000 ? 0 : 1);

@@ -45,6 +45,15 @@ e2e_expect_at 3 7 "1 parole trovate in disco.txt"
 e2e_keys x
 e2e_expect_exit 0
 
+# True when an interrupt (SIGINT, signal 2) waits to be delivered to the process.
+sigint_pending() {
+    local name mask
+    while read -r name mask; do
+        [[ $name == SigPnd: || $name == ShdPnd: ]] && (((16#$mask & 2) != 0)) && return 0
+    done < "/proc/$1/status"
+    return 1
+}
+
 # 2. Ctrl+C while the archive of a large tree is being written: a chain of
 # 1000 folders with 20 files in each, a listing of some 45 MB.
 rm -rf "$catalogue/Dati" "$catalogue/disco.txt"
@@ -75,7 +84,12 @@ for ((i = 0; i < 200000; i++)); do
 done
 [ -n "$caught" ] || e2e_fail "the creation was never seen in the middle"
 e2e_keys C-c
-sleep 0.2
+# The interrupt waits, pending, until the program goes on.
+for ((i = 0; i < 200; i++)); do
+    sigint_pending "$pid" && break
+    sleep 0.05
+done
+sigint_pending "$pid" || e2e_fail "Ctrl+C never reached the stopped program"
 kill -CONT "$pid"
 e2e_expect_exit 130
 [ -z "$(ls -A "$catalogue" | grep -v '^Grande$')" ] ||

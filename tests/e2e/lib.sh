@@ -71,14 +71,8 @@ e2e_run() {
 # screen), cursor_flag (cursor shown), keypad_flag, pane_pid...
 e2e_pane() { tmux -S "$E2E_SOCKET" display-message -p -t main "#{$1}"; }
 # Waits until the pane's flag has the value (default 10 seconds).
-e2e_wait_pane() {
-    local flag=$1 want=$2 seconds=${3:-10} i
-    for ((i = 0; i < seconds * 20; i++)); do
-        [ "$(e2e_pane "$flag")" = "$want" ] && return 0
-        sleep 0.05
-    done
-    e2e_fail "the pane's $flag never became $want"
-}
+e2e_wait_pane() { e2e_poll "the pane's $1 to become $2" "${3:-10}" e2e_pane_is "$1" "$2"; }
+e2e_pane_is() { [ "$(e2e_pane "$1")" = "$2" ]; }
 
 # The process id of the program running in the pane.
 e2e_program_pid() {
@@ -104,14 +98,36 @@ e2e_control() { echo "$*" >&"$E2E_CONTROL"; }
 e2e_screen() { tmux -S "$E2E_SOCKET" capture-pane -p -t main 2>/dev/null; }
 e2e_row() { e2e_screen | sed -n "${1}p"; }
 
-# Waits until the screen shows the text (default 10 seconds).
-e2e_wait_for() {
-    local text=$1 seconds=${2:-10} i
+# Polls the screen every 50 ms until the check holds (a command, given the
+# screen as its last argument). Fails, showing the screen, when the seconds
+# have passed, or at once when the program has ended (the pane's last line
+# ENDED is up after e2e_start) or its terminal has gone without the check
+# holding.
+e2e_poll() {
+    local what=$1 seconds=$2 i screen
+    shift 2
     for ((i = 0; i < seconds * 20; i++)); do
-        e2e_screen | grep -q -F -- "$text" && return 0
+        screen=$(e2e_screen) || e2e_fail "the terminal went away while waiting for $what"
+        "$@" "$screen" && return 0
+        [ -s "$E2E_STATUS" ] && grep -q -x ENDED <<<"$screen" &&
+            e2e_fail "the program ended (status $(cat "$E2E_STATUS")) while waiting for $what"
         sleep 0.05
     done
-    e2e_fail "the screen never showed: $text"
+    e2e_fail "waited $seconds seconds in vain for $what"
+}
+
+# Waits until the screen shows the text (default 10 seconds).
+e2e_wait_for() { e2e_poll "the screen to show: $1" "${2:-10}" e2e_shows "$1"; }
+e2e_shows() { grep -q -F -- "$1" <<<"$2"; }
+
+# Waits until row N reads exactly the text, trailing blanks aside (default
+# 10 seconds): for a screen drawn anew over one that may still be there.
+e2e_wait_row() { e2e_poll "row $1 to read [$2]" "${3:-10}" e2e_row_is "$1" "$2"; }
+e2e_row_is() {
+    local got want
+    got=$(sed -n "${1}p" <<<"$3" | sed 's/[[:space:]]*$//')
+    want=$(printf '%s' "$2" | sed 's/[[:space:]]*$//')
+    [ "$got" = "$want" ]
 }
 
 # Checks that row N (1-based) reads exactly the text, trailing blanks aside.
@@ -128,6 +144,48 @@ e2e_expect_at() {
     line=$(e2e_row "$n")
     [ "${line:column-1:${#want}}" = "$want" ] ||
         e2e_fail "at ($column, $n): expected [$want], got [${line:column-1:${#want}}]"
+}
+
+# Checks the colours of the cell at 1-based (column, row) as the terminal
+# shows them: FG and BG are terminal colour numbers (0 black, 4 blue, 7 light
+# grey, 8-15 the bright ones), read from the SGR sequences that tmux gives
+# back for the pane (each only where the colours change, so read from the
+# top).
+e2e_expect_colour() {
+    local column=$1 n=$2 want="$3 on $4" got
+    got=$(tmux -S "$E2E_SOCKET" capture-pane -e -p -t main | E2E_COLUMN=$column E2E_ROW=$n perl -CSD -e '
+        my ($fg, $bg, $row) = ("default", "default", 0);
+        while (my $line = <STDIN>) {
+            chomp $line;
+            my $x = 0;
+            ++$row;
+            while (length $line) {
+                if ($line =~ s/^\e\[([0-9;]*)m//) {
+                    my @p = length $1 ? split(/;/, $1) : (0);
+                    while (@p) {
+                        my $p = shift @p;
+                        if ($p == 0) { ($fg, $bg) = ("default", "default") }
+                        elsif ($p >= 30 && $p <= 37) { $fg = $p - 30 }
+                        elsif ($p >= 90 && $p <= 97) { $fg = $p - 82 }
+                        elsif ($p == 39) { $fg = "default" }
+                        elsif ($p >= 40 && $p <= 47) { $bg = $p - 40 }
+                        elsif ($p >= 100 && $p <= 107) { $bg = $p - 92 }
+                        elsif ($p == 49) { $bg = "default" }
+                        elsif ($p == 38 || $p == 48) {
+                            my $value = shift(@p) == 5 ? shift(@p) : join(",", splice(@p, 0, 3));
+                            if ($p == 38) { $fg = $value } else { $bg = $value }
+                        }
+                    }
+                    next;
+                }
+                next if $line =~ s/^\e[^A-Za-z]*[A-Za-z]//;
+                $line =~ s/^.//s;
+                if ($row == $ENV{E2E_ROW} && ++$x == $ENV{E2E_COLUMN}) { print "$fg on $bg"; exit }
+            }
+            if ($row == $ENV{E2E_ROW}) { print "nothing"; exit }
+        }
+        print "nothing";')
+    [ "$got" = "$want" ] || e2e_fail "colours at ($column, $n): expected $want, got $got"
 }
 
 # Waits for the program to end, checks its exit status and that the

@@ -17,16 +17,25 @@ e2e_expect_row 25 " Premi INVIO per analizzare i risultati - \\ per il menu prin
 # A larger terminal shows the screen at its top-left, a smaller one a
 # notice of the size needed; either way the terminal is drawn again at once.
 e2e_resize 100 30
-sleep 0.3
-e2e_expect_row 1 "╔══════════════════════════════════════════════════════════════════════════════╗"
+e2e_wait_pane window_height 30
+e2e_wait_row 1 "╔══════════════════════════════════════════════════════════════════════════════╗"
 e2e_expect_row 26 ""
 e2e_resize 60 20
 e2e_wait_for "Finestra troppo piccola: servono 80x25, ora 60x20"
+# From the notice, the larger terminal has to be drawn anew to show the frame.
+e2e_resize 100 30
+e2e_wait_row 1 "╔══════════════════════════════════════════════════════════════════════════════╗"
+e2e_expect_row 26 ""
 e2e_resize 80 25
-sleep 0.3
-e2e_expect_row 25 " Premi INVIO per analizzare i risultati - \\ per il menu principale - [ESC]"
+e2e_wait_row 25 " Premi INVIO per analizzare i risultati - \\ per il menu principale - [ESC]"
+# The colours as the terminal shows them (its colour numbers: red and blue
+# trade places with the console's): the status bar black on light grey, the
+# prompt yellow on black.
+e2e_expect_colour 2 25 0 7
+e2e_expect_colour 3 5 11 0
 e2e_type "HELP"
 e2e_wait_for "HELP"
+e2e_expect_colour 5 6 15 4   # the keyword, white on blue
 e2e_keys Enter
 e2e_wait_for "Ricerca completata"
 e2e_expect_at 3 5 'Ricerca completata: 1 supporti con risultati per "help" ' 

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Checks that the C++ sources, tests, benchmarks and fuzz targets are laid out
+# as .clang-format says; prints each place that is not and fails.
+#   scripts/check-format.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+command -v clang-format >/dev/null || bash scripts/install-deps.sh
+git ls-files -z -- '*.cpp' '*.h' | grep -z -E '^(search|results|archives|browser|screen|shell|tests|bench|fuzz)/' |
+    xargs -0 clang-format --dry-run --Werror

@@ -2,12 +2,24 @@
 // archive's file name and the matched-lines text (each matched line, stripped
 // and lower-cased, followed by ':').
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "archives/hit_paths.h"
+
+// Where a medium's hits lie in its archive, so that their paths can be
+// worked out later: the offset at which each matched line begins, and the
+// archive's size and modification time when it was scanned.
+struct HitPlaces {
+    std::vector<uint64_t> offsets;
+    ArchiveStamp stamp;
+};
 
 class Elemento {
 public:
     Elemento() = default;
-    Elemento(int hits, std::string archive, std::string lines);
+    Elemento(int hits, std::string archive, std::string lines, HitPlaces places = {});
 
     // Shows the matched lines on the results page, one segment (the text
     // between two colons) per row and sixteen rows to a sub-page; the right
@@ -19,4 +31,5 @@ public:
     int trovate = 0;
     std::string supporto;
     std::string righe;
+    HitPlaces places;
 };

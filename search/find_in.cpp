@@ -27,7 +27,7 @@ int confront(std::string& word, std::string& line) {
     return occurrences;
 }
 
-int find_in(ScanAhead& ahead, std::string& word) {
+int find_in(ScanAhead& ahead, std::string& word, HitPlaces& places) {
     ArchiveScan scan = ahead.next();
     if (!scan.opened) {
         report_unopened();
@@ -40,5 +40,6 @@ int find_in(ScanAhead& ahead, std::string& word) {
         if (!scan.live) console_idle();   // as after the blocks of a scan of its own
     }
     rigatree = std::move(scan.lines);
+    places = HitPlaces{std::move(scan.offsets), scan.stamp};
     return scan.count;
 }

@@ -159,11 +159,12 @@ void scan_archives(TextReader& listing, std::string& keyword, long total) {
     for (const std::string& archive : archives) {
         ++done;
         draw_progress(archive, static_cast<int>(done * 100 / total));
-        const int hits = find_in(ahead, keyword);
+        HitPlaces places;
+        const int hits = find_in(ahead, keyword, places);
         if (hits == 0) continue;
         ++counter;
         // rigatree is rewritten by the next scan, so its text can move.
-        list_res.emplace_back(hits, archive, std::move(rigatree));
+        list_res.emplace_back(hits, archive, std::move(rigatree), std::move(places));
         rigatree.clear();
         draw_medium_line(counter, hits, archive);
     }

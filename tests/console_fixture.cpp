@@ -24,7 +24,8 @@ std::vector<ScreenShot> screens_seen;
 
 int find_in_archive(const std::string& name, std::string& word) {
     ScanAhead ahead({name}, word);
-    return find_in(ahead, word);
+    HitPlaces places;
+    return find_in(ahead, word, places);
 }
 
 std::string report_from_child(const std::function<std::string()>& flow) {

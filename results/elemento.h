@@ -9,9 +9,11 @@
 #include "archives/hit_paths.h"
 
 // Where a medium's hits lie in its archive, so that their paths can be
-// worked out later: the offset at which each matched line begins, and the
-// archive's size and modification time when it was scanned.
+// worked out later: the archive's name as the system spells it (relative to
+// the catalogue folder), the offset at which each matched line begins, and
+// the archive's size and modification time when it was scanned.
 struct HitPlaces {
+    std::string archive;
     std::vector<uint64_t> offsets;
     ArchiveStamp stamp;
 };
@@ -27,6 +29,9 @@ public:
     // first moved to (x, y). Returns the key that ended the display, read
     // past its extended-key prefix.
     int print(int x, int y);
+    // The same from sub-page `page` (the last one when it has fewer), which
+    // is on return the sub-page that was shown.
+    int print(int x, int y, size_t& page);
 
     int trovate = 0;
     std::string supporto;

@@ -40,6 +40,7 @@ int find_in(ScanAhead& ahead, std::string& word, HitPlaces& places) {
         if (!scan.live) console_idle();   // as after the blocks of a scan of its own
     }
     rigatree = std::move(scan.lines);
-    places = HitPlaces{std::move(scan.offsets), scan.stamp};
+    places.offsets = std::move(scan.offsets);
+    places.stamp = scan.stamp;
     return scan.count;
 }

@@ -154,14 +154,16 @@ void scan_archives(TextReader& listing, std::string& keyword, long total) {
     std::vector<std::string> archives;
     std::vector<std::string> on_disk;
     listed_archives(listing, archives, on_disk);
-    ScanAhead ahead(std::move(on_disk), keyword);
+    ScanAhead ahead(on_disk, keyword);
     long done = 0;
     for (const std::string& archive : archives) {
+        const std::string& archive_on_disk = on_disk[static_cast<size_t>(done)];
         ++done;
         draw_progress(archive, static_cast<int>(done * 100 / total));
         HitPlaces places;
         const int hits = find_in(ahead, keyword, places);
         if (hits == 0) continue;
+        places.archive = archive_on_disk;
         ++counter;
         // rigatree is rewritten by the next scan, so its text can move.
         list_res.emplace_back(hits, archive, std::move(rigatree), std::move(places));

@@ -7,36 +7,48 @@
 #include <cerrno>
 #include <cstring>
 
+#include "search/command_search.h"
+
 #ifndef OMBREV_VERSION
 #error "OMBREV_VERSION comes from the build: project(ombrev VERSION ...)"
 #endif
 
 const char USAGE_TEXT[] =
     "Usage: ombrev [OPTION]...\n"
+    "       ombrev [-C DIR] --search WORD [--count]\n"
     "Catalogue what lies on your media and find on which medium a file is:\n"
     "a full-screen terminal program (80 x 25) that searches the tree listings\n"
     "kept as .txt archives in the catalogue folder.\n"
     "\n"
     "  -C, --catalogue DIR  use DIR as the catalogue folder (default: the\n"
     "                       current folder)\n"
+    "      --search WORD    search the archives for WORD as the search screen\n"
+    "                       does, without the screen, and print one line per\n"
+    "                       hit: the medium, a tab and the hit's path\n"
+    "      --count          with --search: print one line per medium with hits,\n"
+    "                       the medium, a tab and the number of hits\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
     "\n"
     "Exit status: 0 when the program ends after a search, 1 when it is left\n"
     "with Esc at the keyword prompt, 2 on trouble (a bad option, a missing\n"
     "catalogue folder, no usable terminal).\n"
+    "With --search: 0 when something was found, 1 when nothing was, 2 on an\n"
+    "error.\n"
     "The keys of each screen are in the manual: man ombrev\n";
 
 namespace {
 
 // The long options report values of their own, so that an error can name
 // the option as the user wrote it.
-enum LongOption { LONG_CATALOGUE = 256, LONG_HELP, LONG_VERSION };
+enum LongOption { LONG_CATALOGUE = 256, LONG_HELP, LONG_VERSION, LONG_SEARCH, LONG_COUNT };
 
 const option LONG_OPTIONS[] = {
     {"catalogue", required_argument, nullptr, LONG_CATALOGUE},
     {"help", no_argument, nullptr, LONG_HELP},
     {"version", no_argument, nullptr, LONG_VERSION},
+    {"search", required_argument, nullptr, LONG_SEARCH},
+    {"count", no_argument, nullptr, LONG_COUNT},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -93,6 +105,13 @@ CommandLine parse_command_line(int argc, char* argv[]) {
         case LONG_VERSION:
             if (line.action != CommandAction::help) line.action = CommandAction::version;
             break;
+        case LONG_SEARCH:
+            if (line.action == CommandAction::run) line.action = CommandAction::search;
+            line.word = optarg;
+            break;
+        case LONG_COUNT:
+            line.count = true;
+            break;
         case ':':
             return error("option " + refused_option(argv) + " needs an argument");
         default:
@@ -101,6 +120,7 @@ CommandLine parse_command_line(int argc, char* argv[]) {
         }
     }
     if (optind < argc) return error(std::string("unexpected argument '") + argv[optind] + "'");
+    if (line.count && line.action == CommandAction::run) return error("option --count goes with --search");
     return line;
 }
 
@@ -123,6 +143,7 @@ int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
         std::fprintf(err, "ombrev: %s\n", line.message.c_str());
         return 2;
     case CommandAction::run:
+    case CommandAction::search:
         break;
     }
     if (!line.catalogue.empty()) {
@@ -132,5 +153,6 @@ int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
             return 2;
         }
     }
+    if (line.action == CommandAction::search) return command_search(line.word, line.count, out, err);
     return -1;
 }

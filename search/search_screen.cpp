@@ -5,6 +5,7 @@
 #include "screen/keys.h"
 #include "screen/screen_draw.h"
 #include "search/find_in.h"
+#include "search/keyword.h"
 #include "search/ombrev.h"
 #include "search/scan_ahead.h"
 #include "shell/dir_listing.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr int KEY_MENU = '\\';
-constexpr size_t KEYWORD_MAX = 200;
 // The bytes of an archive's name shown in the progress line and on the grid.
 constexpr size_t NAME_FIELD = 15;
 

@@ -44,6 +44,22 @@ expect 2 "" "terminal" -C "$work/catalogue"
 "$binary" --version >/dev/full 2>"$work/err"
 [ $? -eq 2 ] && grep -q "cannot write to standard output: No space left on device" "$work/err" ||
     { echo "FAIL: --version into a full device: $(cat "$work/err")" >&2; failures=$((failures + 1)); }
+# --search and --count: the paths and counts on a pipe, without a terminal,
+# in UTF-8 (0x85 is "à" in the archive's code page 850); the statuses.
+mkdir "$work/search"
+printf '.\r\n+---Citt\x85\r\n|       Help-me.txt\r\n\\---Altro\r\n' >"$work/search/disco 1.txt"
+for i in $(seq 1 20000); do printf '|   help %d\r\n' "$i"; done | sed '1i D:.\r' >"$work/search/grande.txt"
+expect 0 "^disco 1	Città/Help-me.txt\$" "" -C "$work/search" --search help
+expect 0 "^grande	help 20000\$" "" -C "$work/search" --search help
+expect 0 "^disco 1	1\$" "" -C "$work/search" --search HELP --count
+expect 0 "^grande	20000\$" "" -C "$work/search" --search HELP --count
+expect 1 "" "" -C "$work/search" --search assente
+expect 2 "" "^ombrev: the keyword is empty\$" -C "$work/search" --search ""
+expect 2 "" "^ombrev: option --count goes with --search; see ombrev --help\$" --count
+# A reader that stops early ends the search quietly, and soon.
+"$binary" -C "$work/search" --search help 2>"$work/err" | head -1 >"$work/out"
+[ "$(cat "$work/out")" = "disco 1	Città/Help-me.txt" ] && [ ! -s "$work/err" ] ||
+    { echo "FAIL: --search into a closed pipe: $(cat "$work/out") / $(cat "$work/err")" >&2; failures=$((failures + 1)); }
 # The usage text fits a terminal of 80 columns.
 "$binary" --help | awk 'length > 79 { exit 1 }' || { echo "FAIL: a --help line is wider than 79" >&2; failures=$((failures + 1)); }
 

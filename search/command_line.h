@@ -9,6 +9,7 @@ enum class CommandAction {
     version,  // "ombrev X.Y.Z" on standard output, status 0
     error,    // `message` on standard error, status 2
     search,   // the search for `word`, printed on standard output
+    archive,  // the archive `name` made from `folder`
 };
 
 struct CommandLine {
@@ -17,6 +18,8 @@ struct CommandLine {
     std::string message;    // the error's one line, without "ombrev: "
     std::string word;       // --search WORD
     bool count = false;     // --count: the media's counts instead of the paths
+    std::string name;       // --archive NAME FOLDER
+    std::string folder;
 };
 
 // Reads the options in argv[1..argc-1]; prints nothing.

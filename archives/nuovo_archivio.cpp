@@ -28,7 +28,6 @@ namespace {
 
 constexpr int CHOSEN_FOLDER = '.';
 
-constexpr size_t NAME_LENGTH = 8;
 const char* const CAPTURE = "c:/temp.obv";
 
 // The OK button is a picture only: its face, and its shadow one column to
@@ -134,23 +133,10 @@ void tell_unreadable(int folders) {
 }
 
 // Captures the current folder's tree and saves it under the file name in
-// the catalogue folder. A capture that could not be written whole (a full
-// disk) saves nothing; the capture is removed however it ends.
+// the catalogue folder, and tells how it ended.
 void capture_and_save(const std::string& file_name) {
-    command = "tree /f /a";
-    command += " > ";
-    command += CAPTURE;
-    const bool captured = shell_system(command);
-    const int unreadable = tree_unreadable_folders();
-    const std::string capture = drive_c_path(CAPTURE);
-    struct stat info;
-    // A capture cut short is left empty by the interpreter: nothing to save.
-    // One never made at all is a capture that cannot be opened.
-    const ArchiveResult result = captured || stat(capture.c_str(), &info) != 0
-                                     ? archive_from_capture(capture, progpath, cp850_to_utf8(file_name))
-                                     : ArchiveResult::no_archive;
-    if (result != ArchiveResult::no_capture) shell_system("del c:\\temp.obv");
-    switch (result) {
+    int unreadable = 0;
+    switch (capture_archive(file_name, progpath, unreadable)) {
     case ArchiveResult::no_capture:
         report(27, "Impossibile aprire il file");
         return;
@@ -173,6 +159,23 @@ void capture_and_save(const std::string& file_name) {
 }
 
 } // namespace
+
+ArchiveResult capture_archive(const std::string& file_name, const std::string& catalogue, int& unreadable) {
+    command = "tree /f /a";
+    command += " > ";
+    command += CAPTURE;
+    const bool captured = shell_system(command);
+    unreadable = tree_unreadable_folders();
+    const std::string capture = drive_c_path(CAPTURE);
+    struct stat info;
+    // A capture cut short is left empty by the interpreter: nothing to save.
+    // One never made at all is a capture that cannot be opened.
+    const ArchiveResult result = captured || stat(capture.c_str(), &info) != 0
+                                     ? archive_from_capture(capture, catalogue, cp850_to_utf8(file_name))
+                                     : ArchiveResult::no_archive;
+    if (result != ArchiveResult::no_capture) shell_system("del c:\\temp.obv");
+    return result;
+}
 
 int check_char(char ch) {
     for (char rejected : {' ', '\\', '/', '*', ':', '?', '<', '>', '"', '|', '.'}) {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "archives/hit_paths.h"
+#include "results/hit_paths.h"
 #include "shell/input_file.h"
 
 namespace {

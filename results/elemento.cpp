@@ -2,5 +2,5 @@
 
 #include <utility>
 
-Elemento::Elemento(int hits, std::string archive, std::string lines)
-    : trovate(hits), supporto(std::move(archive)), righe(std::move(lines)) {}
+Elemento::Elemento(int hits, std::string archive, std::string lines, HitPlaces places)
+    : trovate(hits), supporto(std::move(archive)), righe(std::move(lines)), places(std::move(places)) {}

@@ -2,12 +2,26 @@
 // archive's file name and the matched-lines text (each matched line, stripped
 // and lower-cased, followed by ':').
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "results/hit_paths.h"
+
+// Where a medium's hits lie in its archive, so that their paths can be
+// worked out later: the archive's name as the system spells it (relative to
+// the catalogue folder), the offset at which each matched line begins, and
+// the archive's size and modification time when it was scanned.
+struct HitPlaces {
+    std::string archive;
+    std::vector<uint64_t> offsets;
+    ArchiveStamp stamp;
+};
 
 class Elemento {
 public:
     Elemento() = default;
-    Elemento(int hits, std::string archive, std::string lines);
+    Elemento(int hits, std::string archive, std::string lines, HitPlaces places = {});
 
     // Shows the matched lines on the results page, one segment (the text
     // between two colons) per row and sixteen rows to a sub-page; the right
@@ -15,8 +29,12 @@ public:
     // first moved to (x, y). Returns the key that ended the display, read
     // past its extended-key prefix.
     int print(int x, int y);
+    // The same from sub-page `page` (the last one when it has fewer), which
+    // is on return the sub-page that was shown.
+    int print(int x, int y, size_t& page);
 
     int trovate = 0;
     std::string supporto;
     std::string righe;
+    HitPlaces places;
 };

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <string_view>
 
 #include "results/elemento.h"
+#include "results/subpages.h"
 #include "screen/conio.h"
 #include "screen/keys.h"
 #include "screen/palette.h"
@@ -8,8 +10,6 @@
 
 namespace {
 
-constexpr int FIRST_ROW = 7;
-constexpr int PAGE_ROWS = 16;
 constexpr int LAST_BLANKED_ROW = 23;
 constexpr int FIRST_COLUMN = 4;
 constexpr int ROW_WIDTH = 74;    // columns 4 to 77
@@ -47,6 +47,16 @@ void draw_segment(std::string_view segment, int row) {
         if (++shown == ROW_WIDTH) return;
     }
     rigac(ROW_WIDTH - shown, ' ');
+}
+
+// The position of segment `n` (from 0) in the text, or its end.
+size_t segment_start(std::string_view text, size_t n) {
+    size_t p = 0;
+    for (; n > 0 && p < text.size(); --n) {
+        const size_t colon = text.find(':', p);
+        p = colon == std::string_view::npos ? text.size() : colon + 1;
+    }
+    return p;
 }
 
 // Draws the segments that follow position p, at most a page of them, and
@@ -91,18 +101,43 @@ int read_key() {
 
 } // namespace
 
-int Elemento::print(int x, int y) {
-    gotoxy(x, y);
-    const std::string_view text = righe;
-    size_t p = 0;
+int page_through(size_t& page, const DrawSubpage& draw) {
     for (;;) {
-        const int rows = draw_page(text, p);
+        bool more = false;
+        const int rows = draw(page, more);
         if (rows == PAGE_ROWS) {
             draw_subpage_mark();
         } else {
             blank_rows_from(FIRST_ROW + rows);
         }
         const int key = read_key();
-        if (key != keycode::right || p >= text.size()) return key;
+        if (key != keycode::right || !more) return key;
+        ++page;
     }
+}
+
+void draw_row_text(std::string_view text, int row) {
+    gotoxy(FIRST_COLUMN, row);
+    text = text.substr(0, ROW_WIDTH);
+    cputs_glyphs(text);
+    rigac(ROW_WIDTH - static_cast<int>(text.size()), ' ');
+}
+
+size_t last_subpage(size_t rows) { return rows == 0 ? 0 : (rows - 1) / PAGE_ROWS; }
+
+int Elemento::print(int x, int y) {
+    size_t page = 0;
+    return print(x, y, page);
+}
+
+int Elemento::print(int x, int y, size_t& page) {
+    gotoxy(x, y);
+    const std::string_view text = righe;
+    page = std::min(page, last_subpage(static_cast<size_t>(std::count(text.begin(), text.end(), ':'))));
+    return page_through(page, [text](size_t shown, bool& more) {
+        size_t p = segment_start(text, shown * PAGE_ROWS);
+        const int rows = draw_page(text, p);
+        more = p < text.size();
+        return rows;
+    });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "results/path_view.h"
 #include "results/result_list.h"
 #include "screen/conio.h"
 #include "screen/keys.h"
@@ -12,13 +13,20 @@
 namespace {
 
 constexpr int NAME_FIELD_WIDTH = 37;   // columns 23 to 59
+// Switches the viewer between the entries and their paths.
+constexpr int KEY_PATHS = 'p';
+
+// Row 5's heading tells which view is shown; both have the same length.
+void draw_heading(bool paths) {
+    gotoxy(3, 5);
+    colore(paths ? "Percorsi trovati: " : "Dettagli ricerca: ", HEADING);
+}
 
 void draw_viewer_screen() {
     draw_title_frame();
     status_bar();
     colore("Premi INVIO per una nuova ricerca", STATUS_BAR);
-    gotoxy(3, 5);
-    colore("Dettagli ricerca: ", HEADING);
+    draw_heading(false);
     gotoxy(2, 6);
     rigac(77, '\xC4');
 }
@@ -59,10 +67,22 @@ int visual_res(int last) {
     if (last < 0 || last >= static_cast<int>(list_res.size())) return 0;
     draw_viewer_screen();
     int index = last;
+    // The view chosen with 'p' and the sub-page shown are kept when the
+    // view is switched; any other key shows a medium from its first sub-page.
+    bool paths = false;
+    size_t page = 0;
+    PathView path_view(list_res.size());
     for (;;) {
         draw_medium_header(index, last);
-        const int key = list_res[index].print(3, 10);
+        const auto medium = static_cast<size_t>(index);
+        const int key = paths ? path_view.print(medium, list_res[medium], page) : list_res[medium].print(3, 10, page);
         blank_page();
+        if (key == KEY_PATHS) {
+            paths = !paths;
+            draw_heading(paths);
+        } else {
+            page = 0;
+        }
         index = next_medium(index, key, last);
         if (key == keycode::esc || key == keycode::enter) return key;
     }

@@ -117,7 +117,10 @@ std::string cp850_to_utf8(std::string_view text) {
     return out;
 }
 
-std::string utf8_to_cp850(std::string_view text) {
+namespace {
+
+// `missing` for each character that code page 850 lacks, or nothing when 0.
+std::string from_utf8(std::string_view text, char missing) {
     std::string out;
     out.reserve(text.size());
     size_t i = 0;
@@ -128,7 +131,17 @@ std::string utf8_to_cp850(std::string_view text) {
             continue;
         }
         const int byte = unicode_to_cp850(ch);
-        out += byte < 0 ? '?' : static_cast<char>(byte);
+        if (byte >= 0) {
+            out += static_cast<char>(byte);
+        } else if (missing != 0) {
+            out += missing;
+        }
     }
     return out;
 }
+
+} // namespace
+
+std::string utf8_to_cp850(std::string_view text) { return from_utf8(text, '?'); }
+
+std::string typed_to_cp850(std::string_view text) { return from_utf8(text, 0); }

@@ -17,3 +17,6 @@ int unicode_to_cp850(char32_t ch);
 // the target cannot hold becomes '?'.
 std::string cp850_to_utf8(std::string_view text);
 std::string utf8_to_cp850(std::string_view text);
+// Text typed in UTF-8, as the keyboard gives it: a character that code page
+// 850 lacks is left out, as a key that has no byte is.
+std::string typed_to_cp850(std::string_view text);

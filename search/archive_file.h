@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "results/hit_paths.h"
 #include "shell/input_file.h"
 
 // An archive (its name as the system spells it, relative to the current
@@ -10,4 +11,7 @@
 class ArchiveFile : public InputFile {
 public:
     explicit ArchiveFile(const std::string& name) : InputFile(name, Kind::regular_only) {}
+    // What the archive was when it was opened, to know later whether the
+    // offsets of a scan still hold.
+    ArchiveStamp stamp() const { return ArchiveStamp{size_at_open(), mtime_ns_at_open()}; }
 };

@@ -23,7 +23,8 @@ const char* skip_prefix(const char* text) {
 // Records every line of [begin, end), which ends just behind a line feed,
 // whose text behind the prefix holds the word. Only the lines in which the
 // word appears at all are looked at.
-int scan_lines(const FoldedWord& word, const char* begin, const char* end, MatchedText& matched) {
+// `begin` lies at the archive's offset `at`.
+int scan_lines(const FoldedWord& word, const char* begin, const char* end, uint64_t at, MatchedText& matched) {
     int count = 0;
     const char* line = begin;   // the start of the line that p lies in
     const char* p = begin;
@@ -43,7 +44,7 @@ int scan_lines(const FoldedWord& word, const char* begin, const char* end, Match
             continue;
         }
         ++count;
-        matched.add_line(text, std::min(text_end, text + SHOWN_LINE));
+        matched.add_line(text, std::min(text_end, text + SHOWN_LINE), at + static_cast<uint64_t>(line - begin));
         p = line = line_end + 1;
     }
     return count;
@@ -61,8 +62,9 @@ SearchWord::SearchWord(const std::string& word) : lower(word) {
     if (searchable) folded = fold_word(lower);
 }
 
-void CarriedLine::add(const char* begin, const char* end, const SearchWord& word) {
+void CarriedLine::add(const char* begin, const char* end, uint64_t offset, const SearchWord& word) {
     if (begin == end) return;
+    if (!started_) start_ = offset;
     started_ = true;
     take_held_cr(word);
     if (end[-1] == '\r') {   // the line end's CR, if the next block starts with its LF
@@ -81,7 +83,7 @@ int CarriedLine::finish(const char* begin, const char* end, const SearchWord& wo
     take_held_cr(word);
     take(begin, end, word);
     const int found = matched_ ? 1 : 0;
-    if (matched_) matched.add_line(shown_.data(), shown_.data() + shown_.size());
+    if (matched_) matched.add_line(shown_.data(), shown_.data() + shown_.size(), start_);
     clear();
     return found;
 }
@@ -140,7 +142,9 @@ ArchiveScan ArchiveScanner::scan(ArchiveFile& file, const SearchWord& word, Scan
     ArchiveScan result;
     result.opened = true;
     result.reported = sink != nullptr;
+    result.stamp = file.stamp();
     line_.clear();
+    uint64_t at = 0;   // the archive's offset of the next block
     for (;;) {
         const long read = file.read_some(block_.get(), block_size_);
         if (read <= 0) break;   // the end (or a read error): an unfinished last line is not examined
@@ -148,8 +152,10 @@ ArchiveScan ArchiveScanner::scan(ArchiveFile& file, const SearchWord& word, Scan
         const char* begin = block_.get();
         const char* end = begin + got;
         const auto* first_lf = static_cast<const char*>(std::memchr(begin, '\n', got));
+        const uint64_t block_at = at;
+        at += got;
         if (!first_lf) {
-            line_.add(begin, end, word);
+            line_.add(begin, end, block_at, word);
             continue;
         }
         result.compared = true;
@@ -158,11 +164,13 @@ ArchiveScan ArchiveScanner::scan(ArchiveFile& file, const SearchWord& word, Scan
             begin = first_lf + 1;
         }
         const auto* last_lf = static_cast<const char*>(memrchr(begin, '\n', static_cast<size_t>(end - begin)));
-        if (last_lf && word.searchable) result.count += scan_lines(word.folded, begin, last_lf + 1, matched_);
-        line_.add(last_lf ? last_lf + 1 : begin, end, word);
+        const uint64_t begin_at = block_at + static_cast<uint64_t>(begin - block_.get());
+        if (last_lf && word.searchable) result.count += scan_lines(word.folded, begin, last_lf + 1, begin_at, matched_);
+        const char* rest = last_lf ? last_lf + 1 : begin;
+        line_.add(rest, end, begin_at + static_cast<uint64_t>(rest - begin), word);
         if (sink) sink->progress();
     }
     line_.clear();
-    matched_.move_into(result.lines);
+    matched_.move_into(result.lines, result.offsets);
     return result;
 }

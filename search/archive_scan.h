@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "results/hit_paths.h"
 #include "search/archive_file.h"
 #include "search/matched_text.h"
 #include "search/scan_sink.h"
@@ -25,6 +26,8 @@ struct ArchiveScan {
     bool reported = false;   // progress was reported between its blocks
     int count = 0;           // the matched lines
     std::string lines;       // the matched-lines text, each line followed by ':'
+    std::vector<uint64_t> offsets;   // where each matched line begins in the archive
+    ArchiveStamp stamp;      // the archive's size and modification time as opened
 };
 
 // Archives are read in blocks small enough to stay in the processor's cache
@@ -42,8 +45,9 @@ constexpr size_t SHOWN_LINE = 4096;
 class CarriedLine {
 public:
     bool started() const { return started_; }
-    // Adds the bytes [begin, end) of the line, which hold no line feed.
-    void add(const char* begin, const char* end, const SearchWord& word);
+    // Adds the bytes [begin, end) of the line, which hold no line feed and
+    // begin at the archive's offset.
+    void add(const char* begin, const char* end, uint64_t offset, const SearchWord& word);
     // Ends the line with [begin, end), the bytes before its line feed. When
     // the line holds the word, records its text and gives 1, otherwise 0.
     int finish(const char* begin, const char* end, const SearchWord& word, MatchedText& matched);
@@ -56,6 +60,7 @@ private:
     bool holds_word(const char* begin, const char* end, const FoldedWord& word) const;
 
     bool started_ = false;
+    uint64_t start_ = 0;      // the line's offset in the archive
     bool in_prefix_ = true;   // no byte of the text behind the prefix yet
     bool matched_ = false;
     bool held_cr_ = false;    // a CR at a block's end: part of the text, or of the line end

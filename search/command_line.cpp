@@ -5,7 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+
+#include "search/command_archive.h"
+#include "search/command_search.h"
 
 #ifndef OMBREV_VERSION
 #error "OMBREV_VERSION comes from the build: project(ombrev VERSION ...)"
@@ -13,30 +18,46 @@
 
 const char USAGE_TEXT[] =
     "Usage: ombrev [OPTION]...\n"
+    "       ombrev [-C DIR] --search WORD [--count]\n"
+    "       ombrev [-C DIR] --archive NAME FOLDER\n"
     "Catalogue what lies on your media and find on which medium a file is:\n"
     "a full-screen terminal program (80 x 25) that searches the tree listings\n"
     "kept as .txt archives in the catalogue folder.\n"
     "\n"
     "  -C, --catalogue DIR  use DIR as the catalogue folder (default: the\n"
     "                       current folder)\n"
+    "      --search WORD    search the archives for WORD as the search screen\n"
+    "                       does, without the screen, and print one line per\n"
+    "                       hit: the medium, a tab and the hit's path\n"
+    "      --count          with --search: print one line per medium with hits,\n"
+    "                       the medium, a tab and the number of hits\n"
+    "      --archive NAME FOLDER\n"
+    "                       create the archive NAME.txt in the catalogue from\n"
+    "                       FOLDER's tree, as the menu does, and print how\n"
+    "                       many lines it has\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
     "\n"
     "Exit status: 0 when the program ends after a search, 1 when it is left\n"
     "with Esc at the keyword prompt, 2 on trouble (a bad option, a missing\n"
     "catalogue folder, no usable terminal).\n"
+    "With --search: 0 when something was found, 1 when nothing was, 2 on an\n"
+    "error. With --archive: 0 when the archive was made, 2 when not.\n"
     "The keys of each screen are in the manual: man ombrev\n";
 
 namespace {
 
 // The long options report values of their own, so that an error can name
 // the option as the user wrote it.
-enum LongOption { LONG_CATALOGUE = 256, LONG_HELP, LONG_VERSION };
+enum LongOption { LONG_CATALOGUE = 256, LONG_HELP, LONG_VERSION, LONG_SEARCH, LONG_COUNT, LONG_ARCHIVE };
 
 const option LONG_OPTIONS[] = {
     {"catalogue", required_argument, nullptr, LONG_CATALOGUE},
     {"help", no_argument, nullptr, LONG_HELP},
     {"version", no_argument, nullptr, LONG_VERSION},
+    {"search", required_argument, nullptr, LONG_SEARCH},
+    {"count", no_argument, nullptr, LONG_COUNT},
+    {"archive", required_argument, nullptr, LONG_ARCHIVE},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -93,6 +114,17 @@ CommandLine parse_command_line(int argc, char* argv[]) {
         case LONG_VERSION:
             if (line.action != CommandAction::help) line.action = CommandAction::version;
             break;
+        case LONG_SEARCH:
+            if (line.action == CommandAction::run) line.action = CommandAction::search;
+            line.word = optarg;
+            break;
+        case LONG_COUNT:
+            line.count = true;
+            break;
+        case LONG_ARCHIVE:
+            if (line.action == CommandAction::run) line.action = CommandAction::archive;
+            line.name = optarg;
+            break;
         case ':':
             return error("option " + refused_option(argv) + " needs an argument");
         default:
@@ -100,7 +132,13 @@ CommandLine parse_command_line(int argc, char* argv[]) {
             return error("unknown option " + refused_option(argv));
         }
     }
+    // --archive's second argument, the folder.
+    if (line.action == CommandAction::archive) {
+        if (optind == argc) return error("option --archive needs a name and a folder");
+        line.folder = argv[optind++];
+    }
     if (optind < argc) return error(std::string("unexpected argument '") + argv[optind] + "'");
+    if (line.count && line.action == CommandAction::run) return error("option --count goes with --search");
     return line;
 }
 
@@ -113,7 +151,12 @@ std::string enter_catalogue(const std::string& folder) {
 }
 
 int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
-    const CommandLine line = parse_command_line(argc, argv);
+    CommandLine line = parse_command_line(argc, argv);
+    // --archive's folder is where the user is, not in the catalogue folder.
+    if (line.action == CommandAction::archive && !line.folder.empty() && line.folder[0] != '/') {
+        const std::unique_ptr<char, void (*)(void*)> cwd(getcwd(nullptr, 0), std::free);
+        if (cwd) line.folder = std::string(cwd.get()) + "/" + line.folder;
+    }
     switch (line.action) {
     case CommandAction::help:
         return print_all(USAGE_TEXT, out, err);
@@ -123,6 +166,8 @@ int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
         std::fprintf(err, "ombrev: %s\n", line.message.c_str());
         return 2;
     case CommandAction::run:
+    case CommandAction::search:
+    case CommandAction::archive:
         break;
     }
     if (!line.catalogue.empty()) {
@@ -132,5 +177,7 @@ int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
             return 2;
         }
     }
+    if (line.action == CommandAction::search) return command_search(line.word, line.count, out, err);
+    if (line.action == CommandAction::archive) return command_archive(line.name, line.folder, out, err);
     return -1;
 }

@@ -8,12 +8,18 @@ enum class CommandAction {
     help,     // the usage text on standard output, status 0
     version,  // "ombrev X.Y.Z" on standard output, status 0
     error,    // `message` on standard error, status 2
+    search,   // the search for `word`, printed on standard output
+    archive,  // the archive `name` made from `folder`
 };
 
 struct CommandLine {
     CommandAction action = CommandAction::run;
     std::string catalogue;  // -C DIR; empty for the current folder
     std::string message;    // the error's one line, without "ombrev: "
+    std::string word;       // --search WORD
+    bool count = false;     // --count: the media's counts instead of the paths
+    std::string name;       // --archive NAME FOLDER
+    std::string folder;
 };
 
 // Reads the options in argv[1..argc-1]; prints nothing.

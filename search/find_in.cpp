@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "results/elemento.h"
 #include "search/archive_scan.h"
 #include "search/ombrev.h"
 #include "search/scan_ahead.h"
@@ -17,11 +18,13 @@ int confront(std::string& word, std::string& line) {
     return occurrences;
 }
 
-int find_in(ScanAhead& ahead, std::string& word) {
+int find_in(ScanAhead& ahead, std::string& word, HitPlaces& places) {
     ArchiveScan scan = ahead.next();
     if (!scan.opened) return 0;
     // From the first compared line on, the caller's word is lower case.
     if (scan.compared) lower_in_place(word);
     rigatree = std::move(scan.lines);
+    places.offsets = std::move(scan.offsets);
+    places.stamp = scan.stamp;
     return scan.count;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 class ScanAhead;
+struct HitPlaces;
 
 // Scans the next archive of the search (as listed, relative to the
 // current folder, in the listing's order) for the word, A to Z without
@@ -10,8 +11,9 @@ class ScanAhead;
 // rigatree, each stripped of its tree-drawing prefix, lower-cased and
 // followed by ':'. Once a line has been compared the caller's word is
 // lower-cased. An archive that cannot be opened has been told to the scan's
-// sink, and the result is 0.
-int find_in(ScanAhead& ahead, std::string& word);
+// sink, and the result is 0. `places` receives where the lines begin and
+// what the archive was when it was read.
+int find_in(ScanAhead& ahead, std::string& word, HitPlaces& places);
 
 // Lower-cases both texts (A to Z) and counts the word's occurrences in the
 // line from the left, without overlap; 0 for an empty word. A line matches

@@ -37,7 +37,8 @@ MatchedText::Piece& MatchedText::room_for(size_t size) {
     return pieces_.back();
 }
 
-void MatchedText::add_line(const char* begin, const char* end) {
+void MatchedText::add_line(const char* begin, const char* end, uint64_t offset) {
+    offsets_.push_back(offset);
     const auto length = static_cast<size_t>(end - begin);
     Piece& piece = room_for(length + 1);
     char* out = piece.bytes + piece.used;
@@ -47,7 +48,9 @@ void MatchedText::add_line(const char* begin, const char* end) {
     total_ += length + 1;
 }
 
-void MatchedText::move_into(std::string& text) {
+void MatchedText::move_into(std::string& text, std::vector<uint64_t>& offsets) {
+    offsets = std::move(offsets_);
+    offsets_.clear();
     text.clear();
     text.reserve(total_);
     std::vector<Piece> kept;

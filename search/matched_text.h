@@ -5,6 +5,7 @@
 // the system as they are copied, so the peak stays near the text's size.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,12 @@ public:
     MatchedText(const MatchedText&) = delete;
     MatchedText& operator=(const MatchedText&) = delete;
 
-    // Appends the line [begin, end) with A to Z lower-cased, then ':'.
-    void add_line(const char* begin, const char* end);
-    // Replaces the text with everything added, and starts empty again.
-    void move_into(std::string& text);
+    // Appends the line [begin, end) with A to Z lower-cased, then ':', and
+    // the offset in the archive at which the line begins.
+    void add_line(const char* begin, const char* end, uint64_t offset);
+    // Replaces the text and the offsets with everything added, and starts
+    // empty again.
+    void move_into(std::string& text, std::vector<uint64_t>& offsets);
 
 private:
     struct Piece {
@@ -31,4 +34,5 @@ private:
     std::vector<Piece> pieces_;
     size_t current_ = 0;   // the piece that is being filled
     size_t total_ = 0;
+    std::vector<uint64_t> offsets_;
 };

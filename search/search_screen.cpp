@@ -7,6 +7,7 @@
 #include "screen/palette.h"
 #include "screen/screen_draw.h"
 #include "search/find_in.h"
+#include "search/keyword.h"
 #include "search/ombrev.h"
 #include "search/scan_ahead.h"
 #include "search/search_sink.h"
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr int KEY_MENU = '\\';
-constexpr size_t KEYWORD_MAX = 200;
 // The bytes of an archive's name shown in the progress line and on the grid.
 constexpr size_t NAME_FIELD = 15;
 
@@ -152,16 +152,19 @@ void scan_archives(TextReader& listing, std::string& keyword, long total) {
     std::vector<std::string> on_disk;
     listed_archives(listing, archives, on_disk);
     SearchScreenSink sink;
-    ScanAhead ahead(std::move(on_disk), keyword, sink);
+    ScanAhead ahead(on_disk, keyword, sink);
     long done = 0;
     for (const std::string& archive : archives) {
+        const std::string& archive_on_disk = on_disk[static_cast<size_t>(done)];
         ++done;
         draw_progress(archive, static_cast<int>(done * 100 / total));
-        const int hits = find_in(ahead, keyword);
+        HitPlaces places;
+        const int hits = find_in(ahead, keyword, places);
         if (hits == 0) continue;
+        places.archive = archive_on_disk;
         ++counter;
         // rigatree is rewritten by the next scan, so its text can move.
-        list_res.emplace_back(hits, archive, std::move(rigatree));
+        list_res.emplace_back(hits, archive, std::move(rigatree), std::move(places));
         rigatree.clear();
         draw_medium_line(counter, hits, archive);
     }

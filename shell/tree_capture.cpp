@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <ostream>
@@ -23,6 +24,9 @@ constexpr size_t DIRECTORY_BLOCK = 64 * 1024;
 const char* const LABELS = "/dev/disk/by-label";
 
 // The listing's lines, gathered into large blocks before they are written.
+// The lines of the capture under way, for a progress line drawn elsewhere.
+std::atomic<unsigned long long> lines_so_far{0};
+
 class TreeOutput {
 public:
     explicit TreeOutput(std::ostream& out) : out_(out) { block_.reserve(OUTPUT_BLOCK + 4096); }
@@ -31,6 +35,7 @@ public:
     TreeOutput& operator=(const TreeOutput&) = delete;
 
     void line(const std::string& prefix, const char* unit, const std::string& name) {
+        lines_so_far.fetch_add(1, std::memory_order_relaxed);
         block_ += prefix;
         block_ += unit;
         block_ += name;
@@ -290,6 +295,7 @@ int last_unreadable = 0;
 } // namespace
 
 void tree_capture(std::ostream& out) {
+    lines_so_far.store(0, std::memory_order_relaxed);
     TreeOutput output(out);
     const int root_fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat root;
@@ -306,3 +312,5 @@ void tree_capture(std::ostream& out) {
 }
 
 int tree_unreadable_folders() { return last_unreadable; }
+
+unsigned long long tree_capture_lines() { return lines_so_far.load(std::memory_order_relaxed); }

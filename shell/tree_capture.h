@@ -25,3 +25,6 @@ void tree_capture(std::ostream& out);
 // How many folders the last capture could not read (each listed with
 // nothing, or less than it holds, under it).
 int tree_unreadable_folders();
+// How many lines the capture under way has listed so far (another thread
+// may ask).
+unsigned long long tree_capture_lines();

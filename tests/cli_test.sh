@@ -44,6 +44,46 @@ expect 2 "" "terminal" -C "$work/catalogue"
 "$binary" --version >/dev/full 2>"$work/err"
 [ $? -eq 2 ] && grep -q "cannot write to standard output: No space left on device" "$work/err" ||
     { echo "FAIL: --version into a full device: $(cat "$work/err")" >&2; failures=$((failures + 1)); }
+# --search and --count: the paths and counts on a pipe, without a terminal,
+# in UTF-8 (0x85 is "à" in the archive's code page 850); the statuses.
+mkdir "$work/search"
+printf '.\r\n+---Citt\x85\r\n|       Help-me.txt\r\n\\---Altro\r\n' >"$work/search/disco 1.txt"
+for i in $(seq 1 20000); do printf '|   help %d\r\n' "$i"; done | sed '1i D:.\r' >"$work/search/grande.txt"
+expect 0 "^disco 1	Città/Help-me.txt\$" "" -C "$work/search" --search help
+expect 0 "^grande	help 20000\$" "" -C "$work/search" --search help
+expect 0 "^disco 1	1\$" "" -C "$work/search" --search HELP --count
+expect 0 "^grande	20000\$" "" -C "$work/search" --search HELP --count
+expect 1 "" "" -C "$work/search" --search assente
+expect 2 "" "^ombrev: the keyword is empty\$" -C "$work/search" --search ""
+expect 2 "" "^ombrev: option --count goes with --search; see ombrev --help\$" --count
+# A reader that stops early ends the search quietly, and soon.
+"$binary" -C "$work/search" --search help 2>"$work/err" | head -1 >"$work/out"
+[ "$(cat "$work/out")" = "disco 1	Città/Help-me.txt" ] && [ ! -s "$work/err" ] ||
+    { echo "FAIL: --search into a closed pipe: $(cat "$work/out") / $(cat "$work/err")" >&2; failures=$((failures + 1)); }
+# --archive: a folder's tree into the catalogue (the folder named from where
+# the command runs), found by the next search; the menu's name rules; an
+# archive whose owner has no write bit is refused and kept; a closed pipe.
+mkdir -p "$work/archive/catalogue" "$work/archive/Dati/Musica"
+touch "$work/archive/Dati/Musica/Città.mp3" "$work/archive/Dati/a.txt"
+cd "$work/archive"
+expect 0 "^disco\.txt: 6 lines\$" "" -C catalogue --archive disco Dati
+expect 0 "^disco	Musica/Città\.mp3\$" "" -C catalogue --search città
+expect 2 "" "more than 8 characters" -C catalogue --archive novecaratt Dati
+expect 2 "" "may not hold a blank" -C catalogue --archive "a b" Dati
+expect 2 "" "may not hold a blank" -C catalogue --archive "a.b" Dati
+expect 2 "" "^ombrev: the archive's name is empty\$" -C catalogue --archive "" Dati
+expect 2 "" "^ombrev: cannot enter .*/nessuna: No such file or directory\$" -C catalogue --archive nuovo nessuna
+expect 2 "" "needs a name and a folder" -C catalogue --archive nuovo
+cp catalogue/disco.txt "$work/before"
+chmod 444 catalogue/disco.txt
+touch Dati/nuovo.mp3
+expect 2 "" "^ombrev: disco\.txt: cannot create the archive" -C catalogue --archive disco Dati
+cmp -s catalogue/disco.txt "$work/before" || { echo "FAIL: the read-only archive was changed" >&2; failures=$((failures + 1)); }
+"$binary" -C catalogue --archive piped Dati 2>"$work/err" | true
+[ -s catalogue/piped.txt ] && [ ! -s "$work/err" ] ||
+    { echo "FAIL: --archive into a closed pipe: $(cat "$work/err")" >&2; failures=$((failures + 1)); }
+[ "$(ls -A catalogue)" = "$(printf 'disco.txt\npiped.txt')" ] || { echo "FAIL: leftovers: $(ls -A catalogue)" >&2; failures=$((failures + 1)); }
+cd / || exit 1
 # The usage text fits a terminal of 80 columns.
 "$binary" --help | awk 'length > 79 { exit 1 }' || { echo "FAIL: a --help line is wider than 79" >&2; failures=$((failures + 1)); }
 

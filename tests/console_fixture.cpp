@@ -28,7 +28,8 @@ std::vector<ScreenShot> screens_seen;
 int find_in_archive(const std::string& name, std::string& word) {
     SearchScreenSink sink;
     ScanAhead ahead({name}, word, sink);
-    return find_in(ahead, word);
+    HitPlaces places;
+    return find_in(ahead, word, places);
 }
 
 std::string report_from_child(const std::function<std::string()>& flow) {

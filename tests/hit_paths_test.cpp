@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "archives/hit_paths.h"
+#include "results/hit_paths.h"
 #include "screen/cp850.h"
 #include "shell/tree_capture.h"
 

@@ -1,4 +1,4 @@
-#include "archives/hit_paths.h"
+#include "results/hit_paths.h"
 
 #include <sys/stat.h>
 

@@ -1,0 +1,127 @@
+#include "search/command_search.h"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "results/hit_paths.h"
+#include "screen/cp850.h"
+#include "search/keyword.h"
+#include "search/scan_ahead.h"
+#include "search/scan_sink.h"
+#include "shell/dir_listing.h"
+
+namespace {
+
+// A closed pipe ends the output quietly; any other failed write is told.
+class Output {
+public:
+    Output(FILE* out, FILE* err) : out_(out), err_(err) {}
+
+    bool line(const std::string& medium, const std::string& what) {
+        if (failed_) return false;
+        if (std::fprintf(out_, "%s\t%s\n", medium.c_str(), what.c_str()) < 0) fail();
+        return !failed_;
+    }
+    bool finish() {
+        if (!failed_ && std::fflush(out_) != 0) fail();
+        return !failed_;
+    }
+
+private:
+    void fail() {
+        failed_ = true;
+        if (errno != EPIPE) std::fprintf(err_, "ombrev: cannot write to standard output: %s\n", std::strerror(errno));
+    }
+
+    FILE* out_;
+    FILE* err_;
+    bool failed_ = false;
+};
+
+// The medium's name: the archive's file name without its ".txt".
+std::string medium_name(const std::string& on_disk) { return on_disk.substr(0, on_disk.size() - 4); }
+
+// The hits' paths, or the lines as found where a line has none.
+bool print_paths(const std::string& archive, const ArchiveScan& scan, Output& output, FILE* err) {
+    const HitPaths paths = hit_paths(archive, scan.offsets, scan.stamp);
+    if (paths.status != HitPathsStatus::done) {
+        std::fprintf(err, "ombrev: %s: %s\n", archive.c_str(),
+                     paths.status == HitPathsStatus::changed ? "the archive changed during the search"
+                                                             : "cannot read the archive");
+        return false;
+    }
+    for (const HitPath& hit : paths.paths) {
+        if (!output.line(medium_name(archive), cp850_to_utf8(hit.text))) break;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string keyword_from_argument(const std::string& argument, std::string& problem) {
+    std::string keyword = typed_to_cp850(argument);
+    for (char& c : keyword) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || c == '\\') {
+            problem = "the keyword cannot hold a backslash or a control character";
+            return "";
+        }
+        if (c == '.') c = ' ';
+    }
+    if (keyword.size() > KEYWORD_MAX) keyword.resize(KEYWORD_MAX);
+    if (keyword.empty()) problem = "the keyword is empty";
+    return keyword;
+}
+
+namespace {
+
+// An archive that cannot be opened is named on standard error; the search
+// goes on with the next one.
+class UnopenedToStderr : public ScanSink {
+public:
+    UnopenedToStderr(const std::vector<std::string>& archives, FILE* err) : archives_(archives), err_(err) {}
+    void unopened(size_t archive) override {
+        std::fprintf(err_, "ombrev: %s: cannot open the archive\n", archives_[archive].c_str());
+    }
+
+private:
+    const std::vector<std::string>& archives_;
+    FILE* err_;
+};
+
+} // namespace
+
+int command_search(const std::string& word, bool count, FILE* out, FILE* err) {
+    std::string problem;
+    const std::string keyword = keyword_from_argument(word, problem);
+    if (keyword.empty()) {
+        std::fprintf(err, "ombrev: %s\n", problem.c_str());
+        return 2;
+    }
+    const std::vector<std::string> shown = list_current_folder(ListingFilter{false, ".txt"});
+    std::vector<std::string> on_disk;
+    for (size_t i = 0; i < shown.size(); ++i) on_disk.push_back(listed_name_on_disk(i, shown[i]));
+    UnopenedToStderr sink(on_disk, err);
+    ScanAhead ahead(on_disk, keyword, sink);
+    Output output(out, err);
+    bool found = false;
+    bool trouble = false;
+    for (const std::string& archive : on_disk) {
+        const ArchiveScan scan = ahead.next();
+        if (!scan.opened) {
+            trouble = true;
+            continue;
+        }
+        if (scan.count == 0) continue;
+        found = true;
+        if (count) {
+            output.line(medium_name(archive), std::to_string(scan.count));
+        } else if (!print_paths(archive, scan, output, err)) {
+            trouble = true;
+        }
+        if (!output.finish()) return 2;
+    }
+    if (!output.finish() || trouble) return 2;
+    return found ? 0 : 1;
+}

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "screen/keys.h"
+#include "search/command_search.h"
+#include "search/keyword.h"
+#include "results/result_list.h"
+#include "search/ombrev.h"
+#include "tests/console_fixture.h"
+
+namespace {
+
+struct Printed {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string read_all(FILE* file) {
+    std::rewind(file);
+    std::string text;
+    char block[4096];
+    for (size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) text.append(block, got);
+    std::fclose(file);
+    return text;
+}
+
+Printed search_here(const std::string& word, bool count) {
+    FILE* out = std::tmpfile();
+    FILE* err = std::tmpfile();
+    const int status = command_search(word, count, out, err);
+    return Printed{status, read_all(out), read_all(err)};
+}
+
+using CommandSearchTest = ConsoleTest;
+
+// The command line finds what the search screen finds, medium by medium
+// and in the same order, for words of every kind: case, a full stop typed
+// as a blank, a UTF-8 accent, a word in a root line with a colon.
+TEST_F(CommandSearchTest, CountsAreTheSearchScreensAndPathsFollowTheHits) {
+    // Archives in code page 850 (0x85 is à); the paths come out in UTF-8.
+    write_file("b disco.txt", ".\r\n|   Help Me.txt\r\n+---Citt\x85\r\n|       help-citt\x85.doc\r\n|       \r\n\\---Altro\r\n        nulla\r\n");
+    write_file("A.txt", "C:.\r\n+---help\r\n\\---z\r\n        HELP.TXT\r\n");
+    write_file("c.TXT", "D:.\r\nLa cartella non contiene sottocartelle\r\n|   help\r\n");
+    write_file("nota.doc", "help\r\n");
+    write_file("vuoto.txt", "");
+    for (const std::string& word : {std::string("HELP"), std::string("help.txt"), std::string("città"), std::string("d:"),
+                                    std::string("assente")}) {
+        list_res.clear();
+        counter = -1;
+        std::string problem;
+        type(keyword_from_argument(word, problem));
+        keys({keycode::enter, 'x'});
+        EXPECT_EQ(run(ombrev_main), 0) << word;
+        std::string screen_counts;
+        for (const Elemento& medium : list_res) {
+            screen_counts += medium.supporto.substr(0, medium.supporto.size() - 4) + "\t" + std::to_string(medium.trovate) + "\n";
+        }
+        const Printed counts = search_here(word, true);
+        EXPECT_EQ(counts.out, screen_counts) << word;
+        EXPECT_EQ(counts.status, list_res.empty() ? 1 : 0) << word;
+        EXPECT_EQ(counts.err, "");
+    }
+    const Printed paths = search_here("help", false);
+    EXPECT_EQ(paths.status, 0);
+    EXPECT_EQ(paths.out,
+              "A\thelp\n"
+              "A\tz/HELP.TXT\n"
+              "b disco\tHelp Me.txt\n"
+              "b disco\tCittà/help-città.doc\n"
+              "c\thelp\n");
+}
+
+TEST_F(CommandSearchTest, KeywordsTheViewerCouldNotTypeAreRefused) {
+    const struct {
+        std::string argument;
+        std::string keyword;
+        bool refused;
+    } cases[] = {
+        {"Città.MP3", "Citt\x85 MP3", false},
+        {"a\xE2\x82\xAC" "b", "ab", false},   // the euro sign has no byte: no key
+        {std::string(250, 'x'), std::string(KEYWORD_MAX, 'x'), false},
+        {"", "", true},
+        {"\xE2\x82\xAC", "", true},
+        {"a\\b", "", true},
+        {"a\tb", "", true},
+    };
+    for (const auto& c : cases) {
+        std::string problem;
+        EXPECT_EQ(keyword_from_argument(c.argument, problem), c.keyword) << c.argument;
+        EXPECT_EQ(!problem.empty(), c.refused) << c.argument;
+    }
+    EXPECT_EQ(search_here("a\\b", false).status, 2);
+}
+
+} // namespace

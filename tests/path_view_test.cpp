@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "results/hit_paths.h"
+#include "results/visual_res.h"
+#include "screen/keys.h"
+#include "results/result_list.h"
+#include "search/ombrev.h"
+#include "tests/console_fixture.h"
+
+namespace {
+
+using keycode::enter;
+using keycode::esc;
+
+std::string crlf(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+const std::string LONG_FOLDER = "Una cartella dal nome molto lungo, che da sola riempie quasi il campo";
+
+// 17 hits: a full sub-page and one of a single row, the last path longer than a row.
+std::string medium() {
+    std::vector<std::string> lines = {"D:.", "|   help radice.txt", "+---Musica", "|       Concerto - Help.mp3"};
+    for (int i = 1; i <= 14; ++i) lines.push_back("|       help" + std::to_string(100 + i) + ".txt");
+    lines.push_back("|       ");
+    lines.push_back("\\---" + LONG_FOLDER);
+    lines.push_back("        +help finale.txt");
+    return crlf(lines);
+}
+
+std::vector<std::string> expected_paths() {
+    std::vector<std::string> paths = {"help radice.txt", "Musica/Concerto - Help.mp3"};
+    for (int i = 1; i <= 14; ++i) paths.push_back("Musica/help" + std::to_string(100 + i) + ".txt");
+    paths.push_back(LONG_FOLDER + "/+help finale.txt");
+    return paths;
+}
+
+std::string page_row(const std::string& shown) {
+    return "\xBA  " + shown + std::string(74 - shown.size(), ' ') + "  \xBA";
+}
+
+// The path view's page: the sub-page's paths, blank rows below them.
+void expect_path_page(const ScreenShot& shot, size_t first) {
+    const std::vector<std::string> paths = expected_paths();
+    for (int r = 0; r < 16; ++r) {
+        const size_t i = first + static_cast<size_t>(r);
+        const std::string want = i < paths.size() ? page_row(shown_path(paths[i])) : page_row("");
+        EXPECT_EQ(shot.row(7 + r), want) << "row " << 7 + r;
+    }
+}
+
+using PathViewTest = ConsoleTest;
+
+// 'p' switches the whole viewer to the paths and back, on the same medium
+// and sub-page; the entry view comes back cell for cell as it was, and
+// any other key still shows the first sub-page.
+TEST_F(PathViewTest, PSwitchesBetweenEntriesAndPathsKeepingTheSubPage) {
+    write_file("disco1.txt", medium());
+    type("help");
+    keys({enter, enter});
+    keys({keycode::prefix_extended, keycode::right});   // entries, second sub-page
+    keys({'p', 'p', 'x', 'p', 'x', esc});
+    EXPECT_EQ(run(ombrev_main), 0);
+    ASSERT_EQ(list_res.size(), 1u);
+    ASSERT_EQ(list_res[0].trovate, 17);
+
+    const ScreenShot& entries_first = seen_at_key(6);
+    const ScreenShot& entries_second = seen_at_key(8);
+    const ScreenShot& paths_second = seen_at_key(9);
+    const ScreenShot& entries_again = seen_at_key(10);
+    const ScreenShot& entries_first_again = seen_at_key(11);
+    const ScreenShot& paths_first = seen_at_key(12);
+    const ScreenShot& paths_first_again = seen_at_key(13);
+
+    EXPECT_EQ(entries_first.text_at(3, 5, 18), "Dettagli ricerca: ");
+    EXPECT_EQ(entries_first.row(7), page_row("help radice.txt"));
+    for (const ScreenShot* shot : {&paths_second, &paths_first, &paths_first_again}) {
+        EXPECT_EQ(shot->text_at(3, 5, 18), "Percorsi trovati: ");
+        EXPECT_TRUE(shot->attrs_are(3, 5, 18, 14));
+        EXPECT_EQ(shot->text_at(23, 5, 57), entries_first.text_at(23, 5, 57));
+        EXPECT_EQ(shot->row(25), entries_second.row(25));
+    }
+    expect_path_page(paths_second, 16);
+    EXPECT_EQ(paths_second.row(23), page_row(""));
+    EXPECT_EQ(paths_second.row(7), page_row("..." + expected_paths()[16].substr(expected_paths()[16].size() - 71)));
+    expect_path_page(paths_first, 0);
+    EXPECT_EQ(paths_first.text_at(3, 23, 18), "   \x1F          \x1F ->");
+    expect_path_page(paths_first_again, 0);
+    for (int y = 1; y <= 25; ++y) {
+        EXPECT_EQ(entries_again.row(y), entries_second.row(y)) << "row " << y;
+        EXPECT_EQ(entries_first_again.row(y), entries_first.row(y)) << "row " << y;
+        for (int x = 1; x <= 80; ++x) {
+            // The blank before the sub-page mark keeps the mark's colour
+            // after a right arrow (nothing shows), and the plain one after
+            // the viewer's blanking: a blank either way.
+            if (x == 3 && y == 23) continue;
+            EXPECT_EQ(entries_again.attr_at(x, y), entries_second.attr_at(x, y)) << x << "," << y;
+        }
+    }
+}
+
+// The paths of the search's hits are not those of an archive changed or
+// removed since: row 7 says so; an archive changed on one medium leaves the
+// others' paths alone, and Page Down / Page Up keep the path view.
+TEST_F(PathViewTest, AnArchiveChangedOrRemovedSinceTheSearchIsReported) {
+    write_file("a.txt", crlf({".", "|   help a.txt"}));
+    write_file("b.txt", crlf({".", "+---Cartella", "|       help b.txt"}));
+    write_file("c.txt", crlf({".", "|   help c.txt"}));
+    type("help");
+    keys({enter, 'x'});
+    EXPECT_EQ(run(ombrev_main), 0);
+    ASSERT_EQ(counter, 2);
+    write_file("b.txt", crlf({".", "+---Cartella", "|       help b.txt", "|       altro.txt"}));
+    std::filesystem::remove("c.txt");
+    keys({'p', keycode::prefix_extended, keycode::page_down, keycode::prefix_extended, keycode::page_down, esc});
+    EXPECT_EQ(run([] { return visual_res(counter); }), esc);
+    // The keys read so far count on from the search's six.
+    EXPECT_EQ(seen_at_key(7).row(7), page_row("Archivio modificato: ripeti la ricerca"));
+    EXPECT_EQ(seen_at_key(7).row(8), page_row(""));
+    EXPECT_EQ(seen_at_key(9).text_at(60, 5, 13), "Supporto 2/3 ");
+    EXPECT_EQ(seen_at_key(9).row(7), page_row("Archivio modificato: ripeti la ricerca"));
+    EXPECT_EQ(seen_at_key(11).text_at(3, 5, 18), "Percorsi trovati: ");
+    EXPECT_EQ(seen_at_key(11).row(7), page_row("help a.txt"));
+}
+
+} // namespace

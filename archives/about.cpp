@@ -40,7 +40,7 @@ void draw_description() {
     }
 }
 
-} // namespace
+}   // namespace
 
 void about() {
     draw_title_frame();

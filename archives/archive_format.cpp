@@ -25,7 +25,7 @@ bool skip_line(TextReader& capture) {
     return capture.next_line(line, ended) && ended;
 }
 
-} // namespace
+}   // namespace
 
 ArchiveResult archive_from_capture(const std::string& capture_path, const std::string& folder,
                                    const std::string& file_name) {

@@ -14,5 +14,4 @@ enum class ArchiveResult {
 // Saves the capture as the archive `file_name` (a UTF-8 name, empty for
 // none) in `folder`. The heading is checked before anything is written; on
 // any failure an earlier archive of that name is left as it was.
-ArchiveResult archive_from_capture(const std::string& capture, const std::string& folder,
-                                   const std::string& file_name);
+ArchiveResult archive_from_capture(const std::string& capture, const std::string& folder, const std::string& file_name);

@@ -93,7 +93,7 @@ int lock_exclusive(int fd, int how) {
     return result;
 }
 
-} // namespace
+}   // namespace
 
 ArchiveWriter::ArchiveWriter(const std::string& folder, const std::string& file_name)
     : path_(folder + "/" + file_name) {
@@ -146,8 +146,8 @@ bool ArchiveWriter::commit() {
     // synced and closed, each step checked, before the rename.
     const int lock_fd = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
     mode_t mode;
-    bool done = lock_fd >= 0 && replaceable(path_, mode) &&
-                (mode == NO_EARLIER_ARCHIVE || fchmod(fd_, mode) == 0) && fsync(fd_) == 0;
+    bool done = lock_fd >= 0 && replaceable(path_, mode) && (mode == NO_EARLIER_ARCHIVE || fchmod(fd_, mode) == 0) &&
+                fsync(fd_) == 0;
     done = close(fd_) == 0 && done;
     fd_ = lock_fd;
     if (!done) {

@@ -39,7 +39,7 @@ int move_selection(int selected, char key) {
     return selected;
 }
 
-} // namespace
+}   // namespace
 
 int main_menu() {
     int selected = 1;

@@ -158,7 +158,7 @@ void capture_and_save(const std::string& file_name) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-} // namespace
+}   // namespace
 
 ArchiveResult capture_archive(const std::string& file_name, const std::string& catalogue, int& unreadable) {
     command = "tree /f /a";

@@ -68,10 +68,11 @@ int time_paths(const std::string& archive, const std::string& offsets_file) {
     return 0;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--hits") == 0) return print_offsets(argv[3], std::strtoull(argv[2], nullptr, 10));
+    if (argc == 4 && std::strcmp(argv[1], "--hits") == 0)
+        return print_offsets(argv[3], std::strtoull(argv[2], nullptr, 10));
     if (argc == 3) return time_paths(argv[1], argv[2]);
     std::fprintf(stderr, "usage: hit_paths_time --hits N ARCHIVE > OFFSETS\n       hit_paths_time ARCHIVE OFFSETS\n");
     return 2;

@@ -63,31 +63,38 @@ private:
 // Name parts in code page 850: Italian and English words as they stand in
 // file and folder names, accented letters included.
 const std::vector<std::string_view> PARTS = {
-    "foto", "musica", "documenti", "lavoro", "progetto", "relazione", "fattura", "backup", "immagini",
-    "video", "film", "serie", "stagione", "episodio", "concerto", "album", "canzone", "brano", "lettera",
-    "contratto", "bilancio", "report", "scansione", "ricevuta", "mappa", "viaggio", "Roma", "Milano",
-    "Napoli", "Firenze", "Venezia", "Torino", "Bologna", "Genova", "citt\x85", "perch\x82", "caff\x8A",
-    "cos\x8D", "gi\x85", "pi\x97", "per\x95", "Per\x97", "universit\x85", "attivit\x85", "novit\x85",
-    "CITT\xB7", "\x90poca", "acqua", "quadro", "quaderno", "squadra", "equilibrio", "Quartetto", "estate",
-    "inverno", "primavera", "autunno", "natale", "pasqua", "compleanno", "matrimonio", "laurea", "scuola",
-    "esame", "tesi", "appunti", "lezione", "corso", "manuale", "guida", "setup", "driver", "install",
-    "update", "patch", "readme", "license", "config", "settings", "old", "new", "copy", "final",
-    "definitivo", "bozza", "draft", "notes", "slides", "presentazione", "budget", "preventivo", "ordine",
-    "cliente", "fornitore", "magazzino", "inventario", "archivio", "misc", "varie", "temp", "download",
-    "desktop", "music", "pictures", "photos", "movies", "games", "software", "windows", "program files",
-    "system", "data", "source", "include", "lib", "bin", "test", "demo", "sample", "example", "famiglia",
-    "amici", "mare", "montagna", "lago", "Sardegna", "Sicilia", "Toscana", "Puglia", "spiaggia",
-    "tramonto", "panorama", "ritratto", "gatto", "cane", "giardino", "casa", "cucina", "ricetta", "torta",
-    "pizza", "Beethoven", "Mozart", "Vivaldi", "Verdi", "Puccini", "Rossini", "opera", "sinfonia",
-    "sonata", "live", "remix", "demo tape", "intervista", "radio", "podcast", "audiolibro", "capitolo",
+    "foto",          "musica",      "documenti",  "lavoro",     "progetto",      "relazione", "fattura",
+    "backup",        "immagini",    "video",      "film",       "serie",         "stagione",  "episodio",
+    "concerto",      "album",       "canzone",    "brano",      "lettera",       "contratto", "bilancio",
+    "report",        "scansione",   "ricevuta",   "mappa",      "viaggio",       "Roma",      "Milano",
+    "Napoli",        "Firenze",     "Venezia",    "Torino",     "Bologna",       "Genova",    "citt\x85",
+    "perch\x82",     "caff\x8A",    "cos\x8D",    "gi\x85",     "pi\x97",        "per\x95",   "Per\x97",
+    "universit\x85", "attivit\x85", "novit\x85",  "CITT\xB7",   "\x90poca",      "acqua",     "quadro",
+    "quaderno",      "squadra",     "equilibrio", "Quartetto",  "estate",        "inverno",   "primavera",
+    "autunno",       "natale",      "pasqua",     "compleanno", "matrimonio",    "laurea",    "scuola",
+    "esame",         "tesi",        "appunti",    "lezione",    "corso",         "manuale",   "guida",
+    "setup",         "driver",      "install",    "update",     "patch",         "readme",    "license",
+    "config",        "settings",    "old",        "new",        "copy",          "final",     "definitivo",
+    "bozza",         "draft",       "notes",      "slides",     "presentazione", "budget",    "preventivo",
+    "ordine",        "cliente",     "fornitore",  "magazzino",  "inventario",    "archivio",  "misc",
+    "varie",         "temp",        "download",   "desktop",    "music",         "pictures",  "photos",
+    "movies",        "games",       "software",   "windows",    "program files", "system",    "data",
+    "source",        "include",     "lib",        "bin",        "test",          "demo",      "sample",
+    "example",       "famiglia",    "amici",      "mare",       "montagna",      "lago",      "Sardegna",
+    "Sicilia",       "Toscana",     "Puglia",     "spiaggia",   "tramonto",      "panorama",  "ritratto",
+    "gatto",         "cane",        "giardino",   "casa",       "cucina",        "ricetta",   "torta",
+    "pizza",         "Beethoven",   "Mozart",     "Vivaldi",    "Verdi",         "Puccini",   "Rossini",
+    "opera",         "sinfonia",    "sonata",     "live",       "remix",         "demo tape", "intervista",
+    "radio",         "podcast",     "audiolibro", "capitolo",
 };
 const std::vector<std::string_view> EXTENSIONS = {
     ".jpg", ".JPG", ".png", ".mp3", ".flac", ".doc", ".docx", ".xls", ".xlsx", ".pdf", ".txt", ".avi",
-    ".mkv", ".mp4", ".zip", ".rar", ".exe", ".dll", ".ini", ".log", ".wav", ".ppt", ".odt", ".htm",
+    ".mkv", ".mp4", ".zip", ".rar", ".exe",  ".dll", ".ini",  ".log", ".wav",  ".ppt", ".odt", ".htm",
 };
 // Mostly blanks; a '-' in about one separator of twelve.
 const std::vector<std::string_view> SEPARATORS = {
-    " ", " ", " ", " ", " ", " ", " ", " ", " ", "_", "_", "_", "_", "_", "", "", "", "", ".", ".", ".", ".", "-", " - ",
+    " ", " ", " ", " ", " ", " ", " ", " ", " ", "_", "_", "_",
+    "_", "_", "",  "",  "",  "",  ".", ".", ".", ".", "-", " - ",
 };
 
 void add_cased(std::string& name, std::string_view part, Rng& rng) {
@@ -121,10 +128,18 @@ void add_part(std::string& name, Rng& rng) {
 void add_number(std::string& name, Rng& rng) {
     char digits[32];
     switch (rng.below(4)) {
-    case 0: std::snprintf(digits, sizeof digits, "%u", static_cast<unsigned>(1980 + rng.below(45))); break;
-    case 1: std::snprintf(digits, sizeof digits, "(%u)", static_cast<unsigned>(1 + rng.below(9))); break;
-    case 2: std::snprintf(digits, sizeof digits, "%02u", static_cast<unsigned>(rng.below(100))); break;
-    default: std::snprintf(digits, sizeof digits, "%04u", static_cast<unsigned>(rng.below(10000))); break;
+    case 0:
+        std::snprintf(digits, sizeof digits, "%u", static_cast<unsigned>(1980 + rng.below(45)));
+        break;
+    case 1:
+        std::snprintf(digits, sizeof digits, "(%u)", static_cast<unsigned>(1 + rng.below(9)));
+        break;
+    case 2:
+        std::snprintf(digits, sizeof digits, "%02u", static_cast<unsigned>(rng.below(100)));
+        break;
+    default:
+        std::snprintf(digits, sizeof digits, "%04u", static_cast<unsigned>(rng.below(10000)));
+        break;
     }
     name += digits;
 }
@@ -291,7 +306,8 @@ private:
     fs::path unique_path(const std::string& cp850_name) {
         Folder& folder = folders_.back();
         std::string name = cp850_to_utf8(cp850_name);
-        for (int n = 2; !folder.names.insert(name).second; ++n) name = cp850_to_utf8(cp850_name) + " (" + std::to_string(n) + ")";
+        for (int n = 2; !folder.names.insert(name).second; ++n)
+            name = cp850_to_utf8(cp850_name) + " (" + std::to_string(n) + ")";
         return folder.path / name;
     }
 
@@ -306,10 +322,23 @@ bool parse_size(const char* text, uint64_t& value) {
     if (end == text) return false;
     uint64_t scale = 1;
     switch (*end) {
-    case 'K': case 'k': scale = 1ULL << 10; ++end; break;
-    case 'M': case 'm': scale = 1ULL << 20; ++end; break;
-    case 'G': case 'g': scale = 1ULL << 30; ++end; break;
-    default: break;
+    case 'K':
+    case 'k':
+        scale = 1ULL << 10;
+        ++end;
+        break;
+    case 'M':
+    case 'm':
+        scale = 1ULL << 20;
+        ++end;
+        break;
+    case 'G':
+    case 'g':
+        scale = 1ULL << 30;
+        ++end;
+        break;
+    default:
+        break;
     }
     value = number * scale;
     return *end == '\0' && number > 0;
@@ -411,7 +440,7 @@ int usage() {
     return 2;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     uint64_t size = 1ULL << 30;
@@ -424,12 +453,18 @@ int main(int argc, char** argv) {
         const bool has_value = i + 1 < args.size();
         const char* value = has_value ? args[i + 1].c_str() : "";
         // NOLINTNEXTLINE(bugprone-branch-clone): every option takes its value alike
-        if (args[i] == "--size" && has_value && parse_size(value, size)) ++i;
-        else if (args[i] == "--archives" && has_value && parse_size(value, archives) && archives <= 9999) ++i;
-        else if (args[i] == "--seed" && has_value && parse_size(value, seed)) ++i;
-        else if (args[i] == "--tree" && has_value && parse_size(value, tree_entries)) ++i;
-        else if (!folder && args[i][0] != '-') folder = argv[i + 1];
-        else return usage();
+        if (args[i] == "--size" && has_value && parse_size(value, size))
+            ++i;
+        else if (args[i] == "--archives" && has_value && parse_size(value, archives) && archives <= 9999)
+            ++i;
+        else if (args[i] == "--seed" && has_value && parse_size(value, seed))
+            ++i;
+        else if (args[i] == "--tree" && has_value && parse_size(value, tree_entries))
+            ++i;
+        else if (!folder && args[i][0] != '-')
+            folder = argv[i + 1];
+        else
+            return usage();
     }
     if (!folder) return usage();
     const std::string stamp = stamp_text(args);
@@ -438,7 +473,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!prepare_folder(folder)) return 1;
-    const int status = tree_entries > 0 ? make_tree(folder, tree_entries, seed) : make_archives(folder, size, archives, seed);
+    const int status =
+        tree_entries > 0 ? make_tree(folder, tree_entries, seed) : make_archives(folder, size, archives, seed);
     if (status == 0) std::ofstream(fs::path(folder) / STAMP, std::ios::binary) << stamp;
     return status;
 }

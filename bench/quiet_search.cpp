@@ -76,7 +76,7 @@ private:
     Clock::time_point enter_;
 };
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     const std::string option = argc == 4 ? argv[3] : "";
@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
     std::printf("seconds %.6f\npeak_rss_kib %ld\nmatched_bytes %zu\nmedia %zu\nunopened %d\n", console.seconds,
                 usage.ru_maxrss, matched, list_res.size(), console.unopened);
     if (counts) {
-        for (const Elemento& medium : list_res) std::printf("%d %s\n", medium.trovate, cp850_to_utf8(medium.supporto).c_str());
+        for (const Elemento& medium : list_res)
+            std::printf("%d %s\n", medium.trovate, cp850_to_utf8(medium.supporto).c_str());
     }
     return 0;
 }

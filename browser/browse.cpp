@@ -55,8 +55,9 @@ constexpr int DIRECTORY_FIELD = 68;
 // moves the cursor or lands outside its field.
 void colore_field(const std::string& text, int field, int attribute) {
     std::string shown = text.substr(0, static_cast<size_t>(field));
-    std::replace_if(shown.begin(), shown.end(),
-                    [](char c) { return c == '\n' || c == '\r' || c == '\t' || c == '\b' || c == '\a'; }, '?');
+    std::replace_if(
+        shown.begin(), shown.end(),
+        [](char c) { return c == '\n' || c == '\r' || c == '\t' || c == '\b' || c == '\a'; }, '?');
     colore(shown.c_str(), attribute);
 }
 
@@ -241,8 +242,8 @@ struct KeyCommand {
 };
 
 constexpr KeyCommand COMMANDS[] = {
-    {keycode::enter, enter},       {KEY_TYPE_PATH, type_path},     {KEY_ALL, show_all},
-    {KEY_HELP, show_help},         {KEY_LONG_NAMES, switch_names}, {KEY_RELIST, relist},
+    {keycode::enter, enter}, {KEY_TYPE_PATH, type_path},     {KEY_ALL, show_all},
+    {KEY_HELP, show_help},   {KEY_LONG_NAMES, switch_names}, {KEY_RELIST, relist},
 };
 
 const KeyCommand* command_for(int key) {
@@ -251,7 +252,7 @@ const KeyCommand* command_for(int key) {
     return found == std::end(COMMANDS) ? nullptr : found;
 }
 
-} // namespace
+}   // namespace
 
 int browse(std::string& filter) {
     Browser browser;

@@ -24,7 +24,7 @@ constexpr HelpLine HELP_LINES[] = {
     {20, "?", " per visualizzare questo help"},
 };
 
-} // namespace
+}   // namespace
 
 void help_window() {
     win(60, 20, WINDOW, "Browse commands");

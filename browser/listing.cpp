@@ -23,7 +23,7 @@ bool kept_by_cleaning(long number, const std::string& line) {
     return !line.empty() && line[0] != '.' && line[0] != ' ';
 }
 
-} // namespace
+}   // namespace
 
 bool list_entries(ListingMode mode, std::vector<std::string>& entries) {
     entries.clear();
@@ -75,6 +75,4 @@ bool is_folder(const std::string& name) {
     return check_ch('.', name) == 0;
 }
 
-int check_ch(char ch, const std::string& text) {
-    return static_cast<int>(std::count(text.begin(), text.end(), ch));
-}
+int check_ch(char ch, const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), ch)); }

@@ -99,7 +99,7 @@ int read_key() {
     return key;
 }
 
-} // namespace
+}   // namespace
 
 int page_through(size_t& page, const DrawSubpage& draw) {
     for (;;) {

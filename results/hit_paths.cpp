@@ -30,8 +30,8 @@ bool all_spacer(std::string_view text) {
 }
 
 bool is_unit(std::string_view text, size_t at) {
-    return at + UNIT <= text.size() && (std::memcmp(text.data() + at, "|   ", UNIT) == 0 ||
-                                        std::memcmp(text.data() + at, "    ", UNIT) == 0);
+    return at + UNIT <= text.size() &&
+           (std::memcmp(text.data() + at, "|   ", UNIT) == 0 || std::memcmp(text.data() + at, "    ", UNIT) == 0);
 }
 
 bool is_connector(std::string_view text, size_t at) {
@@ -66,7 +66,7 @@ void cut_middle(std::string& out, std::string_view text, size_t cut, size_t limi
     out += tail;
 }
 
-} // namespace
+}   // namespace
 
 size_t root_line_index(std::string_view first, std::string_view second, std::string_view third) {
     return !looks_like_root(first) && !looks_like_root(second) && looks_like_root(third) ? 2 : 0;
@@ -262,7 +262,8 @@ private:
         size_t from = 0;
         while (from < block.size() && !done()) {
             const void* found = std::memchr(block.data() + from, '\n', block.size() - from);
-            const size_t end = found ? static_cast<size_t>(static_cast<const char*>(found) - block.data()) : block.size();
+            const size_t end =
+                found ? static_cast<size_t>(static_cast<const char*>(found) - block.data()) : block.size();
             std::string_view bytes = block.substr(from, end - from);
             if (!found) {
                 if (!long_line_.active()) long_line_.start(reader.head_needed());
@@ -297,7 +298,7 @@ private:
     LongLine long_line_;
 };
 
-} // namespace
+}   // namespace
 
 HitPaths hit_paths(const std::string& archive, const std::vector<uint64_t>& offsets, const ArchiveStamp& scanned,
                    const HitPathsProgress& progress) {

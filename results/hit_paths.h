@@ -57,7 +57,7 @@ private:
     std::vector<std::string> folders_;   // reused: only the first depth_ count
     size_t depth_ = 0;
     LineKind last_ = LineKind::other;
-    std::string_view name_;              // the file read last, in its line or in scratch_
+    std::string_view name_;   // the file read last, in its line or in scratch_
     std::string scratch_;
 };
 

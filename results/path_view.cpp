@@ -35,7 +35,7 @@ const char* failure_text(HitPathsStatus status) {
     return status == HitPathsStatus::changed ? "Archivio modificato: ripeti la ricerca" : "Impossibile aprire il file";
 }
 
-} // namespace
+}   // namespace
 
 const HitPaths& PathView::paths_of(size_t index, const Elemento& medium) {
     std::optional<HitPaths>& paths = paths_[index];

@@ -60,7 +60,7 @@ int next_medium(int index, int key, int last) {
     return std::clamp(index, 0, last);
 }
 
-} // namespace
+}   // namespace
 
 int visual_res(int last) {
     // counter keeps to the list; an index outside it has nothing to show.

@@ -13,11 +13,11 @@ constexpr unsigned char BLANK = ' ';
 
 int width = SCREEN_WIDTH;
 int height = SCREEN_HEIGHT;
-std::vector<Cell> cells(SCREEN_WIDTH * SCREEN_HEIGHT, Cell{BLANK, PLAIN});
+std::vector<Cell> cells((SCREEN_WIDTH * SCREEN_HEIGHT), Cell{BLANK, PLAIN});
 int cursor_x = 0;   // 0-based
 int cursor_y = 0;
-int attribute = PLAIN;       // the console's current attribute
-int foreground = PLAIN;      // the module's record of the colours last set
+int attribute = PLAIN;    // the console's current attribute
+int foreground = PLAIN;   // the module's record of the colours last set
 int background = 0;
 unsigned long generation = 0;
 ConsoleBackend* backend = nullptr;
@@ -71,7 +71,7 @@ void set_attribute(int value) {
     background = (attribute >> 4) & 0x0F;
 }
 
-} // namespace
+}   // namespace
 
 void clrscr() {
     const auto fill = static_cast<unsigned char>(background * 16 + foreground);

@@ -18,4 +18,4 @@ constexpr int right = 77;       // M
 constexpr int down = 80;        // P
 constexpr int page_down = 81;   // Q
 
-} // namespace keycode
+}   // namespace keycode

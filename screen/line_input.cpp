@@ -21,7 +21,7 @@ void erase_back_to(std::string& line, size_t length, int start_x, int start_y) {
     }
 }
 
-} // namespace
+}   // namespace
 
 std::string read_line(size_t max_length) {
     const int start_x = wherex();

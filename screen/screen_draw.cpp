@@ -25,7 +25,7 @@ void frame_row(int row, char left, char fill, char right) {
     cprintf("%c", right);
 }
 
-} // namespace
+}   // namespace
 
 void colore(const char* text, int attribute) {
     set_colours(attribute);

@@ -177,12 +177,23 @@ bool ignored(int signal_number) {
     give_back_everything();
     const char* what = "fatal signal";
     switch (signal_number) {
-    case SIGSEGV: what = "invalid memory access (SIGSEGV)"; break;
-    case SIGBUS: what = "bus error (SIGBUS)"; break;
-    case SIGFPE: what = "arithmetic error (SIGFPE)"; break;
-    case SIGILL: what = "illegal instruction (SIGILL)"; break;
-    case SIGABRT: what = "aborted (SIGABRT)"; break;
-    default: break;
+    case SIGSEGV:
+        what = "invalid memory access (SIGSEGV)";
+        break;
+    case SIGBUS:
+        what = "bus error (SIGBUS)";
+        break;
+    case SIGFPE:
+        what = "arithmetic error (SIGFPE)";
+        break;
+    case SIGILL:
+        what = "illegal instruction (SIGILL)";
+        break;
+    case SIGABRT:
+        what = "aborted (SIGABRT)";
+        break;
+    default:
+        break;
     }
     write_text(STDERR_FILENO, "ombrev: ended by ");
     write_text(STDERR_FILENO, what);
@@ -386,18 +397,42 @@ void Terminal::idle() {
 void Terminal::queue_key(wint_t key, int status) {
     if (status == KEY_CODE_YES) {
         switch (key) {
-        case KEY_UP: pending_.insert(pending_.end(), {EXTENDED, 72}); return;
-        case KEY_DOWN: pending_.insert(pending_.end(), {EXTENDED, 80}); return;
-        case KEY_LEFT: pending_.insert(pending_.end(), {EXTENDED, 75}); return;
-        case KEY_RIGHT: pending_.insert(pending_.end(), {EXTENDED, 77}); return;
-        case KEY_PPAGE: pending_.insert(pending_.end(), {EXTENDED, 73}); return;
-        case KEY_NPAGE: pending_.insert(pending_.end(), {EXTENDED, 81}); return;
-        case KEY_HOME: pending_.insert(pending_.end(), {EXTENDED, 71}); return;
-        case KEY_END: pending_.insert(pending_.end(), {EXTENDED, 79}); return;
-        case KEY_IC: pending_.insert(pending_.end(), {EXTENDED, 82}); return;
-        case KEY_DC: pending_.insert(pending_.end(), {EXTENDED, 83}); return;
-        case KEY_BACKSPACE: pending_.push_back(8); return;
-        case KEY_ENTER: pending_.push_back(13); return;
+        case KEY_UP:
+            pending_.insert(pending_.end(), {EXTENDED, 72});
+            return;
+        case KEY_DOWN:
+            pending_.insert(pending_.end(), {EXTENDED, 80});
+            return;
+        case KEY_LEFT:
+            pending_.insert(pending_.end(), {EXTENDED, 75});
+            return;
+        case KEY_RIGHT:
+            pending_.insert(pending_.end(), {EXTENDED, 77});
+            return;
+        case KEY_PPAGE:
+            pending_.insert(pending_.end(), {EXTENDED, 73});
+            return;
+        case KEY_NPAGE:
+            pending_.insert(pending_.end(), {EXTENDED, 81});
+            return;
+        case KEY_HOME:
+            pending_.insert(pending_.end(), {EXTENDED, 71});
+            return;
+        case KEY_END:
+            pending_.insert(pending_.end(), {EXTENDED, 79});
+            return;
+        case KEY_IC:
+            pending_.insert(pending_.end(), {EXTENDED, 82});
+            return;
+        case KEY_DC:
+            pending_.insert(pending_.end(), {EXTENDED, 83});
+            return;
+        case KEY_BACKSPACE:
+            pending_.push_back(8);
+            return;
+        case KEY_ENTER:
+            pending_.push_back(13);
+            return;
         default:
             if (key >= KEY_F(1) && key <= KEY_F(10)) {
                 pending_.insert(pending_.end(), {FUNCTION, static_cast<int>(58 + key - KEY_F0)});
@@ -446,7 +481,7 @@ int Terminal::read_key() {
     return key;
 }
 
-} // namespace
+}   // namespace
 
 bool terminal_start(std::string& problem) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {

@@ -17,7 +17,7 @@ void border_line(int x0, int y, int width, char left, char right) {
     for (char ch : line) colore(ch, WINDOW);
 }
 
-} // namespace
+}   // namespace
 
 void win(int width, int height, int fill_attribute, const char* title) {
     const int x0 = (80 - width) / 2;

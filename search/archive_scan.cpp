@@ -50,7 +50,7 @@ int scan_lines(const FoldedWord& word, const char* begin, const char* end, uint6
     return count;
 }
 
-} // namespace
+}   // namespace
 
 void lower_in_place(std::string& text) {
     for (char& c : text) c = static_cast<char>(fold_byte(static_cast<unsigned char>(c)));

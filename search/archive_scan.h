@@ -16,18 +16,18 @@ struct SearchWord {
     explicit SearchWord(const std::string& word);
     std::string lower;   // A to Z lower-cased
     FoldedWord folded;
-    bool searchable;     // not empty, and no line feed (no line holds one)
+    bool searchable;   // not empty, and no line feed (no line holds one)
 };
 
 // What the scan of one archive found.
 struct ArchiveScan {
     bool opened = false;
-    bool compared = false;   // a whole line was read, so the word was compared
-    bool reported = false;   // progress was reported between its blocks
-    int count = 0;           // the matched lines
-    std::string lines;       // the matched-lines text, each line followed by ':'
+    bool compared = false;           // a whole line was read, so the word was compared
+    bool reported = false;           // progress was reported between its blocks
+    int count = 0;                   // the matched lines
+    std::string lines;               // the matched-lines text, each line followed by ':'
     std::vector<uint64_t> offsets;   // where each matched line begins in the archive
-    ArchiveStamp stamp;      // the archive's size and modification time as opened
+    ArchiveStamp stamp;              // the archive's size and modification time as opened
 };
 
 // Archives are read in blocks small enough to stay in the processor's cache
@@ -63,9 +63,9 @@ private:
     uint64_t start_ = 0;      // the line's offset in the archive
     bool in_prefix_ = true;   // no byte of the text behind the prefix yet
     bool matched_ = false;
-    bool held_cr_ = false;    // a CR at a block's end: part of the text, or of the line end
-    std::string shown_;       // the text's first SHOWN_LINE bytes
-    std::string tail_;        // the text's last bytes, one fewer than the word has
+    bool held_cr_ = false;   // a CR at a block's end: part of the text, or of the line end
+    std::string shown_;      // the text's first SHOWN_LINE bytes
+    std::string tail_;       // the text's last bytes, one fewer than the word has
 };
 
 // One thread's means of scanning archives, kept from one archive to the next.

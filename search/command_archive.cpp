@@ -33,8 +33,9 @@ std::string archive_name(const std::string& argument, std::string& problem) {
     if (argument.empty()) {
         problem = "the archive's name is empty";
     } else if (!typable) {
-        problem = "the archive's name may not hold a blank, a control character, a character that code page 850 "
-                  "lacks, nor any of \\ / * : ? < > \" | .";
+        problem =
+            "the archive's name may not hold a blank, a control character, a character that code page 850 "
+            "lacks, nor any of \\ / * : ? < > \" | .";
     } else if (name.size() > NAME_LENGTH) {
         problem = "the archive's name has more than 8 characters";
     }
@@ -96,7 +97,7 @@ const char* failure(ArchiveResult result) {
     return "";
 }
 
-} // namespace
+}   // namespace
 
 int command_archive(const std::string& name, const std::string& folder, FILE* out, FILE* err) {
     std::string problem;

@@ -92,11 +92,11 @@ int print_all(const char* text, FILE* out, FILE* err) {
     return 2;
 }
 
-} // namespace
+}   // namespace
 
 CommandLine parse_command_line(int argc, char* argv[]) {
     CommandLine line;
-    optind = 0;  // a full restart of getopt's scan
+    optind = 0;   // a full restart of getopt's scan
     opterr = 0;
     for (;;) {
         const int option = getopt_long(argc, argv, SHORT_OPTIONS, LONG_OPTIONS, nullptr);

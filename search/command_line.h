@@ -4,21 +4,21 @@
 #include <string>
 
 enum class CommandAction {
-    run,      // the full-screen program, in the catalogue folder
-    help,     // the usage text on standard output, status 0
-    version,  // "ombrev X.Y.Z" on standard output, status 0
-    error,    // `message` on standard error, status 2
-    search,   // the search for `word`, printed on standard output
-    archive,  // the archive `name` made from `folder`
+    run,       // the full-screen program, in the catalogue folder
+    help,      // the usage text on standard output, status 0
+    version,   // "ombrev X.Y.Z" on standard output, status 0
+    error,     // `message` on standard error, status 2
+    search,    // the search for `word`, printed on standard output
+    archive,   // the archive `name` made from `folder`
 };
 
 struct CommandLine {
     CommandAction action = CommandAction::run;
-    std::string catalogue;  // -C DIR; empty for the current folder
-    std::string message;    // the error's one line, without "ombrev: "
-    std::string word;       // --search WORD
-    bool count = false;     // --count: the media's counts instead of the paths
-    std::string name;       // --archive NAME FOLDER
+    std::string catalogue;   // -C DIR; empty for the current folder
+    std::string message;     // the error's one line, without "ombrev: "
+    std::string word;        // --search WORD
+    bool count = false;      // --count: the media's counts instead of the paths
+    std::string name;        // --archive NAME FOLDER
     std::string folder;
 };
 

@@ -57,7 +57,7 @@ bool print_paths(const std::string& archive, const ArchiveScan& scan, Output& ou
     return true;
 }
 
-} // namespace
+}   // namespace
 
 std::string keyword_from_argument(const std::string& argument, std::string& problem) {
     std::string keyword = typed_to_cp850(argument);
@@ -90,7 +90,7 @@ private:
     FILE* err_;
 };
 
-} // namespace
+}   // namespace
 
 int command_search(const std::string& word, bool count, FILE* out, FILE* err) {
     std::string problem;

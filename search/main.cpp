@@ -21,7 +21,7 @@ void use_utf8_locale() {
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_ALL, "C.UTF-8");
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char* argv[]) {
     const int early_status = command_line_start(argc, argv, stdout, stderr);

@@ -21,7 +21,7 @@ char* map_piece(size_t size) {
     return static_cast<char*>(bytes);
 }
 
-} // namespace
+}   // namespace
 
 MatchedText::~MatchedText() {
     for (const Piece& piece : pieces_) munmap(piece.bytes, piece.size);

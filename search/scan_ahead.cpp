@@ -9,7 +9,7 @@ namespace {
 // Archives scanned ahead of the one the search takes, at most.
 constexpr size_t AHEAD = 64;
 
-} // namespace
+}   // namespace
 
 ScanAhead::ScanAhead(std::vector<std::string> archives, const std::string& word, ScanSink& sink)
     : archives_(std::move(archives)), word_(word), sink_(sink), done_(archives_.size()) {

@@ -46,9 +46,9 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::optional<ArchiveScan>> done_;   // scans not yet taken
-    size_t next_open_ = 0;    // the next archive to open
-    size_t next_taken_ = 0;   // the next archive whose scan the search takes
-    bool held_ = false;       // an archive could not be opened, and is not yet reported
+    size_t next_open_ = 0;                           // the next archive to open
+    size_t next_taken_ = 0;                          // the next archive whose scan the search takes
+    bool held_ = false;                              // an archive could not be opened, and is not yet reported
     bool stop_ = false;
     std::thread helper_;
 };

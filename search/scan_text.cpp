@@ -24,7 +24,8 @@ size_t rarity(unsigned char byte) {
 size_t rarest_offset(std::string_view word, size_t skip) {
     size_t best = skip == 0 && word.size() > 1 ? 1 : 0;
     for (size_t i = 0; i < word.size(); ++i) {
-        if (i != skip && rarity(static_cast<unsigned char>(word[i])) > rarity(static_cast<unsigned char>(word[best]))) best = i;
+        if (i != skip && rarity(static_cast<unsigned char>(word[i])) > rarity(static_cast<unsigned char>(word[best])))
+            best = i;
     }
     return best;
 }
@@ -49,8 +50,11 @@ class WordLanes {
 public:
     static constexpr size_t width = 8 * N;
     explicit WordLanes(const FoldedWord& word)
-        : rare_(word.rare), other_(word.other), rare_byte_(repeat(word.text[word.rare])),
-          rare_fold_(repeat(fold_bit(word.text[word.rare]))), other_byte_(repeat(word.text[word.other])),
+        : rare_(word.rare),
+          other_(word.other),
+          rare_byte_(repeat(word.text[word.rare])),
+          rare_fold_(repeat(fold_bit(word.text[word.rare]))),
+          other_byte_(repeat(word.text[word.other])),
           other_fold_(repeat(fold_bit(word.text[word.other]))) {}
 
     unsigned candidates(const char* p) const {
@@ -65,7 +69,8 @@ public:
         // The high bit of byte i becomes bit i: each lands on its own bit of
         // the top byte, and no two partial products meet.
         unsigned mask = 0;
-        for (size_t i = 0; i < N; ++i) mask |= static_cast<unsigned>(((both[i] >> 7) * 0x0102040810204080ULL) >> 56) << (8 * i);
+        for (size_t i = 0; i < N; ++i)
+            mask |= static_cast<unsigned>(((both[i] >> 7) * 0x0102040810204080ULL) >> 56) << (8 * i);
         return mask;
     }
 
@@ -110,7 +115,7 @@ const char* find_with(const Lanes& lanes, const char* begin, const char* end, st
     return nullptr;
 }
 
-} // namespace
+}   // namespace
 
 FoldedWord fold_word(std::string_view lower_word) {
     FoldedWord word;
@@ -135,7 +140,9 @@ struct VectorOf {
 template <size_t W>
 using Vector = typename VectorOf<W>::type;
 
-unsigned high_bits(const Vector<16>& v) { return static_cast<unsigned>(_mm_movemask_epi8(reinterpret_cast<__m128i>(v))); }
+unsigned high_bits(const Vector<16>& v) {
+    return static_cast<unsigned>(_mm_movemask_epi8(reinterpret_cast<__m128i>(v)));
+}
 
 __attribute__((target("avx2"))) unsigned high_bits(const Vector<32>& v) {
     return static_cast<unsigned>(_mm256_movemask_epi8(reinterpret_cast<__m256i>(v)));
@@ -168,14 +175,14 @@ private:
     Vector<W> rare_byte_, rare_fold_, other_byte_, other_fold_;
 };
 
-} // namespace
+}   // namespace
 
 const char* find_folded_sse2(const char* begin, const char* end, const FoldedWord& word) {
     return find_with(Lanes<16>(word), begin, end, word.text);
 }
 
 __attribute__((target("avx2"), flatten)) const char* find_folded_avx2(const char* begin, const char* end,
-                                                                       const FoldedWord& word) {
+                                                                      const FoldedWord& word) {
     return find_with(Lanes<32>(word), begin, end, word.text);
 }
 

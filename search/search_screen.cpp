@@ -204,7 +204,7 @@ bool complete(const std::string& keyword) {
     return key == 'n';
 }
 
-} // namespace
+}   // namespace
 
 int ombrev_main() {
     for (;;) {

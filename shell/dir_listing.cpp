@@ -14,10 +14,9 @@ unsigned char fold(unsigned char byte) { return byte >= 'a' && byte <= 'z' ? byt
 
 bool ends_with_folded(const std::string& name, const std::string& suffix) {
     if (name.size() < suffix.size()) return false;
-    return std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<long>(suffix.size()),
-                      [](char a, char b) {
-                          return fold(static_cast<unsigned char>(a)) == fold(static_cast<unsigned char>(b));
-                      });
+    return std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<long>(suffix.size()), [](char a, char b) {
+        return fold(static_cast<unsigned char>(a)) == fold(static_cast<unsigned char>(b));
+    });
 }
 
 struct ListedName {
@@ -36,7 +35,7 @@ bool same_folder(const struct stat& folder) {
     return folder.st_dev == last_listing.device && folder.st_ino == last_listing.inode;
 }
 
-} // namespace
+}   // namespace
 
 bool name_less(const std::string& a, const std::string& b) {
     const size_t n = std::min(a.size(), b.size());
@@ -51,7 +50,8 @@ bool name_less(const std::string& a, const std::string& b) {
 
 std::string listed_name(const char* name) {
     std::string shown = utf8_to_cp850(name);
-    std::replace_if(shown.begin(), shown.end(), [](char c) { return c == '\r' || c == '\n'; }, '?');
+    std::replace_if(
+        shown.begin(), shown.end(), [](char c) { return c == '\r' || c == '\n'; }, '?');
     return shown;
 }
 

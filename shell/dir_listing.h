@@ -7,8 +7,8 @@
 #include <vector>
 
 struct ListingFilter {
-    bool hidden = false;      // "/a": names starting with '.' too
-    std::string suffix;       // "*.txt": only names ending so (any case); empty for all
+    bool hidden = false;   // "/a": names starting with '.' too
+    std::string suffix;    // "*.txt": only names ending so (any case); empty for all
 };
 
 std::vector<std::string> list_current_folder(const ListingFilter& filter);

@@ -20,9 +20,7 @@ char folder_path[4096];
 // The folder, opened and locked for as long as the run lives.
 int folder_lock = -1;
 
-int open_folder(int at, const char* path) {
-    return openat(at, path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-}
+int open_folder(int at, const char* path) { return openat(at, path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); }
 
 // Removes the files (not the folders) in the open folder.
 void remove_files_in(int folder_fd) {
@@ -54,7 +52,8 @@ void remove_abandoned_folders(const std::string& base) {
     DIR* listing = opendir(base.c_str());
     if (!listing) return;
     while (const dirent* entry = readdir(listing)) {
-        if (std::strlen(entry->d_name) == NAME_LENGTH && std::strncmp(entry->d_name, PREFIX, std::strlen(PREFIX)) == 0) {
+        if (std::strlen(entry->d_name) == NAME_LENGTH &&
+            std::strncmp(entry->d_name, PREFIX, std::strlen(PREFIX)) == 0) {
             remove_if_abandoned(dirfd(listing), entry->d_name);
         }
     }
@@ -90,7 +89,7 @@ bool make_folder(const std::string& base) {
     return false;
 }
 
-} // namespace
+}   // namespace
 
 bool drive_c_create() {
     const char* tmp = std::getenv("TMPDIR");

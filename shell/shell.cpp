@@ -55,8 +55,10 @@ size_t redirection_at(const std::string& command) {
     size_t found = std::string::npos;
     bool quoted = false;
     for (size_t i = 0; i < command.size(); ++i) {
-        if (command[i] == '"') quoted = !quoted;
-        else if (!quoted && command.compare(i, 3, " > ") == 0) found = i;
+        if (command[i] == '"')
+            quoted = !quoted;
+        else if (!quoted && command.compare(i, 3, " > ") == 0)
+            found = i;
     }
     return found;
 }
@@ -70,8 +72,10 @@ void run_dir(const std::vector<std::string>& args, std::ostream& out) {
     ListingFilter filter;
     for (const std::string& arg : args) {
         const std::string word = lower(arg);
-        if (word == "/a") filter.hidden = true;
-        else if (word.size() > 2 && word.compare(0, 2, "*.") == 0 && word != "*.*") filter.suffix = word.substr(1);
+        if (word == "/a")
+            filter.hidden = true;
+        else if (word.size() > 2 && word.compare(0, 2, "*.") == 0 && word != "*.*")
+            filter.suffix = word.substr(1);
     }
     write_names(out, list_current_folder(filter));
 }
@@ -140,7 +144,7 @@ void run_tree(const std::vector<std::string>& args, std::ostream& out) {
 
 ShellCommand find_command(const std::string& name) {
     static const std::pair<const char*, ShellCommand> commands[] = {
-        {"dir", run_dir}, {"ldir", run_ldir}, {"lcd", run_lcd},
+        {"dir", run_dir}, {"ldir", run_ldir},     {"lcd", run_lcd},
         {"del", run_del}, {"rename", run_rename}, {"tree", run_tree},
     };
     for (const auto& [command_name, body] : commands) {
@@ -167,7 +171,8 @@ bool carry_out(std::string name, const std::vector<std::string>& words, const st
     if (const ShellCommand run = find_command(name)) {
         run(words, *out);
     } else {
-        shell_message("'" + name + "' non \x8A riconosciuto come comando interno o esterno,\r\n"
+        shell_message("'" + name +
+                      "' non \x8A riconosciuto come comando interno o esterno,\r\n"
                       " un programma eseguibile o un file batch.\r\n");
     }
     if (!screen.str().empty()) shell_message(screen.str());
@@ -185,7 +190,7 @@ std::string quoted_if_needed(const std::string& word) {
     return "\"" + word + "\"";
 }
 
-} // namespace
+}   // namespace
 
 void shell_message(const std::string& text) { cprintf("%s", text.c_str()); }
 

@@ -8,7 +8,7 @@ namespace {
 
 constexpr size_t BLOCK = 64 * 1024;
 
-} // namespace
+}   // namespace
 
 TextReader::TextReader(const std::string& path) : file_(path), buffer_(BLOCK) {}
 

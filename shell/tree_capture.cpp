@@ -133,11 +133,11 @@ struct Level {
 struct Walk {
     TreeOutput& output;
     int root_fd;
-    dev_t device;                  // the chosen folder's file system
-    std::vector<char> buffer;      // shared by every folder's reading
+    dev_t device;               // the chosen folder's file system
+    std::vector<char> buffer;   // shared by every folder's reading
     std::vector<Level> levels;
-    std::string prefix;            // the branches of the levels above
-    int unreadable = 0;            // folders that could not be read
+    std::string prefix;   // the branches of the levels above
+    int unreadable = 0;   // folders that could not be read
 };
 
 bool same_folder(int fd, const Level& level) {
@@ -292,7 +292,7 @@ void write_heading(TreeOutput& output, int root_fd, dev_t device) {
 
 int last_unreadable = 0;
 
-} // namespace
+}   // namespace
 
 void tree_capture(std::ostream& out) {
     lines_so_far.store(0, std::memory_order_relaxed);

@@ -73,8 +73,7 @@ TEST_F(ArchiveFormatTest, FailuresLeaveTheEarlierArchiveUntouched) {
 // write elsewhere.
 TEST_F(ArchiveFormatTest, NoFolderNoArchive) {
     write_file("capture.obv", "H1\r\nH2\r\n.\r\n");
-    EXPECT_EQ(archive_from_capture(folder + "/capture.obv", "", "ombrev-test-nowhere.txt"),
-              ArchiveResult::no_archive);
+    EXPECT_EQ(archive_from_capture(folder + "/capture.obv", "", "ombrev-test-nowhere.txt"), ArchiveResult::no_archive);
     EXPECT_FALSE(fs::exists("/ombrev-test-nowhere.txt"));
 }
 
@@ -100,4 +99,4 @@ TEST_F(ArchiveFormatTest, ThePendingArchiveCanBeRemovedFromASignalHandler) {
     EXPECT_EQ(content_of("disco.txt"), "old archive\r\n");
 }
 
-} // namespace
+}   // namespace

@@ -33,7 +33,7 @@ const std::vector<Named> NAMES = {
     {"x\xFF.txt", "x?.txt", "latin"},             // not UTF-8 at all
 };
 
-} // namespace
+}   // namespace
 
 using ArchiveNamesTest = ConsoleTest;
 
@@ -61,8 +61,10 @@ TEST_F(ArchiveNamesTest, HostileNamesAreOpenedByTheirBytesAndKeepToTheirFields) 
         const std::string medium = "1 parole trovate in " + name.shown.substr(0, 15) + "  ";
         EXPECT_SCREEN(3, 7 + static_cast<int>(i), medium);
         // Behind the line, up to the frame, the grid is blank.
-        EXPECT_EQ(text_at(3 + static_cast<int>(medium.size()), 7 + static_cast<int>(i), 77 - static_cast<int>(medium.size())),
-                  std::string(77 - medium.size(), ' ')) << i;
+        EXPECT_EQ(
+            text_at(3 + static_cast<int>(medium.size()), 7 + static_cast<int>(i), 77 - static_cast<int>(medium.size())),
+            std::string(77 - medium.size(), ' '))
+            << i;
     }
     EXPECT_TRUE(rule_kept);
     ASSERT_FALSE(progress_lines.empty());

@@ -37,7 +37,7 @@ void write_listing(const std::string& content) {
     std::ofstream(drive_c_path("c:/dir.txt"), std::ios::binary) << content;
 }
 
-} // namespace
+}   // namespace
 
 class BrowserTest : public ConsoleTest {
 protected:
@@ -85,7 +85,12 @@ TEST_F(BrowserTest, ReadingTakesEveryLineThatEnds) {
         {"L1\r\nL2\r\nL3", 10, {"L1", "L2"}},
         {"", 0, {}},
         {"x\ny\n", 4, {"x", "y"}},
-        {"a\xFF" "b\r\n\x1A\r\nc\r\n", 11, {"a\xFF" "b", "\x1A", "c"}},
+        {"a\xFF"
+         "b\r\n\x1A\r\nc\r\n",
+         11,
+         {"a\xFF"
+          "b",
+          "\x1A", "c"}},
         {"a\rb\r\n\r\n", 7, {"a\rb", ""}},
     };
     for (const Case& c : cases) {
@@ -136,8 +141,8 @@ TEST_F(BrowserTest, FolderOrFileIsAskedOfTheFileSystem) {
     fs::create_directory_symlink("Foto.2019", folder + "/link");
     fs::create_symlink("missing", folder + "/broken.lnk");
     const std::pair<const char*, bool> cases[] = {
-        {"Foto.2019", true}, {"citt\x85", true}, {"Makefile", false}, {"link", true},
-        {"broken.lnk", false}, {"gone", true}, {"gone.txt", false},
+        {"Foto.2019", true},   {"citt\x85", true}, {"Makefile", false}, {"link", true},
+        {"broken.lnk", false}, {"gone", true},     {"gone.txt", false},
     };
     for (const auto& [name, folder_expected] : cases) EXPECT_EQ(is_folder(name), folder_expected) << name;
 
@@ -166,8 +171,7 @@ TEST_F(BrowserTest, FullScreenAndTheStatusBarAfterPageKeys) {
     EXPECT_EQ(text_at(1, 25, 10), " Pag 1/2  ");
     EXPECT_EQ(attr_at(1, 25), 112);
     EXPECT_TRUE(attrs_are(2, 25, 7, 7));
-    EXPECT_EQ(text_at(11, 25, 69),
-              "? per visualizzare i comandi - * per visualizzare tutte le estensioni");
+    EXPECT_EQ(text_at(11, 25, 69), "? per visualizzare i comandi - * per visualizzare tutte le estensioni");
     EXPECT_EQ(attr_at(11, 25), 116);
     EXPECT_EQ(attr_at(12, 25), 112);
     EXPECT_EQ(attr_at(42, 25), 116);
@@ -467,7 +471,9 @@ TEST_F(BrowserTest, AFolderNameInLongNameModeIsNoCommandText) {
 // would move the cursor shown as '?', the others as their glyphs.
 TEST_F(BrowserTest, ControlBytesAndLongNamesStayInsideTheirField) {
     const std::string longest(255, 'n');
-    for (const std::string& name : {std::string("a\tb"), std::string("c\rd"), std::string("e\x01" "f\a"),
+    for (const std::string& name : {std::string("a\tb"), std::string("c\rd"),
+                                    std::string("e\x01"
+                                                "f\a"),
                                     std::string("g\nh\b"), longest}) {
         write_file(name, "");
     }

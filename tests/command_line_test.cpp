@@ -41,7 +41,7 @@ protected:
     std::string folder;
 };
 
-} // namespace
+}   // namespace
 
 TEST(CommandLineTest, OptionsGiveTheirActions) {
     struct Case {

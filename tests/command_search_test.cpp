@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "results/result_list.h"
 #include "screen/keys.h"
 #include "search/command_search.h"
 #include "search/keyword.h"
-#include "results/result_list.h"
 #include "search/ombrev.h"
 #include "tests/console_fixture.h"
 
@@ -42,13 +42,15 @@ using CommandSearchTest = ConsoleTest;
 // as a blank, a UTF-8 accent, a word in a root line with a colon.
 TEST_F(CommandSearchTest, CountsAreTheSearchScreensAndPathsFollowTheHits) {
     // Archives in code page 850 (0x85 is à); the paths come out in UTF-8.
-    write_file("b disco.txt", ".\r\n|   Help Me.txt\r\n+---Citt\x85\r\n|       help-citt\x85.doc\r\n|       \r\n\\---Altro\r\n        nulla\r\n");
+    write_file("b disco.txt",
+               ".\r\n|   Help Me.txt\r\n+---Citt\x85\r\n|       help-citt\x85.doc\r\n|       \r\n\\---Altro\r\n        "
+               "nulla\r\n");
     write_file("A.txt", "C:.\r\n+---help\r\n\\---z\r\n        HELP.TXT\r\n");
     write_file("c.TXT", "D:.\r\nLa cartella non contiene sottocartelle\r\n|   help\r\n");
     write_file("nota.doc", "help\r\n");
     write_file("vuoto.txt", "");
-    for (const std::string& word : {std::string("HELP"), std::string("help.txt"), std::string("città"), std::string("d:"),
-                                    std::string("assente")}) {
+    for (const std::string& word : {std::string("HELP"), std::string("help.txt"), std::string("città"),
+                                    std::string("d:"), std::string("assente")}) {
         list_res.clear();
         counter = -1;
         std::string problem;
@@ -57,7 +59,8 @@ TEST_F(CommandSearchTest, CountsAreTheSearchScreensAndPathsFollowTheHits) {
         EXPECT_EQ(run(ombrev_main), 0) << word;
         std::string screen_counts;
         for (const Elemento& medium : list_res) {
-            screen_counts += medium.supporto.substr(0, medium.supporto.size() - 4) + "\t" + std::to_string(medium.trovate) + "\n";
+            screen_counts +=
+                medium.supporto.substr(0, medium.supporto.size() - 4) + "\t" + std::to_string(medium.trovate) + "\n";
         }
         const Printed counts = search_here(word, true);
         EXPECT_EQ(counts.out, screen_counts) << word;
@@ -81,7 +84,9 @@ TEST_F(CommandSearchTest, KeywordsTheViewerCouldNotTypeAreRefused) {
         bool refused;
     } cases[] = {
         {"Città.MP3", "Citt\x85 MP3", false},
-        {"a\xE2\x82\xAC" "b", "ab", false},   // the euro sign has no byte: no key
+        {"a\xE2\x82\xAC"
+         "b",
+         "ab", false},   // the euro sign has no byte: no key
         {std::string(250, 'x'), std::string(KEYWORD_MAX, 'x'), false},
         {"", "", true},
         {"\xE2\x82\xAC", "", true},
@@ -96,4 +101,4 @@ TEST_F(CommandSearchTest, KeywordsTheViewerCouldNotTypeAreRefused) {
     EXPECT_EQ(search_here("a\\b", false).status, 2);
 }
 
-} // namespace
+}   // namespace

@@ -23,7 +23,7 @@ namespace {
 // The screen at each key read of the running test, in the order of the reads.
 std::vector<ScreenShot> screens_seen;
 
-} // namespace
+}   // namespace
 
 int find_in_archive(const std::string& name, std::string& word) {
     SearchScreenSink sink;

@@ -34,11 +34,10 @@ int find_in_archive(const std::string& name, std::string& word);
 std::string report_from_child(const std::function<std::string()>& flow);
 
 // Checks that the screen shows the text from (x, y) on.
-#define EXPECT_SCREEN(x, y, text)                                                              \
-    do {                                                                                       \
-        const std::string expected_text_ = (text);                                             \
-        EXPECT_EQ(ConsoleTest::text_at((x), (y), static_cast<int>(expected_text_.size())),     \
-                  expected_text_);                                                             \
+#define EXPECT_SCREEN(x, y, text)                                                                           \
+    do {                                                                                                    \
+        const std::string expected_text_ = (text);                                                          \
+        EXPECT_EQ(ConsoleTest::text_at((x), (y), static_cast<int>(expected_text_.size())), expected_text_); \
     } while (0)
 
 class ConsoleTest : public ::testing::Test {

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -184,10 +184,18 @@ std::set<std::string> real_paths(const std::string& root) {
 
 TEST_F(HitPathFiles, CapturedTreeGivesTheRealPaths) {
     const std::string tree = folder + "/tree";
-    const std::vector<std::string> files = {
-        "a.txt", "-meno.txt", "+piu.txt", "  due blanks.txt", "Citt\u00e0/Perch\u00e9.doc",
-        "Citt\u00e0/sub/x", "+---finto/y.txt", "  lontano/ a/  b/-c/+d/e/f/g/h.txt", "ultima/senza/file",
-        "ultima/altra/z z", "ultima/a|b.txt", "Musica/1/2/3/4/5/6/7/8/9/fondo.mp3"};
+    const std::vector<std::string> files = {"a.txt",
+                                            "-meno.txt",
+                                            "+piu.txt",
+                                            "  due blanks.txt",
+                                            "Citt\u00e0/Perch\u00e9.doc",
+                                            "Citt\u00e0/sub/x",
+                                            "+---finto/y.txt",
+                                            "  lontano/ a/  b/-c/+d/e/f/g/h.txt",
+                                            "ultima/senza/file",
+                                            "ultima/altra/z z",
+                                            "ultima/a|b.txt",
+                                            "Musica/1/2/3/4/5/6/7/8/9/fondo.mp3"};
     for (const std::string& file : files) {
         fs::create_directories(fs::path(tree + "/" + file).parent_path());
         std::ofstream(tree + "/" + file) << "x";
@@ -250,18 +258,19 @@ TEST_F(HitPathFiles, PassAgreesWithTheReaderAcrossBlocks) {
         const LineKind kind = reader.read(ListingLine{line});
         others += kind == LineKind::other;
         expected.push_back(kind == LineKind::spacer || kind == LineKind::other ? shown_line(ListingLine{line})
-                                                                                 : reader.path());
+                                                                               : reader.path());
         EXPECT_LE(expected.back().size(), 1024u);
     }
     EXPECT_EQ(others, 3000u / 79 + 1);   // the lines of question marks only
     uint64_t progress_calls = 0, last_done = 0, last_total = 1;
     const std::string path = write("big.txt", content);
-    const HitPaths found = hit_paths(path, line_offsets(content), *archive_stamp(path), [&](uint64_t done, uint64_t total) {
-        ++progress_calls;
-        EXPECT_GE(done, last_done);
-        last_done = done;
-        last_total = total;
-    });
+    const HitPaths found =
+        hit_paths(path, line_offsets(content), *archive_stamp(path), [&](uint64_t done, uint64_t total) {
+            ++progress_calls;
+            EXPECT_GE(done, last_done);
+            last_done = done;
+            last_total = total;
+        });
     ASSERT_EQ(found.status, HitPathsStatus::done);
     ASSERT_EQ(found.paths.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(found.paths[i].text, expected[i]) << "line " << i;
@@ -277,8 +286,8 @@ TEST_F(HitPathFiles, HitsPastTheEndAndOutOfOrder) {
     ASSERT_EQ(found.status, HitPathsStatus::done);
     std::vector<std::pair<bool, std::string>> got;
     for (const HitPath& hit : found.paths) got.emplace_back(hit.has_path, hit.text);
-    const std::vector<std::pair<bool, std::string>> expected = {
-        {false, ""}, {true, "b"}, {true, "."}, {true, "b/ultima"}, {false, ""}, {true, "."}};
+    const std::vector<std::pair<bool, std::string>> expected = {{false, ""},        {true, "b"}, {true, "."},
+                                                                {true, "b/ultima"}, {false, ""}, {true, "."}};
     EXPECT_EQ(got, expected);
     EXPECT_EQ(reconstruct(path, {}).status, HitPathsStatus::done);
 }
@@ -360,4 +369,4 @@ TEST_F(HitPathFiles, HugeLinesKeepMemoryBounded) {
     EXPECT_EQ(found.paths[3].text, "b");
 }
 
-} // namespace
+}   // namespace

@@ -21,8 +21,9 @@ TEST_F(HitPlacesTest, OffsetsAreTheMatchedLinesStartsAcrossBlockEnds) {
     for (int i = 0; i < 300; ++i) {
         const bool hit = i % 3 != 1;
         if (hit) expected.push_back(archive.size());
-        archive += std::string(static_cast<size_t>(i % 7) * 4, ' ') + "|   " + std::string(static_cast<size_t>(i % 11), 'x') +
-                   (hit ? "Needle" : "other") + std::to_string(i) + (i % 5 == 0 ? "\n" : "\r\n");
+        archive += std::string(static_cast<size_t>(i % 7) * 4, ' ') + "|   " +
+                   std::string(static_cast<size_t>(i % 11), 'x') + (hit ? "Needle" : "other") + std::to_string(i) +
+                   (i % 5 == 0 ? "\n" : "\r\n");
     }
     write_file("a.txt", archive);
     for (const size_t block : {size_t{3}, size_t{7}, size_t{64}, SCAN_BLOCK}) {
@@ -35,4 +36,4 @@ TEST_F(HitPlacesTest, OffsetsAreTheMatchedLinesStartsAcrossBlockEnds) {
     }
 }
 
-} // namespace
+}   // namespace

@@ -10,7 +10,8 @@ using LineInputTest = ConsoleTest;
 TEST_F(LineInputTest, EchoesAtTheCursorAndTakesBackCharacters) {
     gotoxy(12, 2);
     type("abc");
-    keys({keycode::backspace, 'd', keycode::prefix_extended, keycode::left, keycode::prefix_function, 59, '\t', 'e', keycode::enter});
+    keys({keycode::backspace, 'd', keycode::prefix_extended, keycode::left, keycode::prefix_function, 59, '\t', 'e',
+          keycode::enter});
     std::string line;
     run([&] {
         line = read_line(10);

@@ -45,7 +45,7 @@ bool in_child(unsigned seconds, Body body) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-} // namespace
+}   // namespace
 
 using LongLineTest = ConsoleTest;
 
@@ -55,7 +55,8 @@ using LongLineTest = ConsoleTest;
 // split by it, a prefix running over it. What is found is what a scan line
 // by line finds, matched lines longer than SHOWN_LINE cut to it.
 TEST_F(LongLineTest, PiecesAcrossABlockEndAreJudgedAsInOneLine) {
-    const std::string pieces[] = {"xNeEdLEx\r\n", "|   +---needle-\r\n", "ab needle\r\r\n", "\r\n", "needle\n|   -\r\n"};
+    const std::string pieces[] = {"xNeEdLEx\r\n", "|   +---needle-\r\n", "ab needle\r\r\n", "\r\n",
+                                  "needle\n|   -\r\n"};
     const std::string words[] = {"needle", "E", "-", "e\r", "x\r"};
     const size_t boundary = 2 * SCAN_BLOCK;
     for (const std::string& piece : pieces) {
@@ -120,7 +121,8 @@ TEST_F(LongLineTest, AGrowingArchiveIsScannedUpToItsSizeAtOpening) {
     if (child == 0) {
         alarm(5);
         struct stat grown {};   // the file grows past a few blocks first
-        while (stat("grow.txt", &grown) == 0 && static_cast<size_t>(grown.st_size) < start.size() + 3 * SCAN_BLOCK) usleep(1000);
+        while (stat("grow.txt", &grown) == 0 && static_cast<size_t>(grown.st_size) < start.size() + 3 * SCAN_BLOCK)
+            usleep(1000);
         ArchiveScanner scanner;
         const ArchiveScan scan = scanner.scan(file, SearchWord("needle"));
         _exit(scan.count == 20000 ? 0 : 1);

@@ -14,7 +14,6 @@ namespace {
 
 using namespace keycode;
 
-
 const char* const ITEM_1 = "Crea il tree di una cartella o di un'unit\x85 logica";
 const char* const ITEM_2 = "Visualizza i risultati dell'ultima ricerca";
 const char* const ITEM_3 = "Informazioni sul programma";
@@ -146,4 +145,4 @@ TEST_F(AboutTest, ShowsTheProgramAndWaitsForOneCode) {
     EXPECT_EQ(wherey(), 19);
 }
 
-} // namespace
+}   // namespace

@@ -22,7 +22,6 @@ namespace {
 
 using namespace keycode;
 
-
 const char* const CAPTURE_COMMAND = "tree /f /a > c:/temp.obv";
 // The archive of the folder Dati that the fixture makes.
 const char* const DATI_ARCHIVE = ".\r\n|   a.txt\r\n|   \r\n+---Foto\r\n\\---Musica\r\n        x.mp3\r\n        \r\n";
@@ -51,8 +50,6 @@ protected:
     bool ran(const std::string& command) const {
         return std::find(commands.begin(), commands.end(), command) != commands.end();
     }
-
-
 };
 
 TEST_F(NuovoArchivioTest, InformationScreenThenTheBrowser) {
@@ -78,9 +75,9 @@ TEST_F(NuovoArchivioTest, InformationScreenThenTheBrowser) {
 TEST_F(NuovoArchivioTest, LeavingBeforeTheCaptureRunsNoCapture) {
     write_file("old.txt", "kept\r\n");
     const std::vector<std::vector<int>> scripts = {
-        {'x', enter, esc},                    // Esc in the browser, inside Dati
-        {'x', 'P', enter},                    // Enter on the file old.txt
-        {'x', enter, '.', 'a', 'b', esc},     // Esc in the name entry
+        {'x', enter, esc},                  // Esc in the browser, inside Dati
+        {'x', 'P', enter},                  // Enter on the file old.txt
+        {'x', enter, '.', 'a', 'b', esc},   // Esc in the name entry
     };
     for (const auto& script : scripts) {
         for (int key : script) keys({key});
@@ -114,8 +111,8 @@ TEST_F(NuovoArchivioTest, NameScreenAndNameEntry) {
     // The field after each key: eight characters at most, the ninth and
     // tenth replace the eighth; rejected characters change nothing.
     const std::vector<std::string> fields = {
-        "a.txt", "ab.txt", "abc.txt", "abcd.txt", "abcde.txt", "abcdef.txt", "abcdefg.txt",
-        "abcdefgh.txt", "abcdefgi.txt", "abcdefgj.txt", "abcdefg.txt",
+        "a.txt",       "ab.txt",       "abc.txt",      "abcd.txt",     "abcde.txt",   "abcdef.txt",
+        "abcdefg.txt", "abcdefgh.txt", "abcdefgi.txt", "abcdefgj.txt", "abcdefg.txt",
     };
     for (size_t i = 0; i < fields.size(); ++i) {
         const ScreenShot& after = seen_at_key(first + 1 + i);
@@ -226,8 +223,9 @@ TEST_F(NuovoArchivioTest, UnreadableFoldersAreCountedInAPopUpAfterTheSave) {
                std::to_string(keys_left());
     });
     EXPECT_EQ(seen, "\xDA[ESC]2 cartelle non leggibili: nell'archivio risultano vuote|Tree creato con successo!|0");
-    EXPECT_EQ(content_of("disco.txt"), ".\r\n|   a.txt\r\n|   \r\n+---Chiusa\r\n+---Foto\r\n\\---Musica\r\n"
-                                       "    |   x.mp3\r\n    |   \r\n    \\---Vietata\r\n");
+    EXPECT_EQ(content_of("disco.txt"),
+              ".\r\n|   a.txt\r\n|   \r\n+---Chiusa\r\n+---Foto\r\n\\---Musica\r\n"
+              "    |   x.mp3\r\n    |   \r\n    \\---Vietata\r\n");
     chmod((folder + "/Dati/Chiusa").c_str(), 0755);
     chmod((folder + "/Dati/Musica/Vietata").c_str(), 0755);
 }
@@ -240,4 +238,4 @@ TEST(CheckChar, RejectsExactlyTheElevenCharactersOfNoFileName) {
     EXPECT_EQ(rejected, " \"*./:<>?\\|");
 }
 
-} // namespace
+}   // namespace

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "results/hit_paths.h"
+#include "results/result_list.h"
 #include "results/visual_res.h"
 #include "screen/keys.h"
-#include "results/result_list.h"
 #include "search/ombrev.h"
 #include "tests/console_fixture.h"
 
@@ -129,4 +129,4 @@ TEST_F(PathViewTest, AnArchiveChangedOrRemovedSinceTheSearchIsReported) {
     EXPECT_EQ(seen_at_key(11).row(7), page_row("help a.txt"));
 }
 
-} // namespace
+}   // namespace

@@ -130,15 +130,14 @@ TEST_F(ResultsTest, PageUpAndPageDownWalkTheMediaAndStopAtTheEnds) {
         int number;
     };
     const char* const shown[] = {"uno", "due", "tre"};
-    for (const View& v : {View{0, 3}, View{2, 2}, View{4, 1}, View{6, 1}, View{8, 2}, View{9, 1}, View{10, 2},
-                          View{11, 3}}) {
+    for (const View& v :
+         {View{0, 3}, View{2, 2}, View{4, 1}, View{6, 1}, View{8, 2}, View{9, 1}, View{10, 2}, View{11, 3}}) {
         const ScreenShot& shot = seen_at_key(v.key);
         const std::string name = list_res[v.number - 1].supporto;
         // The name field runs to column 59: filled with blanks, or cut.
         const std::string field = "Voce trovata in " + name + std::string(37, ' ');
         EXPECT_EQ(header_name(shot), field.substr(0, 37)) << v.key;
-        EXPECT_EQ(header_number(shot), "Supporto " + std::to_string(v.number) + "/3" + std::string(8, ' '))
-            << v.key;
+        EXPECT_EQ(header_number(shot), "Supporto " + std::to_string(v.number) + "/3" + std::string(8, ' ')) << v.key;
         EXPECT_EQ(shot.row(7), page_row(shown[v.number - 1])) << v.key;
     }
 }
@@ -164,7 +163,8 @@ TEST_F(ResultsTest, RowsShowEachSegmentWithoutTheHiddenCharacters) {
         {"the root line", "d:.:", {"d", "."}},
         {"every hidden character", "a-b\\c/d*e?f<g>h|i+j k:", {"abcdefghij k"}},
         {"80 characters", digits.substr(0, 80) + ":", {digits.substr(0, 74)}},
-        {"hidden ones take no column", "--||" + digits.substr(0, 70) + "+-+" + digits.substr(0, 10) + ":",
+        {"hidden ones take no column",
+         "--||" + digits.substr(0, 70) + "+-+" + digits.substr(0, 10) + ":",
          {digits.substr(0, 70) + "0123"}},
         {"empty segments", "::x:", {"", "", "x"}},
         {"bytes that move the cursor", "a\tb\rc\bd\ae:", {"a b c d e"}},
@@ -248,8 +248,8 @@ TEST_F(ResultsTest, TheSubPageHintStaysOnTheStatusBarOnceDrawn) {
     EXPECT_EQ(header_number(shot).substr(0, 13), "Supporto 1/2 ");
     EXPECT_EQ(shot.row(8), page_row("due"));
     EXPECT_EQ(shot.row(23), BLANK_ROW);
-    EXPECT_EQ(shot.row(25), " Premi INVIO per una nuova ricerca" + std::string(10, ' ') + SUBPAGES +
-                                std::string(9, ' '));
+    EXPECT_EQ(shot.row(25),
+              " Premi INVIO per una nuova ricerca" + std::string(10, ' ') + SUBPAGES + std::string(9, ' '));
 }
 
 // The search keeps one record per archive with hits, in listing order, and
@@ -289,4 +289,4 @@ TEST_F(ResultsTest, TheSearchKeepsTheMediaWithHitsAndEnterShowsThem) {
     EXPECT_EQ(counter, -1);
 }
 
-} // namespace
+}   // namespace

@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -37,18 +37,21 @@ const char* naive_find(const std::string& text, const std::string& lower_word) {
 // Bytes that matter to the search: letters of both cases, the prefix
 // characters, line ends, and code page 850's accented letters and 0xFF.
 char random_byte(std::mt19937& rng) {
-    static const std::string bytes = "aAbBzZqQ -|+\\\r\n.\x85\xB7\xFF\x1A" "0";
+    static const std::string bytes =
+        "aAbBzZqQ -|+\\\r\n.\x85\xB7\xFF\x1A"
+        "0";
     return bytes[rng() % bytes.size()];
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
 // Every finder that this processor can run, with its name.
 using Finder = const char* (*)(const char*, const char*, const FoldedWord&);
 std::vector<std::pair<const char*, Finder>> finders() {
-    std::vector<std::pair<const char*, Finder>> all = {{"find_folded", find_folded}, {"portable", find_folded_portable}};
+    std::vector<std::pair<const char*, Finder>> all = {{"find_folded", find_folded},
+                                                       {"portable", find_folded_portable}};
 #if defined(__x86_64__)
     all.emplace_back("sse2", find_folded_sse2);
     if (__builtin_cpu_supports("avx2")) all.emplace_back("avx2", find_folded_avx2);
@@ -56,7 +59,7 @@ std::vector<std::pair<const char*, Finder>> finders() {
     return all;
 }
 
-} // namespace
+}   // namespace
 
 // Every finder against a plain search, for words of 1 to 40 bytes around
 // every group boundary, the word planted or not.
@@ -78,7 +81,8 @@ TEST(FindFolded, AgreesWithAPlainSearch) {
         const char* begin = text.data();
         const char* end = begin + text.size();
         const char* expected = naive_find(text, word);
-        for (const auto& [name, finder] : finders()) EXPECT_EQ(finder(begin, end, folded), expected) << name << " " << round;
+        for (const auto& [name, finder] : finders())
+            EXPECT_EQ(finder(begin, end, folded), expected) << name << " " << round;
     }
 }
 
@@ -87,18 +91,18 @@ TEST(FindFolded, AgreesWithAPlainSearch) {
 // range's end: every finder gives the plain search's answer.
 TEST(FindFolded, ChosenCasesAtEveryGroupEdge) {
     const std::pair<std::string, std::string> cases[] = {
-        {"FOTO.JPG", "foto"},                       // upper case text
-        {"x", "x"},                                 // a word of one byte
-        {"ab", "abc"},                              // longer than the text
-        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "aab"}, // many false starts
-        {"\xFF\x80\xE0\xC0", "\xe0\xc0"},     // bytes with the high bit set
-        {"\xDF\x7F", "\xff"},                     // 0xDF | 0x20 must not become 0xFF
-        {"[@`{", "{"},                              // the neighbours of the letters
+        {"FOTO.JPG", "foto"},                             // upper case text
+        {"x", "x"},                                       // a word of one byte
+        {"ab", "abc"},                                    // longer than the text
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "aab"},   // many false starts
+        {"\xFF\x80\xE0\xC0", "\xe0\xc0"},                 // bytes with the high bit set
+        {"\xDF\x7F", "\xff"},                             // 0xDF | 0x20 must not become 0xFF
+        {"[@`{", "{"},                                    // the neighbours of the letters
         {"@", "`"},
         {"Z z", "z z"},
-        {std::string(70, '-') + "Q", "q"},          // past two AVX2 groups
+        {std::string(70, '-') + "Q", "q"},   // past two AVX2 groups
         {std::string(70, '-') + "Qz", "qz"},
-        {std::string(65, 'a'), "b"},                // absent
+        {std::string(65, 'a'), "b"},   // absent
     };
     for (const auto& [text, word] : cases) {
         const FoldedWord folded = fold_word(word);
@@ -131,13 +135,13 @@ TEST_F(ArchiveScanTest, OnlyTheTextBehindThePrefixAndBeforeTheLineEndCounts) {
         std::string lines;
     };
     const Case cases[] = {
-        {"+---x\r\nab-c\r\n", "-", 1, "ab-c:"},          // a prefix hit, then a real one on the next line
-        {"|   +---abc\r\n", "-a", 0, ""},                // across the prefix's end
+        {"+---x\r\nab-c\r\n", "-", 1, "ab-c:"},   // a prefix hit, then a real one on the next line
+        {"|   +---abc\r\n", "-a", 0, ""},         // across the prefix's end
         {"|   +---abc-A\r\n", "-a", 1, "abc-a:"},
-        {"+---- -x\r\n", "- -", 0, ""},                  // the whole candidate is prefix
-        {"ab\r\n", "b\r", 0, ""},                        // CR LF is the line end, not text
-        {"ab\r\r\n", "B\r", 1, "ab\r:"},                 // a CR before it is text
-        {"a\nb\r\n", "a\nb", 0, ""},                     // a line never holds a line feed
+        {"+---- -x\r\n", "- -", 0, ""},    // the whole candidate is prefix
+        {"ab\r\n", "b\r", 0, ""},          // CR LF is the line end, not text
+        {"ab\r\r\n", "B\r", 1, "ab\r:"},   // a CR before it is text
+        {"a\nb\r\n", "a\nb", 0, ""},       // a line never holds a line feed
         {"\r\n\r\n|   \r\n", "\r", 0, ""},
     };
     for (const Case& c : cases) {
@@ -185,7 +189,8 @@ std::vector<std::string> make_catalogue(const std::string& folder, int count, st
         }
         const size_t size = rng() % 6 == 0 ? 1200000 : rng() % 4000;
         std::string text = "D:.\r\n";
-        while (text.size() < size) text += (rng() % 50 == 0 ? "|   Foto " : "|   +---x ") + std::to_string(rng()) + "\r\n";
+        while (text.size() < size)
+            text += (rng() % 50 == 0 ? "|   Foto " : "|   +---x ") + std::to_string(rng()) + "\r\n";
         std::ofstream(folder + "/" + names.back(), std::ios::binary) << text;
     }
     return names;
@@ -240,7 +245,7 @@ private:
     int fd_;
 };
 
-} // namespace
+}   // namespace
 
 // The search scans ahead on a second thread; what it shows and keeps is what
 // one archive after the other gives.
@@ -250,7 +255,8 @@ TEST_F(ArchiveScanTest, ScanningAheadGivesWhatScanningInTurnGives) {
     for (const std::string& name : names) {
         if (std::filesystem::is_directory(folder + "/" + name)) keys({'x'});   // its report awaits a key
         std::string word = "FOTO";
-        if (const int hits = run([&] { return find_in_archive(name, word); }); hits > 0) expected.emplace_back(hits, name, rigatree);
+        if (const int hits = run([&] { return find_in_archive(name, word); }); hits > 0)
+            expected.emplace_back(hits, name, rigatree);
     }
     console_reset();
     list_res.clear();

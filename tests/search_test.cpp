@@ -24,7 +24,7 @@ constexpr int ENTER = 13;
 constexpr int ESC = 27;
 constexpr int BACKSPACE = 8;
 
-} // namespace
+}   // namespace
 
 using ScanTest = ConsoleTest;
 
@@ -47,12 +47,20 @@ TEST_F(ScanTest, MatchesLinesBehindTheirPrefixWithoutRegardToCase) {
         {crlf({"    ab ab ab"}), "AB", 1, "ab ab ab:", "ab"},
         {crlf({"|   ", "", "   ", "\\---"}), " ", 0, "", " "},
         {crlf({"Citt\x85.txt", "CITT\xB7.txt"}), "citt\x85", 1, "citt\x85.txt:", "citt\x85"},
-        {crlf({"a\xFF" "b", "x\x1Ay", "after"}), "after", 1, "after:", "after"},
-        {crlf({"a\xFF" "b"}), "\xFF", 1, "a\xFF" "b:", "\xFF"},
-        {"ok\r\nlast line ok", "ok", 1, "ok:", "ok"},          // an unfinished last line is not examined
-        {"", "Word", 0, "", "Word"},                             // nothing compared: the word stays
-        {"one\ntwo\r\n", "O", 2, "one:two:", "o"},               // a lone LF ends a line too
-        {"a\rb\r\n", "a\rb", 1, "a\rb:", "a\rb"},                // a lone CR is an ordinary byte
+        {crlf({"a\xFF"
+               "b",
+               "x\x1Ay", "after"}),
+         "after", 1, "after:", "after"},
+        {crlf({"a\xFF"
+               "b"}),
+         "\xFF", 1,
+         "a\xFF"
+         "b:",
+         "\xFF"},
+        {"ok\r\nlast line ok", "ok", 1, "ok:", "ok"},   // an unfinished last line is not examined
+        {"", "Word", 0, "", "Word"},                    // nothing compared: the word stays
+        {"one\ntwo\r\n", "O", 2, "one:two:", "o"},      // a lone LF ends a line too
+        {"a\rb\r\n", "a\rb", 1, "a\rb:", "a\rb"},       // a lone CR is an ordinary byte
         {"x\r\r\n", "x\r", 1, "x\r:", "x\r"},
         {crlf({"|   " + long_name + "Z"}), "xz", 1, long_name + "z:", "xz"},
         // A matched line longer than 4 KiB is kept for display cut to its first 4 KiB.
@@ -119,8 +127,15 @@ TEST_F(ScanTest, ConfrontCountsOccurrencesWithoutOverlap) {
         std::string word, line;
         int count;
     } cases[] = {
-        {"Help", "Concerto - Help.mp3", 1}, {"txt", "readme.txt", 1}, {"ab", "aab.doc", 1}, {"ab", "ab ab", 2},
-        {"ab", "a b", 0}, {"aa", "aaaa", 2}, {"aa", "aaa", 1}, {"", "anything", 0}, {"long word", "long", 0},
+        {"Help", "Concerto - Help.mp3", 1},
+        {"txt", "readme.txt", 1},
+        {"ab", "aab.doc", 1},
+        {"ab", "ab ab", 2},
+        {"ab", "a b", 0},
+        {"aa", "aaaa", 2},
+        {"aa", "aaa", 1},
+        {"", "anything", 0},
+        {"long word", "long", 0},
     };
     for (Case& c : cases) {
         EXPECT_EQ(confront(c.word, c.line), c.count) << c.word << " in " << c.line;
@@ -262,12 +277,12 @@ TEST_F(SearchScreenTest, ProgressBarAdvancesPerArchive) {
         type("zz");
         keys({ENTER, 'N'});
         EXPECT_EQ(run(ombrev_main), 0);
-        const std::vector<int> percents = archives == 3 ? std::vector<int>{33, 66, 100}
-                                                        : std::vector<int>{14, 28, 42, 57, 71, 85, 100};
+        const std::vector<int> percents =
+            archives == 3 ? std::vector<int>{33, 66, 100} : std::vector<int>{14, 28, 42, 57, 71, 85, 100};
         ASSERT_EQ(lines.size(), percents.size());
         for (size_t i = 0; i < percents.size(); ++i) {
-            const std::string line = "Ricerca in corso in m" + std::to_string(i) + ".txt . . ." +
-                                     std::to_string(percents[i]) + " % ";
+            const std::string line =
+                "Ricerca in corso in m" + std::to_string(i) + ".txt . . ." + std::to_string(percents[i]) + " % ";
             EXPECT_EQ(lines[i].substr(0, line.size()), line);
             EXPECT_EQ(fills[i], percents[i] / 2);
         }

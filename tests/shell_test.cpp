@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -22,10 +22,11 @@ std::string drive_c_file(const std::string& name) {
     return content;
 }
 
-} // namespace
+}   // namespace
 
 TEST_F(ShellTest, ArchiveListingHasTheTxtNamesSortedInCodePage850) {
-    for (const char* name : {"b.txt", "A.TXT", "città.txt", "nota.doc", ".nascosto.txt", "c.txt.bak", "x; touch y.txt"}) {
+    for (const char* name :
+         {"b.txt", "A.TXT", "città.txt", "nota.doc", ".nascosto.txt", "c.txt.bak", "x; touch y.txt"}) {
         write_file(name, "");
     }
     std::filesystem::create_directory(folder + "/cartella.txt");

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -60,8 +60,9 @@ std::string crlf(std::initializer_list<std::string> lines) {
 TEST_F(TreeCaptureTest, ListsFilesThenSpacerThenSubfoldersWithTheHeading) {
     make({"a.txt", "Musica/x.mp3", "Foto/"});
     const std::string content = capture();
-    const std::regex heading("Elenco del percorso delle cartelle( per il volume [^\r\n]+)?\r\n"
-                             "Numero di serie del volume: [0-9A-F]{4}-[0-9A-F]{4}\r\n");
+    const std::regex heading(
+        "Elenco del percorso delle cartelle( per il volume [^\r\n]+)?\r\n"
+        "Numero di serie del volume: [0-9A-F]{4}-[0-9A-F]{4}\r\n");
     std::smatch match;
     ASSERT_TRUE(std::regex_search(content, match, heading, std::regex_constants::match_continuous)) << content;
     EXPECT_EQ(content.substr(static_cast<size_t>(match.length())),
@@ -97,9 +98,7 @@ TEST_F(TreeCaptureTest, RootWithoutSubfoldersEndsWithTheNoSubfolderLine) {
     EXPECT_EQ(listing(), crlf({".", "    A.txt", "    b.txt", "    ", "Nessuna sottocartella esistente ", ""}));
 }
 
-TEST_F(TreeCaptureTest, EmptyFolder) {
-    EXPECT_EQ(listing(), crlf({".", "Nessuna sottocartella esistente ", ""}));
-}
+TEST_F(TreeCaptureTest, EmptyFolder) { EXPECT_EQ(listing(), crlf({".", "Nessuna sottocartella esistente ", ""})); }
 
 // Letters a to z sort as capitals, so '_' (after 'Z') follows them; names
 // go to code page 850, with '?' (before the letters) for what it lacks and
@@ -175,8 +174,7 @@ TEST_F(TreeCaptureTest, UnreadableFolderIsListedWithNothingUnderIt) {
     chmod(folder.c_str(), 0755);
     chmod((folder + "/Open").c_str(), 0755);
     chmod((folder + "/Locked").c_str(), 0);
-    EXPECT_EQ(capture_without_privileges(),
-              crlf({".", "+---Locked", "\\---Open", "        a.txt", "        "}));
+    EXPECT_EQ(capture_without_privileges(), crlf({".", "+---Locked", "\\---Open", "        a.txt", "        "}));
 }
 
 // /dev/shm is usually a file system of its own inside /dev.
@@ -256,8 +254,9 @@ TEST_F(TreeCaptureTest, ATreeDeeperThanTheDescriptorsAndPathLimitIsCapturedWhole
 TEST_F(TreeCaptureTest, HostileNamesStayOneEntryEach) {
     const std::string longest(251, 'n');
     make({"x\" > victim", "tab\there.txt", "cr\rlf\n.txt", "bell\x07.txt", longest + ".txt"});
-    EXPECT_EQ(listing(), crlf({".", "    bell\x07.txt", "    cr?lf?.txt", "    " + longest + ".txt",
-                               "    tab\there.txt", "    x\" > victim", "    ", "Nessuna sottocartella esistente ", ""}));
+    EXPECT_EQ(listing(),
+              crlf({".", "    bell\x07.txt", "    cr?lf?.txt", "    " + longest + ".txt", "    tab\there.txt",
+                    "    x\" > victim", "    ", "Nessuna sottocartella esistente ", ""}));
     EXPECT_FALSE(fs::exists(folder + "/victim"));
 }
 
@@ -273,4 +272,4 @@ TEST_F(TreeCaptureTest, OnlyTheFileAndAsciiSwitchesAreTaken) {
     EXPECT_NE(content.find("\r\n.\r\n    a.txt\r\n"), std::string::npos);
 }
 
-} // namespace
+}   // namespace

@@ -144,16 +144,17 @@ TEST_F(WriteFaultTest, ListingsCutByAFullDiskAreReportedNotShown) {
         std::string filter = "*";
         keys({'.'});
         const int chosen = run([&] { return browse(filter); });
-        const std::string browser = std::to_string(chosen) + "|" + text_at(3, 5, 42) + "|" + text_at(3, 6, 20) +
-                                    "|" + text_at(2, 25, 7);
+        const std::string browser =
+            std::to_string(chosen) + "|" + text_at(3, 5, 42) + "|" + text_at(3, 6, 20) + "|" + text_at(2, 25, 7);
         // A search: the message's key is the third after the browser's one.
         keys({'x', enter, 'k', 'q'});
         const int status = run(ombrev_main);
         return browser + "\n" + std::to_string(status) + "|" + seen_at_key(1 + 2).text_at(3, 5, 41) + "|" +
                text_at(3, 5, 37) + "|" + std::to_string(counter) + "|" + std::to_string(keys_left());
     });
-    EXPECT_EQ(seen, "46|Impossibile creare l'elenco della cartella|" + std::string(20, ' ') + "|Pag 1/1\n"
-                    "0|Impossibile creare l'elenco degli archivi|Ricerca completata: 0 supporti con ri|-1|0");
+    EXPECT_EQ(seen, "46|Impossibile creare l'elenco della cartella|" + std::string(20, ' ') +
+                        "|Pag 1/1\n"
+                        "0|Impossibile creare l'elenco degli archivi|Ricerca completata: 0 supporti con ri|-1|0");
 }
 
 // An existing NAME.txt that is read-only, a link, or no regular file at all
@@ -231,12 +232,14 @@ TEST_F(WriteFaultTest, PartialArchivesOfKilledRunsGoThoseOfLiveOnesStay) {
     EXPECT_TRUE(mine.commit());
     kill(alive, SIGKILL);
     waitpid(alive, nullptr, 0);
-    EXPECT_EQ(names_here(), (std::vector<std::string>{".alive.txt." + std::to_string(alive) + ".0.tmp",
-                                                      ".other.txt.tmp", ".x.txt.1.2.tmp.keep", "mine.txt", "other.txt"}));
+    EXPECT_EQ(names_here(),
+              (std::vector<std::string>{".alive.txt." + std::to_string(alive) + ".0.tmp", ".other.txt.tmp",
+                                        ".x.txt.1.2.tmp.keep", "mine.txt", "other.txt"}));
     EXPECT_EQ(content_of("mine.txt"), "mine");
     EXPECT_EQ(content_of("other.txt"), "other");
     prepare_archive_writing(folder);
-    EXPECT_EQ(names_here(), (std::vector<std::string>{".other.txt.tmp", ".x.txt.1.2.tmp.keep", "mine.txt", "other.txt"}));
+    EXPECT_EQ(names_here(),
+              (std::vector<std::string>{".other.txt.tmp", ".x.txt.1.2.tmp.keep", "mine.txt", "other.txt"}));
 }
 
-} // namespace
+}   // namespace

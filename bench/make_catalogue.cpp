@@ -452,15 +452,13 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < args.size(); ++i) {
         const bool has_value = i + 1 < args.size();
         const char* value = has_value ? args[i + 1].c_str() : "";
-        // NOLINTNEXTLINE(bugprone-branch-clone): every option takes its value alike
-        if (args[i] == "--size" && has_value && parse_size(value, size))
-            ++i;
-        else if (args[i] == "--archives" && has_value && parse_size(value, archives) && archives <= 9999)
-            ++i;
-        else if (args[i] == "--seed" && has_value && parse_size(value, seed))
-            ++i;
-        else if (args[i] == "--tree" && has_value && parse_size(value, tree_entries))
-            ++i;
+        const bool option_taken =
+            has_value && ((args[i] == "--size" && parse_size(value, size)) ||
+                          (args[i] == "--archives" && parse_size(value, archives) && archives <= 9999) ||
+                          (args[i] == "--seed" && parse_size(value, seed)) ||
+                          (args[i] == "--tree" && parse_size(value, tree_entries)));
+        if (option_taken)
+            ++i;   // its value
         else if (!folder && args[i][0] != '-')
             folder = argv[i + 1];
         else

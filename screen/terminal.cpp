@@ -20,9 +20,11 @@
 #include <deque>
 #include <exception>
 #include <new>
+#include <utility>
 
 #include "screen/conio.h"
 #include "screen/cp850.h"
+#include "screen/keys.h"
 
 namespace {
 
@@ -31,8 +33,20 @@ constexpr auto RENDER_INTERVAL = std::chrono::milliseconds(30);
 
 constexpr int MAX_FAILED_READS = 100;
 
-constexpr int EXTENDED = 224;
-constexpr int FUNCTION = 0;
+// The navigation keys as the console gives them: the extended prefix, then
+// the key's scan code.
+constexpr std::pair<int, int> EXTENDED_KEYS[] = {
+    {KEY_UP, keycode::up},
+    {KEY_DOWN, keycode::down},
+    {KEY_LEFT, keycode::left},
+    {KEY_RIGHT, keycode::right},
+    {KEY_PPAGE, keycode::page_up},
+    {KEY_NPAGE, keycode::page_down},
+    {KEY_HOME, 71},
+    {KEY_END, 79},
+    {KEY_IC, 82},
+    {KEY_DC, 83},
+};
 
 // The console's colour bits are blue 1, green 2, red 4; curses has them the
 // other way round.
@@ -396,49 +410,20 @@ void Terminal::idle() {
 
 void Terminal::queue_key(wint_t key, int status) {
     if (status == KEY_CODE_YES) {
-        switch (key) {
-        case KEY_UP:
-            pending_.insert(pending_.end(), {EXTENDED, 72});
-            return;
-        case KEY_DOWN:
-            pending_.insert(pending_.end(), {EXTENDED, 80});
-            return;
-        case KEY_LEFT:
-            pending_.insert(pending_.end(), {EXTENDED, 75});
-            return;
-        case KEY_RIGHT:
-            pending_.insert(pending_.end(), {EXTENDED, 77});
-            return;
-        case KEY_PPAGE:
-            pending_.insert(pending_.end(), {EXTENDED, 73});
-            return;
-        case KEY_NPAGE:
-            pending_.insert(pending_.end(), {EXTENDED, 81});
-            return;
-        case KEY_HOME:
-            pending_.insert(pending_.end(), {EXTENDED, 71});
-            return;
-        case KEY_END:
-            pending_.insert(pending_.end(), {EXTENDED, 79});
-            return;
-        case KEY_IC:
-            pending_.insert(pending_.end(), {EXTENDED, 82});
-            return;
-        case KEY_DC:
-            pending_.insert(pending_.end(), {EXTENDED, 83});
-            return;
-        case KEY_BACKSPACE:
-            pending_.push_back(8);
-            return;
-        case KEY_ENTER:
-            pending_.push_back(13);
-            return;
-        default:
-            if (key >= KEY_F(1) && key <= KEY_F(10)) {
-                pending_.insert(pending_.end(), {FUNCTION, static_cast<int>(58 + key - KEY_F0)});
+        for (const auto& [curses_key, scan_code] : EXTENDED_KEYS) {
+            if (key == static_cast<wint_t>(curses_key)) {
+                pending_.insert(pending_.end(), {keycode::prefix_extended, scan_code});
+                return;
             }
-            return;
         }
+        if (key == KEY_BACKSPACE) {
+            pending_.push_back(keycode::backspace);
+        } else if (key == KEY_ENTER) {
+            pending_.push_back(keycode::enter);
+        } else if (key >= KEY_F(1) && key <= KEY_F(10)) {
+            pending_.insert(pending_.end(), {keycode::prefix_function, static_cast<int>(58 + key - KEY_F0)});
+        }
+        return;
     }
     if (key == '\r' || key == '\n') {
         pending_.push_back(13);

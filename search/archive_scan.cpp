@@ -136,6 +136,25 @@ bool CarriedLine::holds_word(const char* begin, const char* end, const FoldedWor
 ArchiveScanner::ArchiveScanner(size_t block)
     : block_size_(block), block_(std::make_unique_for_overwrite<char[]>(block)) {}
 
+// A block [begin, end) holding a line feed, first_lf, at the archive's
+// offset `at`: ends the carried line, scans the complete lines and carries
+// the unfinished one on. Returns the matched lines.
+int ArchiveScanner::scan_block(const SearchWord& word, const char* begin, const char* first_lf, const char* end,
+                               uint64_t at) {
+    int count = 0;
+    const char* const block = begin;
+    if (line_.started()) {
+        count += line_.finish(begin, first_lf, word, matched_);
+        begin = first_lf + 1;
+    }
+    const auto* last_lf = static_cast<const char*>(memrchr(begin, '\n', static_cast<size_t>(end - begin)));
+    const uint64_t begin_at = at + static_cast<uint64_t>(begin - block);
+    if (last_lf && word.searchable) count += scan_lines(word.folded, begin, last_lf + 1, begin_at, matched_);
+    const char* rest = last_lf ? last_lf + 1 : begin;
+    line_.add(rest, end, begin_at + static_cast<uint64_t>(rest - begin), word);
+    return count;
+}
+
 // A line that runs over a block's end is carried, piece by piece, to the
 // block where it ends; everything else is scanned where it lies.
 ArchiveScan ArchiveScanner::scan(ArchiveFile& file, const SearchWord& word, ScanSink* sink) {
@@ -154,20 +173,12 @@ ArchiveScan ArchiveScanner::scan(ArchiveFile& file, const SearchWord& word, Scan
         const auto* first_lf = static_cast<const char*>(std::memchr(begin, '\n', got));
         const uint64_t block_at = at;
         at += got;
-        if (!first_lf) {
-            line_.add(begin, end, block_at, word);
-            continue;
+        if (first_lf) {
+            result.compared = true;
+            result.count += scan_block(word, begin, first_lf, end, block_at);
+        } else {
+            line_.add(begin, end, block_at, word);   // the middle of a long line
         }
-        result.compared = true;
-        if (line_.started()) {
-            result.count += line_.finish(begin, first_lf, word, matched_);
-            begin = first_lf + 1;
-        }
-        const auto* last_lf = static_cast<const char*>(memrchr(begin, '\n', static_cast<size_t>(end - begin)));
-        const uint64_t begin_at = block_at + static_cast<uint64_t>(begin - block_.get());
-        if (last_lf && word.searchable) result.count += scan_lines(word.folded, begin, last_lf + 1, begin_at, matched_);
-        const char* rest = last_lf ? last_lf + 1 : begin;
-        line_.add(rest, end, begin_at + static_cast<uint64_t>(rest - begin), word);
         if (sink) sink->progress();
     }
     line_.clear();

@@ -79,6 +79,8 @@ public:
     ArchiveScan scan(ArchiveFile& file, const SearchWord& word, ScanSink* sink = nullptr);
 
 private:
+    int scan_block(const SearchWord& word, const char* begin, const char* first_lf, const char* end, uint64_t at);
+
     size_t block_size_;
     std::unique_ptr<char[]> block_;
     CarriedLine line_;   // an unfinished line, carried to the next block

@@ -75,12 +75,12 @@ cross-arm64-test:
 # under ThreadSanitizer (optimised, as it is meant to run). Each test runs in
 # a process of its own (ctest), so a test that forks does so from a single
 # thread.
-TSAN_TESTS := ^(ScanTest|SearchScreenTest|ArchiveScanTest|ArchiveNamesTest)\.|^ResultsTest\.TheSearch
+TSAN_LABEL := engine
 .PHONY: tsan-test
 tsan-test: $(DEPS_STAMP)
 	@cmake -S . -B build-tsan -G Ninja -DOMBREV_WERROR=ON -DOMBREV_TSAN=ON >/dev/null
-	@cmake --build build-tsan -j $(JOBS) --target ombrev_tests -- --quiet
-	@cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure --timeout 300 -j $(JOBS) -R '$(TSAN_TESTS)'
+	@cmake --build build-tsan -j $(JOBS) --target ombrev_engine_tests -- --quiet
+	@cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure --timeout 300 -j $(JOBS) -L '^$(TSAN_LABEL)$$'
 
 .PHONY: clang-build
 clang-build: $(DEPS_STAMP)

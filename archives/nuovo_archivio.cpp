@@ -1,6 +1,5 @@
 #include "archives/nuovo_archivio.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -9,26 +8,20 @@
 #include <string>
 #include <thread>
 
-#include "archives/archive_format.h"
 #include "browser/browse.h"
+#include "engine/capture_archive.h"
 #include "screen/conio.h"
-#include "screen/cp850.h"
 #include "screen/keys.h"
 #include "screen/palette.h"
 #include "screen/screen_draw.h"
 #include "screen/win.h"
-#include "shell/drive_c.h"
-#include "shell/shell.h"
-#include "shell/tree_capture.h"
+#include "text/cp850.h"
 
 std::string progpath;
-std::string command;
 
 namespace {
 
 constexpr int CHOSEN_FOLDER = '.';
-
-const char* const CAPTURE = "c:/temp.obv";
 
 // The OK button is a picture only: its face, and its shadow one column to
 // the right and half a row down.
@@ -132,57 +125,45 @@ void tell_unreadable(int folders) {
     cgetch();
 }
 
+// The interpreter's words during the capture, where a console shows them.
+void show_messages(const std::string& messages) {
+    if (!messages.empty()) cprintf("%s", messages.c_str());
+}
+
+void report_failure(const CaptureFailure& failure) {
+    show_messages(failure.messages);
+    switch (failure.why) {
+    case ArchiveFailure::no_capture:
+        report(27, "Impossibile aprire il file");
+        return;
+    case ArchiveFailure::no_archive:
+        report(27, "Impossibile creare il file");
+        return;
+    case ArchiveFailure::no_first_line:
+        report(29, "Errore numero di righe 1");
+        return;
+    case ArchiveFailure::no_second_line:
+        report(29, "Errore numero di righe 2");
+        return;
+    }
+}
+
 // Captures the current folder's tree and saves it under the file name in
 // the catalogue folder, and tells how it ended.
 void capture_and_save(const std::string& file_name) {
-    int unreadable = 0;
-    switch (capture_archive(file_name, progpath, unreadable)) {
-    case ArchiveResult::no_capture:
-        report(27, "Impossibile aprire il file");
+    const Result<CaptureReport, CaptureFailure> captured = capture_archive(file_name, progpath);
+    if (!captured.ok()) {
+        report_failure(captured.why());
         return;
-    case ArchiveResult::no_archive:
-        report(27, "Impossibile creare il file");
-        return;
-    case ArchiveResult::no_first_line:
-        report(29, "Errore numero di righe 1");
-        return;
-    case ArchiveResult::no_second_line:
-        report(29, "Errore numero di righe 2");
-        return;
-    case ArchiveResult::saved:
-        break;
     }
+    show_messages(captured.value().messages);
     gotoxy(27, 22);
     colore("Tree creato con successo!", SUCCESS);
-    tell_unreadable(unreadable);
+    tell_unreadable(captured.value().unreadable_folders);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 }   // namespace
-
-ArchiveResult capture_archive(const std::string& file_name, const std::string& catalogue, int& unreadable) {
-    command = "tree /f /a";
-    command += " > ";
-    command += CAPTURE;
-    const bool captured = shell_system(command);
-    unreadable = tree_unreadable_folders();
-    const std::string capture = drive_c_path(CAPTURE);
-    struct stat info;
-    // A capture cut short is left empty by the interpreter: nothing to save.
-    // One never made at all is a capture that cannot be opened.
-    const ArchiveResult result = captured || stat(capture.c_str(), &info) != 0
-                                     ? archive_from_capture(capture, catalogue, cp850_to_utf8(file_name))
-                                     : ArchiveResult::no_archive;
-    if (result != ArchiveResult::no_capture) shell_system("del c:\\temp.obv");
-    return result;
-}
-
-int check_char(char ch) {
-    for (char rejected : {' ', '\\', '/', '*', ':', '?', '<', '>', '"', '|', '.'}) {
-        if (ch == rejected) return 0;
-    }
-    return 1;
-}
 
 void nuovo_archivio() {
     information_screen();

@@ -21,9 +21,9 @@
 
 #include "results/result_list.h"
 #include "screen/conio.h"
-#include "screen/cp850.h"
 #include "search/ombrev.h"
 #include "shell/drive_c.h"
+#include "text/cp850.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include "browser/help_window.h"
 #include "browser/listing.h"
 #include "screen/conio.h"
-#include "screen/cp850.h"
 #include "screen/keys.h"
 #include "screen/line_input.h"
 #include "screen/palette.h"
 #include "screen/screen_draw.h"
 #include "shell/shell.h"
+#include "text/cp850.h"
 
 std::string strgen;
 
@@ -180,14 +180,14 @@ bool enter(Browser& browser, std::string&) {
     const std::string& entry = browser.entries[static_cast<size_t>(browser.cursor)];
     if (!is_folder(entry)) {
         strgen = entry;
-        shell_system("del c:/dir.txt");
+        cprintf("%s", shell_system("del c:/dir.txt").messages.c_str());
         return true;
     }
     if (browser.mode == ListingMode::normal) {
         change_folder(cp850_to_utf8(entry));
     } else {
         // Carried out apart from the program, so the folder shown stays.
-        shell_run("lcd", {entry});
+        cprintf("%s", shell_run("lcd", {entry}).messages.c_str());
     }
     browser.page_start = 0;
     browser.cursor = 0;

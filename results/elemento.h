@@ -6,17 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "results/hit_paths.h"
-
-// Where a medium's hits lie in its archive, so that their paths can be
-// worked out later: the archive's name as the system spells it (relative to
-// the catalogue folder), the offset at which each matched line begins, and
-// the archive's size and modification time when it was scanned.
-struct HitPlaces {
-    std::string archive;
-    std::vector<uint64_t> offsets;
-    ArchiveStamp stamp;
-};
+#include "engine/hit_paths.h"
 
 class Elemento {
 public:

@@ -23,8 +23,8 @@
 #include <utility>
 
 #include "screen/conio.h"
-#include "screen/cp850.h"
 #include "screen/keys.h"
+#include "text/cp850.h"
 
 namespace {
 

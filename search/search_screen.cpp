@@ -1,20 +1,18 @@
 
 #include "archives/main_menu.h"
+#include "engine/count_file.h"
+#include "engine/search_run.h"
 #include "results/result_list.h"
 #include "results/visual_res.h"
 #include "screen/conio.h"
 #include "screen/keys.h"
 #include "screen/palette.h"
 #include "screen/screen_draw.h"
-#include "search/find_in.h"
-#include "search/keyword.h"
 #include "search/ombrev.h"
-#include "search/scan_ahead.h"
 #include "search/search_sink.h"
 #include "shell/dir_listing.h"
 #include "shell/drive_c.h"
 #include "shell/shell.h"
-#include "shell/textfile.h"
 
 namespace {
 
@@ -135,59 +133,56 @@ void draw_medium_line(int medium, int hits, const std::string& archive) {
     cputs_glyphs(std::string_view(line).substr(0, static_cast<size_t>(80 - column)));
 }
 
-// The listed names up to the end of the listing, or up to a last line that
-// has no line end, which is not scanned: as listed (for the screen and the
-// results), and as the system spells them (to open them).
-void listed_archives(TextReader& listing, std::vector<std::string>& shown, std::vector<std::string>& on_disk) {
-    std::string archive;
-    bool ended = false;
-    while (listing.next_line(archive, ended) && ended) {
-        on_disk.push_back(listed_name_on_disk(shown.size(), archive));
-        shown.push_back(archive);
-    }
-}
-
-void scan_archives(TextReader& listing, std::string& keyword, long total) {
-    std::vector<std::string> archives;
-    std::vector<std::string> on_disk;
-    listed_archives(listing, archives, on_disk);
+// Scans the listed archives, showing the progress and each medium's count,
+// and keeps the media with hits in list_res. Returns the keyword as the
+// completion line shows it.
+std::string scan_archives(std::vector<ListedArchive> archives, const std::string& keyword, long total) {
     SearchScreenSink sink;
-    ScanAhead ahead(on_disk, keyword, sink);
+    SearchRun run(std::move(archives), keyword, sink);
     long done = 0;
-    for (const std::string& archive : archives) {
-        const std::string& archive_on_disk = on_disk[static_cast<size_t>(done)];
+    for (const ListedArchive& archive : run.archives()) {
         ++done;
-        draw_progress(archive, static_cast<int>(done * 100 / total));
-        HitPlaces places;
-        const int hits = find_in(ahead, keyword, places);
-        if (hits == 0) continue;
-        places.archive = archive_on_disk;
+        draw_progress(archive.shown, static_cast<int>(done * 100 / total));
+        ArchiveFound found = *run.find_in();
+        if (!found.scan.opened) {
+            // Where the progress line leaves the cursor; the next archive is
+            // opened only after a key.
+            cprintf("Impossibile aprire il file");
+            cgetch();
+            continue;
+        }
+        if (found.scan.count == 0) continue;
         ++counter;
-        // rigatree is rewritten by the next scan, so its text can move.
-        list_res.emplace_back(hits, archive, std::move(rigatree), std::move(places));
-        rigatree.clear();
-        draw_medium_line(counter, hits, archive);
+        ArchiveScan& scan = found.scan;
+        list_res.emplace_back(scan.count, archive.shown, std::move(scan.lines),
+                              HitPlaces{archive.on_disk, std::move(scan.offsets), scan.stamp});
+        draw_medium_line(counter, scan.count, archive.shown);
     }
+    return run.keyword_shown();
 }
 
-void run_search(std::string& keyword) {
+// Lists the archives and scans them; returns the keyword as the completion
+// line shows it.
+std::string run_search(const std::string& keyword) {
     list_res.clear();
     counter = -1;
-    const bool listed = shell_system("dir /b *.txt > c:/dir.txt");
+    const ShellReply reply = shell_system("dir /b *.txt > c:/dir.txt");
+    cprintf("%s", reply.messages.c_str());
     gotoxy(2, 6);
     rigac(77, '\xC4');
     draw_status_searching();
     const long total = CountFile(LISTING);
-    TextReader listing(drive_c_path(LISTING));
-    if (!listed || !listing.is_open()) {
+    std::optional<std::vector<ListedArchive>> archives = archives_listed_in(drive_c_path(LISTING));
+    if (!reply.written || !archives) {
         // Shown where the progress line would stand, as an archive's failure
         // is; a listing that could not be written whole is never scanned.
         gotoxy(3, 5);
-        cprintf("%s", listed ? "Impossibile aprire il file" : "Impossibile creare l'elenco degli archivi");
+        cprintf("%s", reply.written ? "Impossibile aprire il file" : "Impossibile creare l'elenco degli archivi");
         cgetch();
-        return;
+        return keyword;
     }
-    if (!keyword.empty()) scan_archives(listing, keyword, total);
+    if (keyword.empty()) return keyword;
+    return scan_archives(std::move(*archives), keyword, total);
 }
 
 // The completion line; true when a new cycle is to begin.
@@ -212,7 +207,6 @@ int ombrev_main() {
         std::string keyword;
         const KeywordEnd end = read_keyword(keyword);
         if (end == KeywordEnd::leave) return 1;
-        if (end == KeywordEnd::search) run_search(keyword);
-        if (!complete(keyword)) return 0;
+        if (!complete(end == KeywordEnd::search ? run_search(keyword) : keyword)) return 0;
     }
 }

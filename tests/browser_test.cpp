@@ -10,8 +10,8 @@
 #include "screen/conio.h"
 #include "screen/keys.h"
 #include "shell/drive_c.h"
-#include "shell/textfile.h"
 #include "tests/console_fixture.h"
+#include "text/textfile.h"
 
 namespace fs = std::filesystem;
 

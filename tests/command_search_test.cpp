@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_search.h"
+#include "engine/search_run.h"
 #include "results/result_list.h"
 #include "screen/keys.h"
-#include "search/command_search.h"
-#include "search/keyword.h"
 #include "search/ombrev.h"
 #include "tests/console_fixture.h"
 
@@ -53,8 +53,7 @@ TEST_F(CommandSearchTest, CountsAreTheSearchScreensAndPathsFollowTheHits) {
                                     std::string("d:"), std::string("assente")}) {
         list_res.clear();
         counter = -1;
-        std::string problem;
-        type(keyword_from_argument(word, problem));
+        type(keyword_from_argument(word).value());
         keys({keycode::enter, 'x'});
         EXPECT_EQ(run(ombrev_main), 0) << word;
         std::string screen_counts;
@@ -94,9 +93,9 @@ TEST_F(CommandSearchTest, KeywordsTheViewerCouldNotTypeAreRefused) {
         {"a\tb", "", true},
     };
     for (const auto& c : cases) {
-        std::string problem;
-        EXPECT_EQ(keyword_from_argument(c.argument, problem), c.keyword) << c.argument;
-        EXPECT_EQ(!problem.empty(), c.refused) << c.argument;
+        const Result<std::string, std::string> keyword = keyword_from_argument(c.argument);
+        EXPECT_EQ(keyword.ok() ? keyword.value() : "", c.keyword) << c.argument;
+        EXPECT_EQ(!keyword.ok(), c.refused) << c.argument;
     }
     EXPECT_EQ(search_here("a\\b", false).status, 2);
 }

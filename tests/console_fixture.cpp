@@ -10,13 +10,10 @@
 
 #include "archives/nuovo_archivio.h"
 #include "results/result_list.h"
-#include "search/find_in.h"
 #include "search/ombrev.h"
-#include "search/scan_ahead.h"
-#include "search/search_sink.h"
 #include "shell/drive_c.h"
 #include "shell/shell.h"
-#include "shell/textfile.h"
+#include "text/textfile.h"
 
 namespace {
 
@@ -24,13 +21,6 @@ namespace {
 std::vector<ScreenShot> screens_seen;
 
 }   // namespace
-
-int find_in_archive(const std::string& name, std::string& word) {
-    SearchScreenSink sink;
-    ScanAhead ahead({name}, word, sink);
-    HitPlaces places;
-    return find_in(ahead, word, places);
-}
 
 std::string report_from_child(const std::function<std::string()>& flow) {
     int channel[2];
@@ -76,7 +66,6 @@ void ConsoleTest::SetUp() {
     screens_seen.clear();
     list_res.clear();
     counter = -1;
-    rigatree.clear();
 }
 
 void ConsoleTest::TearDown() {

@@ -25,9 +25,6 @@ public:
     }
 };
 
-// Scans one archive as a search does, with the word as typed.
-int find_in_archive(const std::string& name, std::string& word);
-
 // Runs the flow in a child process and gives back the text it returns, for
 // faults that a test may bring only on a process of its own (limits,
 // privileges given up); the child must end normally.

@@ -10,11 +10,12 @@
 
 #include "archives/main_menu.h"
 #include "archives/nuovo_archivio.h"
+#include "engine/capture_archive.h"
 #include "screen/conio.h"
 #include "screen/keys.h"
 #include "shell/drive_c.h"
-#include "shell/textfile.h"
 #include "tests/console_fixture.h"
+#include "text/textfile.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "results/hit_paths.h"
+#include "engine/hit_paths.h"
 #include "results/result_list.h"
 #include "results/visual_res.h"
 #include "screen/keys.h"

@@ -15,15 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "archives/archive_format.h"
-#include "archives/archive_writer.h"
 #include "archives/nuovo_archivio.h"
 #include "browser/browse.h"
+#include "engine/archive_format.h"
+#include "engine/archive_writer.h"
 #include "results/result_list.h"
 #include "screen/keys.h"
 #include "search/ombrev.h"
 #include "shell/drive_c.h"
 #include "tests/console_fixture.h"
+#include "tests/failure_of.h"
 #include "tests/small_disk.h"
 
 namespace fs = std::filesystem;
@@ -122,16 +123,19 @@ TEST_F(WriteFaultTest, AnArchiveCutByASizeLimitOrAFullDiskLeavesTheEarlierOne) {
         prepare_archive_writing(catalogue);   // as the program starts: SIGXFSZ ignored
         const struct rlimit limit = {100'000, 100'000};
         setrlimit(RLIMIT_FSIZE, &limit);
-        return std::to_string(static_cast<int>(archive_from_capture(folder + "/capture.obv", catalogue, "disco.txt")));
+        const std::optional<ArchiveFailure> failure =
+            failure_of(archive_from_capture(folder + "/capture.obv", catalogue, "disco.txt"));
+        return failure ? std::to_string(static_cast<int>(*failure)) : "saved";
     });
-    EXPECT_EQ(result, std::to_string(static_cast<int>(ArchiveResult::no_archive)));
+    EXPECT_EQ(result, std::to_string(static_cast<int>(ArchiveFailure::no_archive)));
     expect_old_archive(catalogue);
     EXPECT_EQ(names_in(catalogue), std::vector<std::string>{"disco.txt"});
 
     SmallDisk disk(catalogue, 64 * 1024);
     REQUIRE_MOUNTED(disk);
     write_old_archive(catalogue);
-    EXPECT_EQ(archive_from_capture(folder + "/capture.obv", catalogue, "disco.txt"), ArchiveResult::no_archive);
+    EXPECT_EQ(failure_of(archive_from_capture(folder + "/capture.obv", catalogue, "disco.txt")),
+              ArchiveFailure::no_archive);
     expect_old_archive(catalogue);
     EXPECT_EQ(names_in(catalogue), std::vector<std::string>{"disco.txt"});
 }
@@ -168,7 +172,8 @@ TEST_F(WriteFaultTest, OnlyAWritableRegularArchiveIsReplacedAndKeepsItsMode) {
     fs::create_symlink("target", folder + "/link.txt");
     ASSERT_EQ(mkfifo((folder + "/fifo.txt").c_str(), 0644), 0);
     for (const char* name : {"readonly.txt", "link.txt", "fifo.txt"}) {
-        EXPECT_EQ(archive_from_capture(folder + "/capture.obv", folder, name), ArchiveResult::no_archive) << name;
+        EXPECT_EQ(failure_of(archive_from_capture(folder + "/capture.obv", folder, name)), ArchiveFailure::no_archive)
+            << name;
     }
     EXPECT_EQ(content_of("readonly.txt"), "old\r\n");
     EXPECT_EQ(mode_of(folder + "/readonly.txt"), 0444u);
@@ -178,7 +183,7 @@ TEST_F(WriteFaultTest, OnlyAWritableRegularArchiveIsReplacedAndKeepsItsMode) {
 
     write_old_archive(folder);
     chmod((folder + "/disco.txt").c_str(), 0604);
-    EXPECT_EQ(archive_from_capture(folder + "/capture.obv", folder, "disco.txt"), ArchiveResult::saved);
+    EXPECT_EQ(failure_of(archive_from_capture(folder + "/capture.obv", folder, "disco.txt")), std::nullopt);
     EXPECT_EQ(content_of("disco.txt"), ".\r\nnew\r\n");
     EXPECT_EQ(mode_of(folder + "/disco.txt"), 0604u);
     EXPECT_EQ(names_here(),

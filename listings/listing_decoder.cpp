@@ -4,6 +4,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "text/cp850.h"
 #include "text/utf8.h"
 
@@ -23,6 +27,34 @@ size_t sequence_length(unsigned char lead) {
     if (lead >= 0xF0 && lead <= 0xF4) return 4;
     return 1;
 }
+
+// ASCII, the most of every listing, is copied sixteen bytes (or eight UTF-16
+// units) at a time where the processor allows: where the copy stops.
+#if defined(__x86_64__)
+const char* copy_ascii(const char* p, const char* end, char*& out) {
+    for (; end - p >= 16; p += 16, out += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (_mm_movemask_epi8(bytes) != 0) break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+    }
+    return p;
+}
+
+const char* copy_ascii_units(const char* p, const char* end, char*& out, bool little) {
+    const __m128i not_ascii = _mm_set1_epi16(static_cast<short>(little ? 0xFF80 : 0x80FF));
+    for (; end - p >= 16; p += 16, out += 8) {
+        __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i outside = _mm_and_si128(units, not_ascii);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(outside, _mm_setzero_si128())) != 0xFFFF) break;
+        if (!little) units = _mm_srli_epi16(units, 8);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+    }
+    return p;
+}
+#else
+const char* copy_ascii(const char* p, const char*, char*&) { return p; }
+const char* copy_ascii_units(const char* p, const char*, char*&, bool) { return p; }
+#endif
 
 }   // namespace
 
@@ -74,6 +106,8 @@ char* ListingDecoder::decode_bytes(const char* begin, const char* end, char* out
 
 char* ListingDecoder::decode_utf8_bytes(const char* p, const char* end, char* out) {
     while (p < end) {
+        p = copy_ascii(p, end, out);
+        if (p == end) break;
         if (static_cast<unsigned char>(*p) < 0x80) {
             *out++ = *p++;
             continue;
@@ -92,10 +126,13 @@ char* ListingDecoder::decode_utf8_bytes(const char* p, const char* end, char* ou
 
 char* ListingDecoder::decode_utf16_bytes(const char* p, const char* end, char* out) {
     const bool little = encoding_ == ListingEncoding::utf16le;
-    for (; end - p >= 2; p += 2) {
+    while (end - p >= 2) {
+        if (high_ == 0) p = copy_ascii_units(p, end, out, little);
+        if (end - p < 2) break;
         const auto first = static_cast<unsigned char>(p[0]);
         const auto second = static_cast<unsigned char>(p[1]);
         out = unit(static_cast<char16_t>(little ? first | second << 8 : first << 8 | second), out);
+        p += 2;
     }
     if (p < end) {
         held_[0] = *p;

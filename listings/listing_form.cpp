@@ -1,24 +1,35 @@
 #include "listings/listing_form.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "listings/listing_decoder.h"
 #include "listings/listing_lines.h"
 #include "text/utf8.h"
 
 namespace {
 
-constexpr size_t UTF8_PROBE = 4096;    // non-ASCII bytes looked at to tell UTF-8
-constexpr size_t SHAPE_LINES = 2000;   // lines looked at to tell the shape
+constexpr size_t UTF8_PROBE = 4096;   // non-ASCII bytes looked at to tell UTF-8
+constexpr size_t SHAPE_LINES = 100;   // lines looked at to tell the shape
+constexpr int SURE = 3;               // lines of one sign that settle it
+
+// The first byte at or after `at` that is not ASCII, eight bytes at a time.
+size_t next_non_ascii(std::string_view text, size_t at) {
+    for (; at + 8 <= text.size(); at += 8) {
+        uint64_t bytes;
+        std::memcpy(&bytes, text.data() + at, 8);
+        if (bytes & 0x8080808080808080ULL) break;
+    }
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
+    return at;
+}
 
 bool starts_with(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
 
 bool valid_utf8_head(std::string_view text) {
     size_t seen = 0;
     size_t at = 0;
-    while (at < text.size() && seen < UTF8_PROBE) {
-        if (static_cast<unsigned char>(text[at]) < 0x80) {
-            ++at;
-            continue;
-        }
+    while ((at = next_non_ascii(text, at)) < text.size() && seen < UTF8_PROBE) {
         const Utf8Char c = decode_utf8(text.substr(at));
         // A sequence cut by the end of the head is given the benefit of the doubt.
         if (!c.valid) return seen > 0 && cut_sequence(text.data() + at, text.data() + text.size());
@@ -62,7 +73,7 @@ EncodingFound listing_encoding(std::string_view head) {
 ListingShape listing_shape(std::string_view head) {
     int ascii = 0;
     int paths = 0;
-    for (size_t n = 0; n < SHAPE_LINES && !head.empty(); ++n) {
+    for (size_t n = 0; n < SHAPE_LINES && !head.empty() && ascii < SURE && paths < SURE; ++n) {
         const size_t end = head.find('\n');
         const std::string_view line = head.substr(0, end);
         head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);

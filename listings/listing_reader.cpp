@@ -74,7 +74,7 @@ Result<ListingBlock, ListingReadFailed> ListingReader::next_decoded(InputFile& f
         if (got < 0) return Next::failed({});
         raw_pos_ = 0;
         raw_filled_ = static_cast<size_t>(got);
-        if (!started_) tell_form(std::string_view(raw_.get(), raw_filled_));
+        if (!started_) tell_form(std::string_view(raw_.get(), std::min(raw_filled_, HEAD)));
         started_ = true;
     }
     const size_t size = std::min(block_size_, raw_filled_ - raw_pos_);

@@ -101,3 +101,43 @@ TEST_F(CommandSearchTest, KeywordsTheViewerCouldNotTypeAreRefused) {
 }
 
 }   // namespace
+
+// Listings made elsewhere give their paths in UTF-8: a PowerShell 5 listing
+// in UTF-16, a Linux tree in UTF-8 and a find list, headings and all.
+TEST_F(CommandSearchTest, ListingsMadeElsewhereGiveTheirPaths) {
+    const std::string powershell_text =
+        "Elenco del percorso delle cartelle\r\nNumero di serie del volume: 1234-5678\r\nC:.\r\n"
+        "\xE2\x94\x94\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80"
+        "Citt\xC3\xA0\r\n        Help.txt\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (size_t at = 0; at < powershell_text.size();) {
+        const auto lead = static_cast<unsigned char>(powershell_text[at]);
+        char32_t code = lead;
+        size_t length = 1;
+        if (lead >= 0xE0) {
+            code = (lead & 0x0F) << 12 | (powershell_text[at + 1] & 0x3F) << 6 | (powershell_text[at + 2] & 0x3F);
+            length = 3;
+        } else if (lead >= 0xC0) {
+            code = (lead & 0x1F) << 6 | (powershell_text[at + 1] & 0x3F);
+            length = 2;
+        }
+        utf16 += static_cast<char>(code & 0xFF);
+        utf16 += static_cast<char>(code >> 8);
+        at += length;
+    }
+    write_file("ps.txt", utf16);
+    write_file("linux.txt",
+               ".\n\xE2\x94\x9C\xE2\x94\x80\xE2\x94\x80 Citt\xC3\xA0\n"
+               "\xE2\x94\x82   \xE2\x94\x94\xE2\x94\x80\xE2\x94\x80 help.txt\n"
+               "\xE2\x94\x94\xE2\x94\x80\xE2\x94\x80 helpdesk -> /srv\n\n2 directories, 1 file\n");
+    write_file("trovati.txt", ".\n./Help\n./Help/uno.txt\n./Help/help.txt\n");
+    const Printed paths = search_here("help", false);
+    EXPECT_EQ(paths.status, 0);
+    EXPECT_EQ(paths.out,
+              "linux\tCittà/help.txt\n"
+              "linux\thelpdesk\n"
+              "ps\tCittà/Help.txt\n"
+              "trovati\tHelp\n"
+              "trovati\tHelp/help.txt\n");
+    EXPECT_EQ(search_here("città", true).out, "linux\t1\nps\t1\n");
+}

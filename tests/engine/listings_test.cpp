@@ -3,6 +3,7 @@
 // counts, entries and paths as the program's own archive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -11,10 +12,12 @@
 
 #include "engine/archive_file.h"
 #include "engine/archive_scan.h"
+#include "engine/archive_writer.h"
 #include "engine/capture_archive.h"
 #include "engine/hit_paths.h"
 #include "listings/listing_decoder.h"
 #include "listings/listing_form.h"
+#include "shell/drive_c.h"
 #include "tests/engine/engine_test.h"
 #include "text/cp850.h"
 #include "text/utf8.h"
@@ -272,6 +275,124 @@ TEST_F(ListingsTest, EmptyAndBrokenListingsAreSearchedQuietly) {
     for (const auto& [bytes, count] : cases) {
         write_file("a.txt", bytes);
         EXPECT_EQ(search("a.txt", "a").count, count) << bytes.size() << " bytes";
+    }
+}
+
+// A folder as the differential test writes it in each shape.
+struct Entry {
+    std::string name;   // UTF-8, as on disk
+    bool folder = false;
+    std::vector<Entry> children;   // files first, then folders, each by name
+};
+
+Entry walk(const fs::path& folder) {
+    Entry entry{folder.filename().string(), true, {}};
+    std::vector<fs::path> files, folders;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+        (e.is_directory() ? folders : files).push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    std::sort(folders.begin(), folders.end());
+    for (const fs::path& f : files) entry.children.push_back(Entry{f.filename().string(), false, {}});
+    for (const fs::path& f : folders) entry.children.push_back(walk(f));
+    return entry;
+}
+
+struct Drawing {
+    std::string bar, tee, corner;
+};
+
+void windows_tree(const Entry& entry, const std::string& indent, const Drawing& d, std::vector<std::string>& out) {
+    const bool subfolders = !entry.children.empty() && entry.children.back().folder;
+    const std::string unit = subfolders ? d.bar : "    ";
+    bool files = false;
+    for (const Entry& child : entry.children) {
+        if (child.folder) continue;
+        out.push_back(indent + unit + child.name);
+        files = true;
+    }
+    if (files) out.push_back(indent + (subfolders ? d.bar.substr(0, d.bar.find(' ')) : ""));
+    for (size_t i = 0; i < entry.children.size(); ++i) {
+        const Entry& child = entry.children[i];
+        if (!child.folder) continue;
+        const bool last = i + 1 == entry.children.size();
+        out.push_back(indent + (last ? d.corner : d.tee) + child.name);
+        windows_tree(child, indent + (last ? "    " : d.bar), d, out);
+    }
+}
+
+void linux_tree(const Entry& entry, const std::string& indent, const Drawing& d, std::vector<std::string>& out) {
+    for (size_t i = 0; i < entry.children.size(); ++i) {
+        const Entry& child = entry.children[i];
+        const bool last = i + 1 == entry.children.size();
+        out.push_back(indent + (last ? d.corner : d.tee) + child.name);
+        if (child.folder) linux_tree(child, indent + (last ? "    " : d.bar), d, out);
+    }
+}
+
+void find_list(const Entry& entry, const std::string& at, std::vector<std::string>& out) {
+    for (const Entry& child : entry.children) {
+        out.push_back(at + "/" + child.name);
+        if (child.folder) find_list(child, at + "/" + child.name, out);
+    }
+}
+
+void ls_list(const Entry& entry, const std::string& at, std::vector<std::string>& out) {
+    out.push_back(at + ":");
+    for (const Entry& child : entry.children) out.push_back(child.name);
+    for (const Entry& child : entry.children) {
+        if (!child.folder) continue;
+        out.emplace_back();
+        ls_list(child, at + "/" + child.name, out);
+    }
+}
+
+TEST_F(ListingsTest, AFolderCapturedAndWrittenInEveryShapeGivesTheSameHits) {
+    fs::create_directories("media/Qfoto/Qvecchie/Qvuota");
+    fs::create_directories("media/Q musica");
+    for (const char* file : {"media/q1.txt", "media/Qfoto/citt\u00E0 q.jpg", "media/Qfoto/Qvecchie/q 2019.jpg",
+                             "media/Q musica/-q.mp3", "media/Q musica/q+.mp3"}) {
+        write_file(file, "");
+    }
+    fs::create_directory("catalogue");
+    const std::string catalogue = folder + "/catalogue";
+    ASSERT_TRUE(drive_c_create());
+    prepare_archive_writing(catalogue);
+    fs::current_path("media");
+    const bool captured = capture_archive("own.txt", catalogue).ok();
+    const Entry tree = walk(".");
+    fs::current_path("..");
+    drive_c_remove();
+    ASSERT_TRUE(captured);
+    const Found own = search("catalogue/own.txt", "q");
+    ASSERT_EQ(own.count, 9);
+
+    const Drawing ascii{"|   ", "+---", "\\---"};
+    const Drawing boxes{"\u2502   ", "\u251C\u2500\u2500\u2500", "\u2514\u2500\u2500\u2500"};
+    const Drawing linux{"\u2502\u00A0\u00A0 ", "\u251C\u2500\u2500 ", "\u2514\u2500\u2500 "};
+    std::vector<std::pair<const char*, std::vector<std::string>>> shapes = {
+        {"tree /f /a", {"Folder PATH listing", "Volume serial number is 1234-5678", "C:."}},
+        {"tree /f", {"C:."}},
+        {"Linux tree", {"."}},
+        {"find .", {"."}},
+        {"ls -R", {}}};
+    windows_tree(tree, "", ascii, shapes[0].second);
+    windows_tree(tree, "", boxes, shapes[1].second);
+    linux_tree(tree, "", linux, shapes[2].second);
+    shapes[2].second.insert(shapes[2].second.end(), {"", "3 directories, 5 files"});
+    find_list(tree, ".", shapes[3].second);
+    ls_list(tree, ".", shapes[4].second);
+    for (const auto& [what, lines] : shapes) {
+        for (const Encoding& encoding : ENCODINGS) {
+            write_file("a.txt", encoded(joined(lines, "\r\n"), encoding.encoding, encoding.bom));
+            const Found found = search("a.txt", "q");
+            const std::string where = std::string(what) + ", " + encoding.what;
+            EXPECT_EQ(found.paths, own.paths) << where;
+            // ls -R names every folder twice: in its parent, and as a header.
+            if (std::string(what) != "ls -R") {
+                EXPECT_EQ(found.count, own.count) << where;
+            }
+        }
     }
 }
 

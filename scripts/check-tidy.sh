@@ -9,7 +9,7 @@ build=${1:-build}
 command -v run-clang-tidy >/dev/null || bash scripts/install-deps.sh
 [ -f "$build/compile_commands.json" ] || cmake -S . -B "$build" -G Ninja >/dev/null
 run-clang-tidy -p "$build" -j "${JOBS:-$(nproc)}" -quiet \
-    "^$PWD/(search|results|archives|browser|screen|shell|tests|bench)/" >"$build/clang-tidy.log" 2>&1 || {
+    "^$PWD/(search|results|archives|browser|screen|shell|listings|tests|bench)/" >"$build/clang-tidy.log" 2>&1 || {
     grep -E -A3 '(warning|error): ' "$build/clang-tidy.log" || tail -n 40 "$build/clang-tidy.log"
     echo "clang-tidy: findings above (all of them in $build/clang-tidy.log)" >&2
     exit 1

@@ -10,6 +10,7 @@
 #include "screen/keys.h"
 #include "search/ombrev.h"
 #include "tests/console_fixture.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -33,6 +34,13 @@ Printed search_here(const std::string& word, bool count) {
     FILE* err = std::tmpfile();
     const int status = command_search(word, count, out, err);
     return Printed{status, read_all(out), read_all(err)};
+}
+
+// The paths that `--search WORD` prints, and a success.
+void expect_paths(const std::string& word, const std::string& expected) {
+    const Printed paths = search_here(word, false);
+    EXPECT_EQ(paths.status, 0) << word;
+    EXPECT_EQ(paths.out, expected) << word;
 }
 
 using CommandSearchTest = ConsoleTest;
@@ -66,14 +74,12 @@ TEST_F(CommandSearchTest, CountsAreTheSearchScreensAndPathsFollowTheHits) {
         EXPECT_EQ(counts.status, list_res.empty() ? 1 : 0) << word;
         EXPECT_EQ(counts.err, "");
     }
-    const Printed paths = search_here("help", false);
-    EXPECT_EQ(paths.status, 0);
-    EXPECT_EQ(paths.out,
-              "A\thelp\n"
-              "A\tz/HELP.TXT\n"
-              "b disco\tHelp Me.txt\n"
-              "b disco\tCittà/help-città.doc\n"
-              "c\thelp\n");
+    expect_paths("help",
+                 "A\thelp\n"
+                 "A\tz/HELP.TXT\n"
+                 "b disco\tHelp Me.txt\n"
+                 "b disco\tCittà/help-città.doc\n"
+                 "c\thelp\n");
 }
 
 TEST_F(CommandSearchTest, KeywordsTheViewerCouldNotTypeAreRefused) {
@@ -111,19 +117,10 @@ TEST_F(CommandSearchTest, ListingsMadeElsewhereGiveTheirPaths) {
         "Citt\xC3\xA0\r\n        Help.txt\r\n";
     std::string utf16 = "\xFF\xFE";
     for (size_t at = 0; at < powershell_text.size();) {
-        const auto lead = static_cast<unsigned char>(powershell_text[at]);
-        char32_t code = lead;
-        size_t length = 1;
-        if (lead >= 0xE0) {
-            code = (lead & 0x0F) << 12 | (powershell_text[at + 1] & 0x3F) << 6 | (powershell_text[at + 2] & 0x3F);
-            length = 3;
-        } else if (lead >= 0xC0) {
-            code = (lead & 0x1F) << 6 | (powershell_text[at + 1] & 0x3F);
-            length = 2;
-        }
-        utf16 += static_cast<char>(code & 0xFF);
-        utf16 += static_cast<char>(code >> 8);
-        at += length;
+        const Utf8Char c = decode_utf8(std::string_view(powershell_text).substr(at));
+        utf16 += static_cast<char>(c.code & 0xFF);
+        utf16 += static_cast<char>(c.code >> 8);
+        at += c.length;
     }
     write_file("ps.txt", utf16);
     write_file("linux.txt",
@@ -131,13 +128,11 @@ TEST_F(CommandSearchTest, ListingsMadeElsewhereGiveTheirPaths) {
                "\xE2\x94\x82   \xE2\x94\x94\xE2\x94\x80\xE2\x94\x80 help.txt\n"
                "\xE2\x94\x94\xE2\x94\x80\xE2\x94\x80 helpdesk -> /srv\n\n2 directories, 1 file\n");
     write_file("trovati.txt", ".\n./Help\n./Help/uno.txt\n./Help/help.txt\n");
-    const Printed paths = search_here("help", false);
-    EXPECT_EQ(paths.status, 0);
-    EXPECT_EQ(paths.out,
-              "linux\tCittà/help.txt\n"
-              "linux\thelpdesk\n"
-              "ps\tCittà/Help.txt\n"
-              "trovati\tHelp\n"
-              "trovati\tHelp/help.txt\n");
+    expect_paths("help",
+                 "linux\tCittà/help.txt\n"
+                 "linux\thelpdesk\n"
+                 "ps\tCittà/Help.txt\n"
+                 "trovati\tHelp\n"
+                 "trovati\tHelp/help.txt\n");
     EXPECT_EQ(search_here("città", true).out, "linux\t1\nps\t1\n");
 }

@@ -17,11 +17,7 @@
 #include "screen/win.h"
 #include "text/cp850.h"
 
-std::string progpath;
-
 namespace {
-
-constexpr int CHOSEN_FOLDER = '.';
 
 // The OK button is a picture only: its face, and its shadow one column to
 // the right and half a row down.
@@ -94,16 +90,19 @@ bool read_name(std::string& name) {
 // folder is set back to it however the creation ends.
 class CatalogueFolder {
 public:
-    CatalogueFolder() {
+    explicit CatalogueFolder(std::string& progpath) : progpath_(progpath) {
         const std::unique_ptr<char, void (*)(void*)> cwd(getcwd(nullptr, 0), std::free);
-        progpath = cwd ? cwd.get() : "";
+        progpath_ = cwd ? cwd.get() : "";
     }
     ~CatalogueFolder() {
         // A folder that has gone meanwhile leaves nothing to go back to.
-        if (progpath.empty() || chdir(progpath.c_str()) != 0) return;
+        if (progpath_.empty() || chdir(progpath_.c_str()) != 0) return;
     }
     CatalogueFolder(const CatalogueFolder&) = delete;
     CatalogueFolder& operator=(const CatalogueFolder&) = delete;
+
+private:
+    std::string& progpath_;
 };
 
 void report(int column, const char* message) {
@@ -150,7 +149,7 @@ void report_failure(const CaptureFailure& failure) {
 
 // Captures the current folder's tree and saves it under the file name in
 // the catalogue folder, and tells how it ended.
-void capture_and_save(const std::string& file_name) {
+void capture_and_save(const std::string& file_name, const std::string& progpath) {
     const Result<CaptureReport, CaptureFailure> captured = capture_archive(file_name, progpath);
     if (!captured.ok()) {
         report_failure(captured.why());
@@ -165,14 +164,15 @@ void capture_and_save(const std::string& file_name) {
 
 }   // namespace
 
-void nuovo_archivio() {
+void nuovo_archivio(Creation& creation) {
     information_screen();
-    const CatalogueFolder catalogue;
+    const CatalogueFolder catalogue(creation.progpath);
     std::string filter = "*";
-    if (browse(filter) != CHOSEN_FOLDER) return;
+    creation.chosen = browse(filter);
+    if (creation.chosen.end != BrowseEnd::folder) return;
 
     draw_name_screen();
     std::string name;
     if (!read_name(name)) return;
-    capture_and_save(shown_file_name(name));
+    capture_and_save(shown_file_name(name), creation.progpath);
 }

@@ -14,8 +14,6 @@
 #include "shell/shell.h"
 #include "text/cp850.h"
 
-std::string strgen;
-
 namespace {
 
 constexpr int PAGE_ROWS = 19;
@@ -61,10 +59,10 @@ void colore_field(const std::string& text, int field, int attribute) {
     colore(shown.c_str(), attribute);
 }
 
-std::string directory_text() {
+std::string current_folder() {
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::current_path(error);
-    return error ? std::string() : utf8_to_cp850(folder.string());
+    return error ? std::string() : folder.string();
 }
 
 // A folder that cannot be entered leaves the current folder as it is.
@@ -96,7 +94,7 @@ void draw_frame(const Browser& browser) {
     tabella(0);
     draw_label();
     gotoxy(12, 2);
-    colore_field(directory_text(), DIRECTORY_FIELD, BROWSER_FOLDER);
+    colore_field(utf8_to_cp850(current_folder()), DIRECTORY_FIELD, BROWSER_FOLDER);
     draw_page_text(browser);
 }
 
@@ -179,7 +177,6 @@ bool enter(Browser& browser, std::string&) {
     if (browser.cursor >= browser.count()) return false;
     const std::string& entry = browser.entries[static_cast<size_t>(browser.cursor)];
     if (!is_folder(entry)) {
-        strgen = entry;
         cprintf("%s", shell_system("del c:/dir.txt").messages.c_str());
         return true;
     }
@@ -254,7 +251,7 @@ const KeyCommand* command_for(int key) {
 
 }   // namespace
 
-int browse(std::string& filter) {
+Browsed browse(std::string& filter) {
     Browser browser;
     for (;;) {
         const bool listed = list_entries(browser.mode, browser.entries);
@@ -265,11 +262,10 @@ int browse(std::string& filter) {
             cprintf("Impossibile creare l'elenco della cartella");
         }
         const int key = page_keys(browser);
-        if (key == keycode::esc) {
-            strgen.clear();
-            return 0;
+        if (key == keycode::esc) return Browsed{};
+        if (key == KEY_CHOOSE_FOLDER) return Browsed{BrowseEnd::folder, utf8_to_cp850(current_folder())};
+        if (command_for(key)->run(browser, filter)) {
+            return Browsed{BrowseEnd::file, browser.entries[static_cast<size_t>(browser.cursor)]};
         }
-        if (key == KEY_CHOOSE_FOLDER) return KEY_CHOOSE_FOLDER;
-        if (command_for(key)->run(browser, filter)) return keycode::enter;
     }
 }

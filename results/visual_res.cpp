@@ -35,8 +35,8 @@ void draw_viewer_screen() {
 // end, so that no part of a longer name shown before stays behind, and cut
 // there, so that a long name neither runs under the number nor wraps onto
 // the rule; each byte of it shows as its glyph and none moves the cursor.
-void draw_medium_header(int index, int last) {
-    std::string field = "Voce trovata in " + list_res[index].supporto + "  ";
+void draw_medium_header(const Elemento& medium, int index, int last) {
+    std::string field = "Voce trovata in " + medium.supporto + "  ";
     field.resize(NAME_FIELD_WIDTH, ' ');
     gotoxy(23, 5);
     cputs_glyphs(field);
@@ -62,9 +62,9 @@ int next_medium(int index, int key, int last) {
 
 }   // namespace
 
-int visual_res(int last) {
+ViewerEnd visual_res(const ResultList& list_res, int last) {
     // counter keeps to the list; an index outside it has nothing to show.
-    if (last < 0 || last >= static_cast<int>(list_res.size())) return 0;
+    if (last < 0 || last >= static_cast<int>(list_res.size())) return ViewerEnd::empty;
     draw_viewer_screen();
     int index = last;
     // The view chosen with 'p' and the sub-page shown are kept when the
@@ -73,7 +73,7 @@ int visual_res(int last) {
     size_t page = 0;
     PathView path_view(list_res.size());
     for (;;) {
-        draw_medium_header(index, last);
+        draw_medium_header(list_res[static_cast<size_t>(index)], index, last);
         const auto medium = static_cast<size_t>(index);
         const int key = paths ? path_view.print(medium, list_res[medium], page) : list_res[medium].print(3, 10, page);
         blank_page();
@@ -84,6 +84,7 @@ int visual_res(int last) {
             page = 0;
         }
         index = next_medium(index, key, last);
-        if (key == keycode::esc || key == keycode::enter) return key;
+        if (key == keycode::esc) return ViewerEnd::left;
+        if (key == keycode::enter) return ViewerEnd::new_search;
     }
 }

@@ -16,6 +16,7 @@
 #include "screen/screen_draw.h"
 #include "screen/win.h"
 #include "text/cp850.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -65,15 +66,28 @@ void draw_name_field(const std::string& name) {
     colore(shown_file_name(name).c_str(), FIELD);
 }
 
+enum class NameKey { leave, done, erase };
+
+// The keys of the name field that do more than type a character.
+struct NameKeyEntry {
+    int key;
+    NameKey does;
+};
+constexpr NameKeyEntry NAME_KEYS[] = {
+    {keycode::esc, NameKey::leave},
+    {keycode::enter, NameKey::done},
+    {keycode::backspace, NameKey::erase},
+};
+
 // Reads the name key by key. False after Esc; after Enter the name holds
 // what was typed, possibly nothing.
 bool read_name(std::string& name) {
     for (;;) {
         const int key = cgetch();
-        if (key == keycode::esc) return false;
-        if (key == keycode::enter) return true;
+        const NameKeyEntry* entry = key_entry(NAME_KEYS, key);
+        if (entry && entry->does != NameKey::erase) return entry->does == NameKey::done;
         const char ch = static_cast<char>(key);
-        if (key == keycode::backspace) {
+        if (entry) {
             if (!name.empty()) name.pop_back();
         } else if (check_char(ch)) {
             if (name.size() < NAME_LENGTH) {
@@ -117,9 +131,7 @@ void tell_unreadable(int folders) {
     if (folders == 0) return;
     win(68, 7, WINDOW, "");
     gotoxy(8, 11);
-    colore(folders == 1 ? "1 cartella non leggibile: nell'archivio risulta vuota"
-                        : (std::to_string(folders) + " cartelle non leggibili: nell'archivio risultano vuote").c_str(),
-           WINDOW);
+    colore(folders == 1 ? ONE_UNREADABLE_FOLDER : (std::to_string(folders) + UNREADABLE_FOLDERS).c_str(), WINDOW);
     draw_ok_button(13);
     cgetch();
 }
@@ -133,16 +145,16 @@ void report_failure(const CaptureFailure& failure) {
     show_messages(failure.messages);
     switch (failure.why) {
     case ArchiveFailure::no_capture:
-        report(27, "Impossibile aprire il file");
+        report(27, CANNOT_OPEN_FILE);
         return;
     case ArchiveFailure::no_archive:
-        report(27, "Impossibile creare il file");
+        report(27, CANNOT_CREATE_FILE);
         return;
     case ArchiveFailure::no_first_line:
-        report(29, "Errore numero di righe 1");
+        report(29, LINE_COUNT_ERROR_1);
         return;
     case ArchiveFailure::no_second_line:
-        report(29, "Errore numero di righe 2");
+        report(29, LINE_COUNT_ERROR_2);
         return;
     }
 }
@@ -157,7 +169,7 @@ void capture_and_save(const std::string& file_name, const std::string& progpath)
     }
     show_messages(captured.value().messages);
     gotoxy(27, 22);
-    colore("Tree creato con successo!", SUCCESS);
+    colore(TREE_CREATED, SUCCESS);
     tell_unreadable(captured.value().unreadable_folders);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }

@@ -13,6 +13,7 @@
 #include "screen/screen_draw.h"
 #include "shell/shell.h"
 #include "text/cp850.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ void erase_glyph(const Browser& browser) {
 }
 
 // The arrows and page keys act only when there are two entries or more.
-void move(Browser& browser, int key) {
+void move_cursor_or_page(Browser& browser, int key) {
     if (browser.count() < 2) return;
     switch (key) {
     case keycode::down:
@@ -160,7 +161,7 @@ int page_keys(Browser& browser) {
         draw_page(browser);
         const int key = cgetch();
         if (key == keycode::esc || key == KEY_CHOOSE_FOLDER) return key;
-        move(browser, key);
+        move_cursor_or_page(browser, key);
         correct_page_start(browser);
         if (key == keycode::page_down || key == keycode::page_up) {
             browser.cursor = browser.page_start;
@@ -243,11 +244,7 @@ constexpr KeyCommand COMMANDS[] = {
     {KEY_HELP, show_help},   {KEY_LONG_NAMES, switch_names}, {KEY_RELIST, relist},
 };
 
-const KeyCommand* command_for(int key) {
-    const auto* found = std::find_if(std::begin(COMMANDS), std::end(COMMANDS),
-                                     [key](const KeyCommand& command) { return command.key == key; });
-    return found == std::end(COMMANDS) ? nullptr : found;
-}
+const KeyCommand* command_for(int key) { return key_entry(COMMANDS, key); }
 
 }   // namespace
 
@@ -259,7 +256,7 @@ Browsed browse(std::string& filter) {
         draw_hints();
         if (!listed) {
             gotoxy(3, FIRST_ROW);
-            cprintf("Impossibile creare l'elenco della cartella");
+            cprintf("%s", CANNOT_LIST_FOLDER);
         }
         const int key = page_keys(browser);
         if (key == keycode::esc) return Browsed{};

@@ -52,11 +52,26 @@ void blank_page() {
     }
 }
 
+enum class ViewerKey { previous_medium, next_medium, switch_view, new_search, leave };
+
 // Page Up leads to the next medium, Page Down to the previous one; both
-// stop at the ends of the list.
-int next_medium(int index, int key, int last) {
-    if (key == keycode::page_down) --index;
-    if (key == keycode::page_up) ++index;
+// stop at the ends of the list. 'p' switches between the entries and their
+// paths. The keys arrive past their extended-key prefix.
+struct ViewerKeyEntry {
+    int key;
+    ViewerKey does;
+};
+constexpr ViewerKeyEntry VIEWER_KEYS[] = {
+    {keycode::page_down, ViewerKey::previous_medium},
+    {keycode::page_up, ViewerKey::next_medium},
+    {KEY_PATHS, ViewerKey::switch_view},
+    {keycode::enter, ViewerKey::new_search},
+    {keycode::esc, ViewerKey::leave},
+};
+
+int next_medium(int index, const ViewerKeyEntry* entry, int last) {
+    if (entry && entry->does == ViewerKey::previous_medium) --index;
+    if (entry && entry->does == ViewerKey::next_medium) ++index;
     return std::clamp(index, 0, last);
 }
 
@@ -77,14 +92,15 @@ ViewerEnd visual_res(const ResultList& list_res, int last) {
         const auto medium = static_cast<size_t>(index);
         const int key = paths ? path_view.print(medium, list_res[medium], page) : list_res[medium].print(3, 10, page);
         blank_page();
-        if (key == KEY_PATHS) {
+        const ViewerKeyEntry* entry = key_entry(VIEWER_KEYS, key);
+        if (entry && entry->does == ViewerKey::switch_view) {
             paths = !paths;
             draw_heading(paths);
         } else {
             page = 0;
         }
-        index = next_medium(index, key, last);
-        if (key == keycode::esc) return ViewerEnd::left;
-        if (key == keycode::enter) return ViewerEnd::new_search;
+        index = next_medium(index, entry, last);
+        if (entry && entry->does == ViewerKey::leave) return ViewerEnd::left;
+        if (entry && entry->does == ViewerKey::new_search) return ViewerEnd::new_search;
     }
 }

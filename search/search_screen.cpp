@@ -13,6 +13,7 @@
 #include "shell/dir_listing.h"
 #include "shell/drive_c.h"
 #include "shell/shell.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ std::string scan_archives(std::vector<ListedArchive> archives, const std::string
         if (!found.scan.opened) {
             // Where the progress line leaves the cursor; the next archive is
             // opened only after a key.
-            cprintf("Impossibile aprire il file");
+            cprintf("%s", CANNOT_OPEN_FILE);
             cgetch();
             continue;
         }
@@ -190,7 +191,7 @@ std::string run_search(const std::string& keyword, ResultList& list_res) {
         // Shown where the progress line would stand, as an archive's failure
         // is; a listing that could not be written whole is never scanned.
         gotoxy(3, 5);
-        cprintf("%s", reply.written ? "Impossibile aprire il file" : "Impossibile creare l'elenco degli archivi");
+        cprintf("%s", reply.written ? CANNOT_OPEN_FILE : CANNOT_LIST_ARCHIVES);
         cgetch();
         return keyword;
     }

@@ -8,16 +8,9 @@
 #include "search/ombrev.h"
 #include "shell/drive_c.h"
 #include "tests/console_fixture.h"
+#include "tests/engine/engine_test.h"
 
 namespace {
-
-std::string crlf(std::initializer_list<std::string> lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
-}
-
-const std::string MEDIUM = crlf({"D:.", "+---Musica", "|       Concerto - Help.mp3", "|       help.txt", "\\---Foto"});
 
 constexpr int ENTER = 13;
 constexpr int ESC = 27;

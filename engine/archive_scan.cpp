@@ -1,7 +1,6 @@
 #include "engine/archive_scan.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace {

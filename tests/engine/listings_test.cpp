@@ -182,9 +182,7 @@ TEST(ListingEncodingTable, ToldFromTheFirstBytes) {
     };
     const std::vector<Case> cases = {
         {"\xFF\xFE", ListingEncoding::utf16le, 2},
-        {"\xFE\xFF"
-         "\0a",
-         ListingEncoding::utf16be, 2},
+        {std::string("\xFE\xFF\0a", 4), ListingEncoding::utf16be, 2},
         {"\xEF\xBB\xBF", ListingEncoding::utf8, 3},
         {"plain ASCII\r\n", ListingEncoding::cp850, 0},
         {"", ListingEncoding::cp850, 0},

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "cli/output_filter.h"
 #include "engine/archive_writer.h"
 #include "engine/capture_archive.h"
 #include "engine/count_file.h"
@@ -113,7 +114,7 @@ int command_archive(const std::string& name, const std::string& folder, FILE* ou
     }
     prepare_archive_writing(catalogue);
     if (chdir(folder.c_str()) != 0) {
-        std::fprintf(err, "ombrev: cannot enter %s: %s\n", folder.c_str(), std::strerror(errno));
+        std::fprintf(err, "ombrev: cannot enter %s: %s\n", shown_safely(folder).c_str(), std::strerror(errno));
         drive_c_remove();
         return 2;
     }

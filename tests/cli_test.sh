@@ -60,6 +60,28 @@ expect 2 "" "^ombrev: option --count goes with --search; see ombrev --help\$" --
 "$binary" -C "$work/search" --search help 2>"$work/err" | head -1 >"$work/out"
 [ "$(cat "$work/out")" = "disco 1	Città/Help-me.txt" ] && [ ! -s "$work/err" ] ||
     { echo "FAIL: --search into a closed pipe: $(cat "$work/out") / $(cat "$work/err")" >&2; failures=$((failures + 1)); }
+# Nothing from an archive reaches the terminal as a control byte, nor splits
+# a record: an escape sequence (a title, a clear screen) and a TAB in a name
+# come out as '?'. With -0 the records end with NUL and, to a pipe, the
+# names go as they are (but a NUL).
+mkdir "$work/hostile"
+printf '.\r\n|   innocuo.jpg\033]2;titolo\007\033[2J\r\n|   innocuo\tdue.jpg\r\n' >"$work/hostile/disco.txt"
+expect 0 "^disco	innocuo\.jpg\?\]2;titolo\?\?\[2J\$" "" -C "$work/hostile" --search innocuo
+expect 0 "^disco	innocuo\?due\.jpg\$" "" -C "$work/hostile" --search innocuo
+[ "$(tr -d '\t\n[:print:]' <"$work/out" | wc -c)" -eq 0 ] ||
+    { echo "FAIL: control bytes in --search's output: $(od -c "$work/out")" >&2; failures=$((failures + 1)); }
+"$binary" -C "$work/hostile" --search innocuo -0 >"$work/out" 2>"$work/err"
+printf 'disco\tinnocuo.jpg\033]2;titolo\007\033[2J\0disco\tinnocuo\tdue.jpg\0' >"$work/want"
+cmp -s "$work/out" "$work/want" && [ ! -s "$work/err" ] ||
+    { echo "FAIL: --search -0: $(od -c "$work/out")" >&2; failures=$((failures + 1)); }
+"$binary" -C "$work/hostile" --search innocuo --count --null >"$work/out" 2>"$work/err"
+printf 'disco\t2\0' | cmp -s - "$work/out" || { echo "FAIL: --count --null: $(od -c "$work/out")" >&2; failures=$((failures + 1)); }
+expect 2 "" "^ombrev: option --null goes with --search; see ombrev --help\$" -0
+expect 2 "" "^ombrev: cannot use '' as the catalogue folder: the name is empty" -C ''
+expect 2 "" "^ombrev: cannot use '' as the catalogue folder: the name is empty" --catalogue= --search help
+# A keyword that code page 850 cannot hold whole is refused, not shortened.
+expect 2 "" "^ombrev: the keyword holds a character that code page 850 lacks" -C "$work/search" --search $'help\xe2\x82\xac'
+expect 2 "" "^ombrev: the keyword holds a character that code page 850 lacks" -C "$work/search" --search $'\xc1\x81pple'
 # --archive: a folder's tree into the catalogue (the folder named from where
 # the command runs), found by the next search; the menu's name rules; an
 # archive whose owner has no write bit is refused and kept; a closed pipe.
@@ -83,6 +105,12 @@ cmp -s catalogue/disco.txt "$work/before" || { echo "FAIL: the read-only archive
 [ -s catalogue/piped.txt ] && [ ! -s "$work/err" ] ||
     { echo "FAIL: --archive into a closed pipe: $(cat "$work/err")" >&2; failures=$((failures + 1)); }
 [ "$(ls -A catalogue)" = "$(printf 'disco.txt\npiped.txt')" ] || { echo "FAIL: leftovers: $(ls -A catalogue)" >&2; failures=$((failures + 1)); }
+# An overlong UTF-8 name is no "Apple": each of its two bad bytes reads '?'.
+mkdir -p "$work/overlong/catalogue" "$work/overlong/Dati"
+touch "$work/overlong/Dati/"$'\xc1\x81pple.mp3'
+expect 0 "^disco\.txt: " "" -C "$work/overlong/catalogue" --archive disco "$work/overlong/Dati"
+expect 1 "" "" -C "$work/overlong/catalogue" --search Apple
+expect 0 "^disco	\?\?pple\.mp3\$" "" -C "$work/overlong/catalogue" --search pple
 cd / || exit 1
 # The usage text fits a terminal of 80 columns.
 "$binary" --help | awk 'length > 79 { exit 1 }' || { echo "FAIL: a --help line is wider than 79" >&2; failures=$((failures + 1)); }

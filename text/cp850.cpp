@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "text/utf8.h"
+
 namespace {
 
 // Unicode for the bytes 0x00 to 0x7F that are not plain ASCII glyphs.
@@ -44,44 +46,6 @@ void append_utf8(std::string& out, char32_t ch) {
     }
 }
 
-// Decodes one UTF-8 character at text[i], advancing i; a malformed sequence
-// yields U+FFFD and consumes one byte.
-char32_t next_utf8(std::string_view text, size_t& i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int extra = 0;
-    char32_t ch = 0;
-    if (lead < 0x80) {
-        ++i;
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        ch = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        ch = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        ch = lead & 0x07;
-    } else {
-        ++i;
-        return 0xFFFD;
-    }
-    if (i + extra >= text.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    for (int k = 1; k <= extra; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        ch = (ch << 6) | (next & 0x3F);
-    }
-    i += extra + 1;
-    return ch;
-}
-
 }   // namespace
 
 char32_t cp850_to_unicode(unsigned char byte) {
@@ -118,7 +82,9 @@ std::string from_utf8(std::string_view text, char missing) {
     out.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
-        const char32_t ch = next_utf8(text, i);
+        const Utf8Char decoded = utf8_decode(text.data() + i, text.data() + text.size());
+        i += decoded.used;
+        const char32_t ch = decoded.valid ? decoded.code : 0xFFFD;
         if (ch < 0x80) {
             out += static_cast<char>(ch);
             continue;

@@ -26,13 +26,8 @@ namespace {
 Result<std::string, std::string> archive_name(const std::string& argument) {
     using Name = Result<std::string, std::string>;
     const std::string name = typed_to_cp850(argument);
-    bool typable = name == utf8_to_cp850(argument);   // no character left out
-    for (char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || !check_char(c)) typable = false;
-    }
     if (argument.empty()) return Name::failed("the archive's name is empty");
-    if (!typable) {
+    if (!typable_in_name(argument)) {
         return Name::failed(
             "the archive's name may not hold a blank, a control character, a character that code page 850 "
             "lacks, nor any of \\ / * : ? < > \" | .");

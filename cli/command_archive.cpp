@@ -103,8 +103,8 @@ int command_archive(const std::string& name, const std::string& folder, FILE* ou
         return 2;
     }
     const std::string catalogue = cwd.get();
-    if (!drive_c_create()) {
-        std::fprintf(err, "ombrev: no temporary folder can be made in $TMPDIR nor in /tmp\n");
+    if (const Result<Done, std::string> made = drive_c_create(); !made.ok()) {
+        std::fprintf(err, "ombrev: %s\n", shown_safely(made.why()).c_str());
         return 2;
     }
     prepare_archive_writing(catalogue);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "cli/output_filter.h"
 #include "engine/archive_writer.h"
 #include "screen/terminal.h"
 #include "search/ombrev.h"
@@ -27,8 +28,8 @@ int main(int argc, char* argv[]) {
     const int early_status = command_line_start(argc, argv, stdout, stderr);
     if (early_status >= 0) return early_status;
     use_utf8_locale();
-    if (!drive_c_create()) {
-        std::fprintf(stderr, "ombrev: no temporary folder can be made in $TMPDIR nor in /tmp\n");
+    if (const Result<Done, std::string> made = drive_c_create(); !made.ok()) {
+        std::fprintf(stderr, "ombrev: %s\n", shown_safely(made.why()).c_str());
         return 2;
     }
     prepare_archive_writing(".");

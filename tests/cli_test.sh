@@ -96,6 +96,12 @@ expect 2 "" "may not hold a blank" -C catalogue --archive "a.b" Dati
 expect 2 "" "^ombrev: the archive's name is empty\$" -C catalogue --archive "" Dati
 expect 2 "" "^ombrev: cannot enter .*/nessuna: No such file or directory\$" -C catalogue --archive nuovo nessuna
 expect 2 "" "needs a name and a folder" -C catalogue --archive nuovo
+# A temporary folder that others may write without the sticky bit is refused.
+mkdir -m 777 "$work/open-tmp"
+TMPDIR="$work/open-tmp" expect 2 "" "^ombrev: the temporary folder $work/open-tmp can be changed by other users" \
+    -C catalogue --archive aperto Dati
+[ -z "$(ls -A "$work/open-tmp")" ] && [ ! -e catalogue/aperto.txt ] ||
+    { echo "FAIL: written with an open temporary folder" >&2; failures=$((failures + 1)); }
 cp catalogue/disco.txt "$work/before"
 chmod 444 catalogue/disco.txt
 touch Dati/nuovo.mp3

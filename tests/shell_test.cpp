@@ -80,7 +80,7 @@ TEST(DriveC, KilledRunsFoldersGoLiveOnesStay) {
     const int living = open((base / "ombrev-c-living").c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_EQ(flock(living, LOCK_EX), 0);
 
-    ASSERT_TRUE(drive_c_create());
+    ASSERT_TRUE(drive_c_create().ok());
     EXPECT_EQ(fs::path(drive_c_folder()).parent_path(), base);
     EXPECT_FALSE(fs::exists(base / "ombrev-c-killed"));
     EXPECT_TRUE(fs::exists(base / "ombrev-c-living" / "dir.txt"));
@@ -125,3 +125,53 @@ TEST_F(ShellTest, OnlyDriveCFilesAreWrittenOrDeleted) {
     EXPECT_TRUE(shell_run("dir", {"*.txt", "/b"}, "c:/dir.txt").written);
     EXPECT_EQ(commands.back(), "dir *.txt /b > c:/dir.txt");
 }
+
+namespace {
+
+// A temporary folder in which another user could move the private folder
+// aside and put a link in its place is refused, with the reason; the folder
+// of a run is made only where no one else can touch it.
+TEST(DriveC, ATemporaryFolderOthersCanChangeIsRefused) {
+    namespace fs = std::filesystem;
+    char base_pattern[] = "/tmp/ombrev-drive-XXXXXX";
+    ASSERT_NE(mkdtemp(base_pattern), nullptr);
+    const fs::path base = base_pattern;
+    const std::string saved_tmpdir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+    const struct {
+        const char* path;   // under the base
+        mode_t mode;
+        bool others_own;
+        bool taken;
+    } cases[] = {
+        {"open", 0777, false, false},   {"sticky", 01777, false, true},
+        {"private", 0700, false, true}, {"group", 0770, false, false},
+        {"theirs", 0755, true, false},  {"open-above/below", 0700, false, false},   // "open-above" is 0777
+    };
+    fs::create_directory(base / "open-above");
+    chmod((base / "open-above").c_str(), 0777);
+    for (const auto& c : cases) {
+        const fs::path folder = base / c.path;
+        fs::create_directory(folder);
+        ASSERT_EQ(chmod(folder.c_str(), c.mode), 0);
+        const uid_t owner = c.others_own ? geteuid() + 1 : geteuid();
+        ASSERT_EQ(chown(folder.c_str(), owner, owner), 0);
+        setenv("TMPDIR", folder.c_str(), 1);
+        const Result<Done, std::string> made = drive_c_create();
+        EXPECT_EQ(made.ok(), c.taken) << c.path;
+        if (made.ok()) {
+            EXPECT_EQ(fs::path(drive_c_folder()).parent_path(), folder) << c.path;
+            drive_c_remove();
+        } else {
+            EXPECT_NE(made.why().find("can be changed by other users"), std::string::npos) << made.why();
+        }
+        EXPECT_TRUE(fs::is_empty(folder)) << c.path;
+    }
+    if (saved_tmpdir.empty()) {
+        unsetenv("TMPDIR");
+    } else {
+        setenv("TMPDIR", saved_tmpdir.c_str(), 1);
+    }
+    fs::remove_all(base);
+}
+
+}   // namespace

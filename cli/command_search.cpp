@@ -100,6 +100,11 @@ int command_search(const std::string& word, SearchOutput how, FILE* out, FILE* e
             trouble = true;
             continue;
         }
+        if (!scan.read_whole) {   // what was found is only part of it
+            std::fprintf(err, "ombrev: %s: the archive changed during the search\n", shown_safely(name).c_str());
+            trouble = true;
+            continue;
+        }
         if (scan.count == 0) continue;
         found = true;
         if (how.count) {

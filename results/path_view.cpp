@@ -32,7 +32,7 @@ private:
 };
 
 const char* failure_text(HitPathsStatus status) {
-    return status == HitPathsStatus::changed ? "Archivio modificato: ripeti la ricerca" : "Impossibile aprire il file";
+    return status == HitPathsStatus::changed ? ARCHIVE_CHANGED : "Impossibile aprire il file";
 }
 
 }   // namespace
@@ -42,6 +42,8 @@ const HitPaths& PathView::paths_of(size_t index, const Elemento& medium) {
     if (!paths) {
         if (medium.places.archive.empty()) {
             paths = HitPaths{HitPathsStatus::unreadable, {}};
+        } else if (!medium.places.read_whole) {
+            paths = HitPaths{HitPathsStatus::changed, {}};
         } else {
             ProgressLine progress;
             paths = hit_paths(medium.places.archive, medium.places.offsets, medium.places.stamp, std::ref(progress));

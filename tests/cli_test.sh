@@ -82,6 +82,16 @@ expect 2 "" "^ombrev: cannot use '' as the catalogue folder: the name is empty" 
 # A keyword that code page 850 cannot hold whole is refused, not shortened.
 expect 2 "" "^ombrev: the keyword holds a character that code page 850 lacks" -C "$work/search" --search $'help\xe2\x82\xac'
 expect 2 "" "^ombrev: the keyword holds a character that code page 850 lacks" -C "$work/search" --search $'\xc1\x81pple'
+# An archive read short of the size it had at opening (here a kernel file,
+# which says 4096 bytes and holds fewer) is not taken as complete: it is
+# reported, the other archives are searched, and the status is 2.
+if [ -f /sys/devices/system/cpu/online ]; then
+    mkdir "$work/short"
+    printf '.\r\n|   0-1 voce\r\n' >"$work/short/a.txt"
+    ln -s /sys/devices/system/cpu/online "$work/short/b.txt"
+    expect 2 "^a	0-1 voce\$" "^ombrev: b\.txt: the archive changed during the search\$" -C "$work/short" --search 0-1
+    expect 2 "^a	1\$" "^ombrev: b\.txt: the archive changed during the search\$" -C "$work/short" --search 0-1 --count
+fi
 # --archive: a folder's tree into the catalogue (the folder named from where
 # the command runs), found by the next search; the menu's name rules; an
 # archive whose owner has no write bit is refused and kept; a closed pipe.

@@ -12,6 +12,8 @@
 #include "cli/command_archive.h"
 #include "cli/command_search.h"
 #include "cli/output_filter.h"
+#include "engine/archive_writer.h"
+#include "shell/drive_c.h"
 
 #ifndef OMBREV_VERSION
 #error "OMBREV_VERSION comes from the build: project(ombrev VERSION ...)"
@@ -195,6 +197,9 @@ int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
         }
     }
     if (line.action == CommandAction::search) {
+        // What killed runs left: a search makes nothing, but tidies up too.
+        prepare_archive_writing(".");
+        drive_c_sweep();
         return command_search(line.word, SearchOutput{line.count, line.null_ended}, out, err);
     }
     if (line.action == CommandAction::archive) return command_archive(line.name, line.folder, out, err);

@@ -8,6 +8,7 @@
 
 #include "cli/command_line.h"
 #include "cli/output_filter.h"
+#include "ending/ending.h"
 #include "engine/archive_writer.h"
 #include "screen/terminal.h"
 #include "search/ombrev.h"
@@ -25,6 +26,11 @@ void use_utf8_locale() {
 }   // namespace
 
 int main(int argc, char* argv[]) {
+    // Every mode ends the same way: the private folder and a partial archive
+    // are removed on every signal and failure, and out of memory is told.
+    install_ending_handlers();
+    at_abnormal_end(drive_c_remove);
+    at_abnormal_end(pending_archive_remove);
     const int early_status = command_line_start(argc, argv, stdout, stderr);
     if (early_status >= 0) return early_status;
     use_utf8_locale();
@@ -34,8 +40,6 @@ int main(int argc, char* argv[]) {
     }
     prepare_archive_writing(".");
     std::atexit(drive_c_remove);
-    terminal_at_signal(drive_c_remove);
-    terminal_at_signal(pending_archive_remove);
     std::string problem;
     if (!terminal_start(problem)) {
         std::fprintf(stderr, "ombrev: %s\n", problem.c_str());

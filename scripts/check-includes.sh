@@ -14,6 +14,8 @@ cd "$root" || exit 2
 # What each folder may include besides itself. The folders stand in layers,
 # lowest first:
 #   text      code page 850 and UTF-8, text and input files: the bottom.
+#   ending    how the process ends on a signal or a failure, in every mode:
+#             needs nothing else.
 #   shell     the command interpreter, carried out in-process; it hands its
 #             messages back to the caller and reaches no console.
 #   engine    the archive scan and the search run, the hits' paths, the
@@ -31,15 +33,16 @@ cd "$root" || exit 2
 #   main      the entry point: chooses the screen or a command-line mode.
 declare -A allowed=(
     [text]=""
+    [ending]=""
     [shell]="text"
     [engine]="text shell"
     [cli]="text shell engine"
-    [screen]="text"
+    [screen]="text ending"
     [results]="text shell engine screen"
     [browser]="text shell engine screen"
     [archives]="text shell engine screen browser results"
     [search]="text shell engine screen results browser archives"
-    [main]="text shell engine cli screen results browser archives search"
+    [main]="text ending shell engine cli screen results browser archives search"
 )
 
 # Folders that hold no part of the program.

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -113,14 +115,29 @@ bool make_folder(const std::string& base) {
     return false;
 }
 
+// The temporary folders to try, in order, as named and as real paths:
+// $TMPDIR's, then /tmp; those that are no folder are left out.
+std::vector<std::pair<std::string, std::string>> temporary_folders() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::vector<std::pair<std::string, std::string>> folders;
+    for (const std::string named : {tmp && *tmp ? tmp : "", "/tmp"}) {
+        std::string base = named.empty() ? named : real_folder(named);
+        if (!base.empty() && base.size() < sizeof folder_path - 64) folders.emplace_back(named, std::move(base));
+    }
+    return folders;
+}
+
 }   // namespace
+
+void drive_c_sweep() {
+    for (const auto& [named, base] : temporary_folders()) {
+        if (safe_from_others(base)) remove_abandoned_folders(base);
+    }
+}
 
 Result<Done, std::string> drive_c_create() {
     using Made = Result<Done, std::string>;
-    const char* tmp = std::getenv("TMPDIR");
-    for (const std::string named : {tmp && *tmp ? tmp : "", "/tmp"}) {
-        const std::string base = named.empty() ? named : real_folder(named);
-        if (base.empty() || base.size() >= sizeof folder_path - 64) continue;
+    for (const auto& [named, base] : temporary_folders()) {
         if (!safe_from_others(base)) {
             return Made::failed("the temporary folder " + named +
                                 " can be changed by other users (written by others without the sticky bit, or "

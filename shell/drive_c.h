@@ -16,6 +16,9 @@
 // Removes killed runs' folders, then makes the folder; tells why not when
 // the temporary folder may not be used or neither it nor /tmp can take it.
 Result<Done, std::string> drive_c_create();
+// Removes the folders of killed runs in the temporary folder (and /tmp)
+// without making one, for a run that needs none.
+void drive_c_sweep();
 // Removes the folder and the files in it. Safe to call from a signal handler.
 void drive_c_remove();
 // The folder itself, empty before drive_c_create.

@@ -127,6 +127,56 @@ touch "$work/overlong/Dati/"$'\xc1\x81pple.mp3'
 expect 0 "^disco\.txt: " "" -C "$work/overlong/catalogue" --archive disco "$work/overlong/Dati"
 expect 1 "" "" -C "$work/overlong/catalogue" --search Apple
 expect 0 "^disco	\?\?pple\.mp3\$" "" -C "$work/overlong/catalogue" --search pple
+# Running out of memory in a command-line mode ends as on the screen: a
+# message and status 2, no abort. (AddressSanitizer cannot run under a
+# memory limit.)
+if ! grep -q -a -m 1 __asan_init "$binary"; then
+    mkdir "$work/oom"
+    yes '|   tutto.txt' | head -c 16M >"$work/oom/a.txt"
+    (ulimit -v 40000 && exec "$binary" -C "$work/oom" --search tutto) >/dev/null 2>"$work/err"
+    status=$?
+    [ "$status" -eq 2 ] && [ "$(cat "$work/err")" = "ombrev: out of memory" ] ||
+        { echo "FAIL: out of memory in --search: status $status, $(head -c 300 "$work/err")" >&2; failures=$((failures + 1)); }
+    rm -r "$work/oom"
+fi
+
+# --archive ended by a signal in either phase (the capture in the private
+# folder, the copy into the catalogue) leaves nothing behind and ends by
+# that signal; after a run killed outright, a --search tidies up.
+mkdir -p "$work/int/catalogue" "$work/int/tmp" "$work/int/Dati"
+(cd "$work/int/Dati" && seq 1 40000 | sed 's/^/un_file_dal_nome_piuttosto_lungo_/' | xargs touch)
+# signal_in PATTERN SIGNAL: starts --archive and sends it the signal as soon
+# as a file matching the pattern exists; gives its exit status. Job control
+# keeps SIGINT and SIGQUIT as they are for the background program.
+set -m
+signal_in() {
+    local pid
+    TMPDIR="$work/int/tmp" "$binary" -C "$work/int/catalogue" --archive disco "$work/int/Dati" >/dev/null 2>&1 &
+    pid=$!
+    while kill -0 "$pid" 2>/dev/null; do
+        compgen -G "$1" >/dev/null && { kill "-$2" "$pid"; break; }
+    done
+    wait "$pid"
+}
+leftovers() { ls -A "$work/int/tmp" "$work/int/catalogue" | grep -v -e '^disco\.txt$' -e ':$' -e '^$'; }
+for phase in "$work/int/tmp/ombrev-c-*/temp.obv" "$work/int/catalogue/.disco.txt.*.tmp"; do
+    for signal in INT TERM HUP QUIT USR1 PIPE KILL; do
+        caught=false
+        for _ in 1 2 3 4 5 6 7 8 9 10; do
+            signal_in "$phase" "$signal" 2>/dev/null
+            [ $? -eq $((128 + $(kill -l "$signal"))) ] && { caught=true; break; }
+        done
+        $caught || { echo "FAIL: --archive never ended by SIG$signal in ${phase##*/}" >&2; failures=$((failures + 1)); }
+        if [ "$signal" = KILL ]; then
+            [ -n "$(leftovers)" ] || { echo "FAIL: nothing left to tidy by a killed run" >&2; failures=$((failures + 1)); }
+            TMPDIR="$work/int/tmp" "$binary" -C "$work/int/catalogue" --search nessuno
+        fi
+        [ -z "$(leftovers)" ] ||
+            { echo "FAIL: SIG$signal in ${phase##*/} left: $(leftovers)" >&2; failures=$((failures + 1)); }
+    done
+done
+set +m
+
 cd / || exit 1
 # The usage text fits a terminal of 80 columns.
 "$binary" --help | awk 'length > 79 { exit 1 }' || { echo "FAIL: a --help line is wider than 79" >&2; failures=$((failures + 1)); }

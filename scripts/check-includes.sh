@@ -82,6 +82,6 @@ for folder in "${!allowed[@]}"; do
 done
 
 if [ "$failed" -eq 0 ]; then
-    echo "include arrows: all allowed; text, shell, engine and cli reach no console code"
+    echo "include arrows: all allowed; text, ending, shell, engine and cli reach no console code"
 fi
 exit "$failed"

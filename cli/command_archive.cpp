@@ -130,5 +130,11 @@ int command_archive(const std::string& name, const std::string& folder, FILE* ou
     const std::string archive = cp850_to_utf8(file_name);
     const int lines = back ? CountFile(archive) : 0;
     std::fprintf(out, "%s: %d lines\n", archive.c_str(), lines);
-    return std::fflush(out) == 0 ? 0 : 2;
+    if (std::fflush(out) == 0 && !std::ferror(out)) return 0;
+    // The archive stands all the same: say so, unless the reader has gone.
+    if (errno != EPIPE) {
+        std::fprintf(err, "ombrev: %s was saved, but the report could not be written: %s\n", archive.c_str(),
+                     std::strerror(errno));
+    }
+    return 2;
 }

@@ -119,6 +119,15 @@ void install_ending_handlers() {
     std::set_terminate(end_on_terminate);
 }
 
+SignalsHeld::SignalsHeld() {
+    sigset_t held;
+    sigfillset(&held);
+    for (int fault : FAULT_SIGNALS) sigdelset(&held, fault);
+    pthread_sigmask(SIG_BLOCK, &held, &before_);
+}
+
+SignalsHeld::~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+
 void at_abnormal_end(void (*undo)()) {
     for (auto& slot : undos) {
         if (!slot) {

@@ -4,6 +4,7 @@
 // leaves something behind (a terminal taken over, a private folder, a
 // partial archive) tells what undoes it.
 #pragma once
+#include <csignal>
 
 // Installs the handlers, before anything else runs:
 // - HUP, INT, QUIT, TERM, USR1, USR2, ALRM, VTALRM, PROF, XCPU, SYS, PIPE
@@ -25,6 +26,19 @@ void at_abnormal_end(void (*undo)());
 // Installs a handler the way every handler of the program is installed:
 // every signal held while it runs.
 void on_signal(int signal_number, void (*handler)(int));
+
+// Holds off every signal but the faults while it lives, so that what an
+// abnormal end undoes and its record in memory change together.
+class SignalsHeld {
+public:
+    SignalsHeld();
+    ~SignalsHeld();
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t before_;
+};
 
 // Undoes everything and ends by the signal, as the handlers above do.
 [[noreturn]] void end_by_signal(int signal_number);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 
+#include "ending/ending.h"
 #include "engine/capture_archive.h"
 #include "text/cp850.h"
 
@@ -22,24 +23,6 @@ namespace {
 // this could not be opened anyway.
 char pending_path[4096];
 volatile std::sig_atomic_t pending = 0;
-
-// Holds off the signals that end the program while the temporary file and
-// its record in pending_path change together.
-class SignalsHeld {
-public:
-    SignalsHeld() {
-        sigset_t ends;
-        sigemptyset(&ends);
-        for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ends, signal_number);
-        sigprocmask(SIG_BLOCK, &ends, &before_);
-    }
-    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-private:
-    sigset_t before_;
-};
 
 constexpr int NAME_ATTEMPTS = 100;
 const mode_t NO_EARLIER_ARCHIVE = static_cast<mode_t>(-1);

@@ -34,14 +34,14 @@ cd "$root" || exit 2
 declare -A allowed=(
     [text]=""
     [ending]=""
-    [shell]="text"
-    [engine]="text shell"
-    [cli]="text shell engine"
+    [shell]="text ending"
+    [engine]="text ending shell"
+    [cli]="text ending shell engine"
     [screen]="text ending"
-    [results]="text shell engine screen"
-    [browser]="text shell engine screen"
-    [archives]="text shell engine screen browser results"
-    [search]="text shell engine screen results browser archives"
+    [results]="text ending shell engine screen"
+    [browser]="text ending shell engine screen"
+    [archives]="text ending shell engine screen browser results"
+    [search]="text ending shell engine screen results browser archives"
     [main]="text ending shell engine cli screen results browser archives search"
 )
 

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "ending/ending.h"
+
 namespace {
 
 constexpr const char* PREFIX = "ombrev-c-";
@@ -99,6 +101,7 @@ std::string real_folder(const std::string& path) {
 // only what it holds locked, so once the lock is ours a folder still there
 // is ours for good.
 bool make_folder(const std::string& base) {
+    const SignalsHeld held;   // no end between mkdtemp and the record of the folder
     for (int attempt = 0; attempt < 8; ++attempt) {
         std::string path = base + "/" + PREFIX + "XXXXXX";
         if (!mkdtemp(path.data())) return false;   // mkdtemp makes it 0700

@@ -117,6 +117,14 @@ chmod 444 catalogue/disco.txt
 touch Dati/nuovo.mp3
 expect 2 "" "^ombrev: disco\.txt: cannot create the archive" -C catalogue --archive disco Dati
 cmp -s catalogue/disco.txt "$work/before" || { echo "FAIL: the read-only archive was changed" >&2; failures=$((failures + 1)); }
+# A report that cannot be written: the archive is saved all the same, and
+# standard error says both.
+"$binary" -C catalogue --archive pieno Dati >/dev/full 2>"$work/err"
+status=$?
+[ "$status" -eq 2 ] && [ -s catalogue/pieno.txt ] &&
+    grep -qx "ombrev: pieno.txt was saved, but the report could not be written: No space left on device" "$work/err" ||
+    { echo "FAIL: --archive into a full device: status $status, $(cat "$work/err")" >&2; failures=$((failures + 1)); }
+rm -f catalogue/pieno.txt
 "$binary" -C catalogue --archive piped Dati 2>"$work/err" | true
 [ -s catalogue/piped.txt ] && [ ! -s "$work/err" ] ||
     { echo "FAIL: --archive into a closed pipe: $(cat "$work/err")" >&2; failures=$((failures + 1)); }

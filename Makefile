@@ -10,7 +10,7 @@
 # make check-deb            - builds the package and checks its contents
 # make cross-arm64-test     - cross-builds for arm64 and runs the unit tests
 #                             under qemu
-# make tsan-test            - the unit tests of the search's two threads under
+# make tsan-test            - the engine's unit tests (the search's two threads) under
 #                             ThreadSanitizer
 # make clang-build          - builds everything with clang, warnings as errors
 # make fuzz                 - builds the libFuzzer targets (clang) and runs
@@ -71,10 +71,10 @@ cross-arm64-test:
 	@$(call configure_and_build,build-arm64,-DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-aarch64.cmake -DOMBREV_TESTS_ONLY=ON -DOMBREV_GTEST_SOURCE=/usr/src/googletest)
 	@cd build-arm64 && ctest --output-on-failure -j $(JOBS)
 
-# The tests that run a search, and with it the thread that scans ahead,
-# under ThreadSanitizer (optimised, as it is meant to run). Each test runs in
-# a process of its own (ctest), so a test that forks does so from a single
-# thread.
+# The engine's tests (label engine: the scan, the search run and the thread
+# that scans ahead) under ThreadSanitizer, optimised, as they are meant to
+# run. Each test runs in a process of its own (ctest), so a test that forks
+# does so from a single thread.
 TSAN_LABEL := engine
 .PHONY: tsan-test
 tsan-test: $(DEPS_STAMP)

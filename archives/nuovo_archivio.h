@@ -2,11 +2,16 @@
 // medium; the folder's tree is captured and saved as NAME.txt in the
 // catalogue folder (the current folder when the creation starts).
 #pragma once
-#include <cstddef>
 #include <string>
 
-// The creation's saved folder.
-extern std::string progpath;
+#include "browser/browse.h"
+
+// What the creation keeps from one step to the next; the program's state
+// holds it.
+struct Creation {
+    std::string progpath;   // the catalogue folder, saved when the creation starts
+    Browsed chosen;         // how the browser ended, and its choice
+};
 
 // Runs the whole creation; the current folder is the same afterwards.
-void nuovo_archivio();
+void nuovo_archivio(Creation& creation);

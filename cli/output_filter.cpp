@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "text/utf8.h"
 
@@ -15,16 +16,15 @@ bool is_control(char32_t code) { return code < 0x20 || code == 0x7F || (code >= 
 std::string shown_safely(const std::string& utf8) {
     std::string shown;
     shown.reserve(utf8.size());
-    const char* at = utf8.data();
-    const char* const end = at + utf8.size();
-    while (at < end) {
-        const Utf8Char decoded = utf8_decode(at, end);
+    std::string_view rest = utf8;
+    while (!rest.empty()) {
+        const Utf8Char decoded = decode_utf8(rest);
         if (decoded.valid && !is_control(decoded.code)) {
-            shown.append(at, decoded.used);
+            shown.append(rest.substr(0, decoded.length));
         } else {
             shown += '?';
         }
-        at += decoded.used;
+        rest.remove_prefix(decoded.length);
     }
     return shown;
 }

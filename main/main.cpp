@@ -45,7 +45,8 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "ombrev: %s\n", problem.c_str());
         return 2;
     }
-    const int status = ombrev_main();
+    ProgramState state;
+    const int status = ombrev_main(state);
     terminal_stop();
     return status;
 }

@@ -18,10 +18,10 @@ public:
     // arrow turns to the next sub-page while segments remain. The cursor is
     // first moved to (x, y). Returns the key that ended the display, read
     // past its extended-key prefix.
-    int print(int x, int y);
+    int print(int x, int y) const;
     // The same from sub-page `page` (the last one when it has fewer), which
     // is on return the sub-page that was shown.
-    int print(int x, int y, size_t& page);
+    int print(int x, int y, size_t& page) const;
 
     int trovate = 0;
     std::string supporto;

@@ -7,6 +7,7 @@
 #include "screen/keys.h"
 #include "screen/palette.h"
 #include "screen/screen_draw.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -125,12 +126,12 @@ void draw_row_text(std::string_view text, int row) {
 
 size_t last_subpage(size_t rows) { return rows == 0 ? 0 : (rows - 1) / PAGE_ROWS; }
 
-int Elemento::print(int x, int y) {
+int Elemento::print(int x, int y) const {
     size_t page = 0;
     return print(x, y, page);
 }
 
-int Elemento::print(int x, int y, size_t& page) {
+int Elemento::print(int x, int y, size_t& page) const {
     gotoxy(x, y);
     if (!places.read_whole) {   // the lines found are only part of them
         page = 0;

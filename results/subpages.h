@@ -6,10 +6,6 @@
 #include <string_view>
 
 constexpr int PAGE_ROWS = 16;
-
-// Shown in place of a medium's rows when its archive is no longer what the
-// search read.
-constexpr const char* ARCHIVE_CHANGED = "Archivio modificato: ripeti la ricerca";
 constexpr int FIRST_ROW = 7;
 
 // Draws sub-page `page` from row FIRST_ROW and gives how many rows it drew;

@@ -26,6 +26,7 @@
 #include "screen/conio.h"
 #include "screen/keys.h"
 #include "text/cp850.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -282,8 +283,7 @@ void Terminal::come_back() {
 // and how large it is, in its middle.
 void Terminal::show_size_notice() {
     char notice[96];
-    std::snprintf(notice, sizeof notice, "Finestra troppo piccola: servono %dx%d, ora %dx%d", console_width(),
-                  console_height(), COLS, LINES);
+    std::snprintf(notice, sizeof notice, WINDOW_TOO_SMALL, console_width(), console_height(), COLS, LINES);
     const int length = static_cast<int>(std::strlen(notice));
     erase();
     attrset(A_NORMAL);

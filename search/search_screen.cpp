@@ -13,6 +13,7 @@
 #include "shell/dir_listing.h"
 #include "shell/drive_c.h"
 #include "shell/shell.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -81,28 +82,42 @@ void erase_last_char(std::string& keyword) {
 
 enum class KeywordEnd { search, leave, complete };
 
+enum class PromptKey { menu, leave, search, erase };
+
+// The keys that do more at the prompt than type a character.
+struct PromptKeyEntry {
+    int key;
+    PromptKey does;
+};
+constexpr PromptKeyEntry PROMPT_KEYS[] = {
+    {KEY_MENU, PromptKey::menu}, {keycode::esc, PromptKey::leave},       {keycode::enter, PromptKey::search},
+    {0, PromptKey::search},      {keycode::backspace, PromptKey::erase},
+};
+
 // Reads the keyword key by key until Enter (or the code 0), Esc, a full
 // keyword, or a menu item that asks for the completion line.
-KeywordEnd read_keyword(std::string& keyword) {
+KeywordEnd read_keyword(std::string& keyword, ProgramState& state) {
     while (keyword.size() < KEYWORD_MAX) {
         const int key = cgetch();
-        switch (key) {
-        case KEY_MENU:
-            if (main_menu() == keycode::enter) return KeywordEnd::complete;
+        const PromptKeyEntry* entry = key_entry(PROMPT_KEYS, key);
+        if (!entry) {
+            keyword += key == '.' ? ' ' : static_cast<char>(key);
+            echo_keyword_char(keyword, keyword.size() - 1);
+            continue;
+        }
+        switch (entry->does) {
+        case PromptKey::menu:
+            if (main_menu(state.list_res, state.creation) == MenuEnd::completion) return KeywordEnd::complete;
             draw_search_screen();
             redraw_keyword(keyword);
             break;
-        case keycode::esc:
+        case PromptKey::leave:
             return KeywordEnd::leave;
-        case keycode::enter:
-        case 0:
+        case PromptKey::search:
             return KeywordEnd::search;
-        case keycode::backspace:
+        case PromptKey::erase:
             erase_last_char(keyword);
             break;
-        default:
-            keyword += key == '.' ? ' ' : static_cast<char>(key);
-            echo_keyword_char(keyword, keyword.size() - 1);
         }
     }
     return KeywordEnd::search;
@@ -136,7 +151,8 @@ void draw_medium_line(int medium, int hits, const std::string& archive) {
 // Scans the listed archives, showing the progress and each medium's count,
 // and keeps the media with hits in list_res. Returns the keyword as the
 // completion line shows it.
-std::string scan_archives(std::vector<ListedArchive> archives, const std::string& keyword, long total) {
+std::string scan_archives(std::vector<ListedArchive> archives, const std::string& keyword, long total,
+                          ResultList& list_res) {
     SearchScreenSink sink;
     SearchRun run(std::move(archives), keyword, sink);
     long done = 0;
@@ -147,25 +163,23 @@ std::string scan_archives(std::vector<ListedArchive> archives, const std::string
         if (!found.scan.opened) {
             // Where the progress line leaves the cursor; the next archive is
             // opened only after a key.
-            cprintf("Impossibile aprire il file");
+            cprintf("%s", CANNOT_OPEN_FILE);
             cgetch();
             continue;
         }
         if (found.scan.count == 0) continue;
-        ++counter;
         ArchiveScan& scan = found.scan;
         list_res.emplace_back(scan.count, archive.shown, std::move(scan.lines),
                               HitPlaces{archive.on_disk, std::move(scan.offsets), scan.stamp, scan.read_whole});
-        draw_medium_line(counter, scan.count, archive.shown);
+        draw_medium_line(last_index(list_res), scan.count, archive.shown);
     }
     return run.keyword_shown();
 }
 
 // Lists the archives and scans them; returns the keyword as the completion
 // line shows it.
-std::string run_search(const std::string& keyword) {
+std::string run_search(const std::string& keyword, ResultList& list_res) {
     list_res.clear();
-    counter = -1;
     const ShellReply reply = shell_system("dir /b *.txt > c:/dir.txt");
     cprintf("%s", reply.messages.c_str());
     gotoxy(2, 6);
@@ -177,36 +191,37 @@ std::string run_search(const std::string& keyword) {
         // Shown where the progress line would stand, as an archive's failure
         // is; a listing that could not be written whole is never scanned.
         gotoxy(3, 5);
-        cprintf("%s", reply.written ? "Impossibile aprire il file" : "Impossibile creare l'elenco degli archivi");
+        cprintf("%s", reply.written ? CANNOT_OPEN_FILE : CANNOT_LIST_ARCHIVES);
         cgetch();
         return keyword;
     }
     if (keyword.empty()) return keyword;
-    return scan_archives(std::move(*archives), keyword, total);
+    return scan_archives(std::move(*archives), keyword, total, list_res);
 }
 
 // The completion line; true when a new cycle is to begin.
-bool complete(const std::string& keyword) {
+bool complete(const std::string& keyword, const ResultList& list_res) {
     gotoxy(15, 4);
     rigac(55, ' ');
     gotoxy(3, 5);
     colore("Ricerca completata: ", PROMPT);
-    cprintf("%d supporti con risultati per \"%s\"", counter + 1, keyword.c_str());
+    cprintf("%d supporti con risultati per \"%s\"", last_index(list_res) + 1, keyword.c_str());
     draw_status_normal();
     if (keyword.empty()) return true;
     const int key = cgetch();
-    if (key == keycode::enter) return visual_res(counter) == keycode::enter;
+    if (key == keycode::enter) return visual_res(list_res, last_index(list_res)) == ViewerEnd::new_search;
     return key == 'n';
 }
 
 }   // namespace
 
-int ombrev_main() {
+int ombrev_main(ProgramState& state) {
     for (;;) {
         draw_search_screen();
         std::string keyword;
-        const KeywordEnd end = read_keyword(keyword);
+        const KeywordEnd end = read_keyword(keyword, state);
         if (end == KeywordEnd::leave) return 1;
-        if (!complete(end == KeywordEnd::search ? run_search(keyword) : keyword)) return 0;
+        const std::string shown = end == KeywordEnd::search ? run_search(keyword, state.list_res) : keyword;
+        if (!complete(shown, state.list_res)) return 0;
     }
 }

@@ -11,6 +11,7 @@
 #include "shell/drive_c.h"
 #include "shell/tree_capture.h"
 #include "text/cp850.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ ShellReply run_del(const std::vector<std::string>& args, std::ostream&) {
         if (name.empty() || name[0] == '/') continue;   // a switch
         // Only the program's own temporary files are ever deleted.
         if (!on_drive_c(name) || unlink(drive_c_path(name).c_str()) != 0) {
-            messages += "Impossibile trovare " + name + "\r\n";
+            messages += SHELL_NOT_FOUND + name + "\r\n";
         }
     }
     return said(messages);
@@ -112,12 +113,12 @@ ShellReply run_del(const std::vector<std::string>& args, std::ostream&) {
 
 // "rename PATH NAME": NAME is a bare name in PATH's folder.
 ShellReply run_rename(const std::vector<std::string>& args, std::ostream&) {
-    if (args.size() != 2) return said("Sintassi del comando errata.\r\n");
+    if (args.size() != 2) return said(std::string(SHELL_SYNTAX_ERROR) + "\r\n");
     const std::string from = drive_c_path(args[0]);
     const size_t slash = from.find_last_of('/');
     const std::string to = (slash == std::string::npos ? std::string() : from.substr(0, slash + 1)) + args[1];
     if (!on_drive_c(args[0]) || args[1].find('/') != std::string::npos || std::rename(from.c_str(), to.c_str()) != 0) {
-        return said("Impossibile trovare il file specificato.\r\n");
+        return said(std::string(SHELL_FILE_NOT_FOUND) + "\r\n");
     }
     return {};
 }
@@ -134,10 +135,10 @@ ShellReply run_tree(const std::vector<std::string>& args, std::ostream& out) {
         } else if (word == "/a") {
             ascii = true;
         } else {
-            return said("Parametro non valido - " + arg + "\r\n");
+            return said(SHELL_BAD_PARAMETER + arg + "\r\n");
         }
     }
-    if (!files || !ascii) return said("Sintassi del comando errata.\r\n");
+    if (!files || !ascii) return said(std::string(SHELL_SYNTAX_ERROR) + "\r\n");
     ShellReply reply;
     reply.unreadable_folders = tree_capture(out);
     return reply;
@@ -163,16 +164,14 @@ ShellReply carry_out(std::string name, const std::vector<std::string>& words, co
     std::ostream* out = &screen;
     if (!target.empty()) {
         if (on_drive_c(target)) file.open(drive_c_path(target), std::ios::binary | std::ios::trunc);
-        if (!file.is_open()) return ShellReply{false, "Impossibile trovare il percorso specificato.\r\n", 0};
+        if (!file.is_open()) return ShellReply{false, std::string(SHELL_PATH_NOT_FOUND) + "\r\n", 0};
         out = &file;
     }
     ShellReply reply;
     if (const ShellCommand run = find_command(name)) {
         reply = run(words, *out);
     } else {
-        reply.messages = "'" + name +
-                         "' non \x8A riconosciuto come comando interno o esterno,\r\n"
-                         " un programma eseguibile o un file batch.\r\n";
+        reply.messages = "'" + name + SHELL_NOT_A_COMMAND + "\r\n";
     }
     reply.messages += screen.str();
     if (target.empty()) return reply;

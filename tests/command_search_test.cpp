@@ -52,10 +52,9 @@ TEST_F(CommandSearchTest, CountsAreTheSearchScreensAndPathsFollowTheHits) {
     for (const std::string& word : {std::string("HELP"), std::string("help.txt"), std::string("città"),
                                     std::string("d:"), std::string("assente")}) {
         list_res.clear();
-        counter = -1;
         type(keyword_from_argument(word).value());
         keys({keycode::enter, 'x'});
-        EXPECT_EQ(run(ombrev_main), 0) << word;
+        EXPECT_EQ(run([this] { return search_screen(); }), 0) << word;
         std::string screen_counts;
         for (const Elemento& medium : list_res) {
             screen_counts +=

@@ -8,8 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "archives/nuovo_archivio.h"
+#include "archives/main_menu.h"
 #include "results/result_list.h"
+#include "results/visual_res.h"
 #include "search/ombrev.h"
 #include "shell/drive_c.h"
 #include "shell/shell.h"
@@ -64,8 +65,6 @@ void ConsoleTest::SetUp() {
     ASSERT_TRUE(drive_c_create().ok());
     shell_observe([this](const std::string& command) { commands.push_back(command); });
     screens_seen.clear();
-    list_res.clear();
-    counter = -1;
 }
 
 void ConsoleTest::TearDown() {
@@ -93,6 +92,12 @@ int ConsoleTest::run(const std::function<int()>& screen) {
         return -1000;
     }
 }
+
+int ConsoleTest::search_screen() { return ombrev_main(state); }
+
+int ConsoleTest::menu() { return static_cast<int>(main_menu(state.list_res, state.creation)); }
+
+int ConsoleTest::view_results() { return static_cast<int>(visual_res(state.list_res, counter())); }
 
 std::string ConsoleTest::text_at(int x, int y, int n) { return ScreenShot().text_at(x, y, n); }
 

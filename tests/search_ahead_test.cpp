@@ -115,7 +115,7 @@ TEST_F(ArchiveScanTest, ScanningAheadGivesWhatScanningInTurnGives) {
     list_res.clear();
     type("FOTO");
     keys({13, 'x', 'x', 'x', 27});
-    EXPECT_EQ(run(ombrev_main), 0);
+    EXPECT_EQ(run([this] { return search_screen(); }), 0);
     EXPECT_EQ(keys_left(), 0u);
     ASSERT_EQ(list_res.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -134,7 +134,7 @@ TEST_F(ArchiveScanTest, ArchivesAreOpenedInOrderAndNotPastAnUnreportedFailure) {
     const std::vector<std::string> names = make_catalogue(folder, 80, {50}, 5);
     OpenWatch watch(folder, "foto");
     console_attach(&watch);
-    ombrev_main();
+    search_screen();
     ASSERT_EQ(watch.opened_at_wait.size(), 2u);
     EXPECT_EQ(watch.opened_at_wait[0], std::vector<std::string>(names.begin(), names.begin() + 51));
     EXPECT_EQ(watch.opened_at_wait[1], names);

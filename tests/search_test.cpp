@@ -8,16 +8,9 @@
 #include "search/ombrev.h"
 #include "shell/drive_c.h"
 #include "tests/console_fixture.h"
+#include "tests/engine/engine_test.h"
 
 namespace {
-
-std::string crlf(std::initializer_list<std::string> lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
-}
-
-const std::string MEDIUM = crlf({"D:.", "+---Musica", "|       Concerto - Help.mp3", "|       help.txt", "\\---Foto"});
 
 constexpr int ENTER = 13;
 constexpr int ESC = 27;
@@ -29,7 +22,7 @@ using SearchScreenTest = ConsoleTest;
 
 TEST_F(SearchScreenTest, DrawsTheSearchScreen) {
     keys({ESC});
-    EXPECT_EQ(run(ombrev_main), 1);
+    EXPECT_EQ(run([this] { return search_screen(); }), 1);
     EXPECT_EQ(text_at(31, 2, 18), "Ombrev Finder v2.0");
     EXPECT_EQ(console_cell(1, 1).ch, 0xC9);
     EXPECT_EQ(text_at(3, 5, 32), "Inserisci la parola da ricercare");
@@ -49,7 +42,7 @@ TEST_F(SearchScreenTest, DrawsTheSearchScreen) {
 TEST_F(SearchScreenTest, KeywordEchoFullStopAndBackspace) {
     type("a.b");
     keys({BACKSPACE, ESC});
-    EXPECT_EQ(run(ombrev_main), 1);
+    EXPECT_EQ(run([this] { return search_screen(); }), 1);
     EXPECT_EQ(text_at(5, 6, 3), "a  ");
     EXPECT_EQ(attr_at(5, 6), 31);
     EXPECT_EQ(attr_at(6, 6), 31);
@@ -60,7 +53,7 @@ TEST_F(SearchScreenTest, KeywordEchoFullStopAndBackspace) {
     keys({BACKSPACE, BACKSPACE});
     type("z");
     keys({ESC});
-    EXPECT_EQ(run(ombrev_main), 1);
+    EXPECT_EQ(run([this] { return search_screen(); }), 1);
     EXPECT_EQ(text_at(3, 6, 3), "\x10 z");
     EXPECT_EQ(attr_at(3, 6), 10);   // the marker stays
     EXPECT_EQ(attr_at(4, 6), 31);   // the empty keyword's blank
@@ -72,14 +65,14 @@ TEST_F(SearchScreenTest, BackslashOpensTheMenuAndTheKeywordGoesOn) {
     keys({ESC});   // closes the menu
     type("c");
     keys({ESC});
-    EXPECT_EQ(run(ombrev_main), 1);
+    EXPECT_EQ(run([this] { return search_screen(); }), 1);
     EXPECT_EQ(text_at(3, 5, 32), "Inserisci la parola da ricercare");
     EXPECT_EQ(text_at(5, 6, 3), "abc");
     EXPECT_TRUE(attrs_are(5, 6, 3, 31));
 
     console_reset();
     keys({'\\', ESC, ESC});
-    EXPECT_EQ(run(ombrev_main), 1);
+    EXPECT_EQ(run([this] { return search_screen(); }), 1);
     EXPECT_EQ(attr_at(4, 6), 31);
     EXPECT_EQ(wherex(), 5);
     EXPECT_EQ(wherey(), 6);
@@ -93,9 +86,9 @@ TEST_F(SearchScreenTest, SearchShowsCountsCompletionAndLowerCasedKeyword) {
     write_file(".nascosto.txt", MEDIUM);
     type("HELP");
     keys({ENTER, 'x'});
-    EXPECT_EQ(run(ombrev_main), 0);
+    EXPECT_EQ(run([this] { return search_screen(); }), 0);
     EXPECT_EQ(commands, std::vector<std::string>{"dir /b *.txt > c:/dir.txt"});
-    EXPECT_EQ(counter, 1);
+    EXPECT_EQ(counter(), 1);
     ASSERT_EQ(list_res.size(), 2u);
     EXPECT_EQ(list_res[0].supporto, "100%.txt");
     EXPECT_EQ(list_res[1].supporto, "disco1.txt");
@@ -130,7 +123,7 @@ TEST_F(SearchScreenTest, ProgressBarAdvancesPerArchive) {
         });
         type("zz");
         keys({ENTER, 'N'});
-        EXPECT_EQ(run(ombrev_main), 0);
+        EXPECT_EQ(run([this] { return search_screen(); }), 0);
         const std::vector<int> percents =
             archives == 3 ? std::vector<int>{33, 66, 100} : std::vector<int>{14, 28, 42, 57, 71, 85, 100};
         ASSERT_EQ(lines.size(), percents.size());
@@ -150,8 +143,8 @@ TEST_F(SearchScreenTest, GridPlacesMediaInTwoColumnsAndWrapsAtThe35th) {
     }
     type("trovato");
     keys({ENTER, ESC});
-    EXPECT_EQ(run(ombrev_main), 0);
-    EXPECT_EQ(counter, 34);
+    EXPECT_EQ(run([this] { return search_screen(); }), 0);
+    EXPECT_EQ(counter(), 34);
     EXPECT_EQ(text_at(3, 7, 27), "1 parole trovate in m35.txt");   // the 35th over the first
     EXPECT_EQ(text_at(3, 8, 27), "1 parole trovate in m02.txt");
     EXPECT_EQ(text_at(3, 23, 27), "1 parole trovate in m17.txt");
@@ -172,7 +165,7 @@ TEST_F(SearchScreenTest, KeysAfterTheSearchDecideTheNextCycleOrTheExit) {
         keys({ENTER, c.key});
         if (c.key == ENTER) keys({ESC});   // Esc leaves the results viewer
         if (c.new_cycle) keys({ESC});
-        EXPECT_EQ(run(ombrev_main), c.status) << c.key;
+        EXPECT_EQ(run([this] { return search_screen(); }), c.status) << c.key;
         EXPECT_EQ(keys_left(), 0u);
     }
 }
@@ -181,9 +174,9 @@ TEST_F(SearchScreenTest, EnterOnAnEmptyKeywordClearsTheResultsAndStartsOver) {
     write_file("a.txt", MEDIUM);
     type("help");
     keys({ENTER, 'n', ENTER, ESC});
-    EXPECT_EQ(run(ombrev_main), 1);
+    EXPECT_EQ(run([this] { return search_screen(); }), 1);
     EXPECT_EQ(commands.size(), 2u);
-    EXPECT_EQ(counter, -1);
+    EXPECT_EQ(counter(), -1);
     EXPECT_TRUE(list_res.empty());
 }
 
@@ -191,8 +184,8 @@ TEST_F(SearchScreenTest, AFunctionKeyEndsTheKeywordAndItsSecondCodeIsTheNextKey)
     write_file("a.txt", MEDIUM);
     type("help");
     keys({0, 59});
-    EXPECT_EQ(run(ombrev_main), 0);
-    EXPECT_EQ(counter, 0);
+    EXPECT_EQ(run([this] { return search_screen(); }), 0);
+    EXPECT_EQ(counter(), 0);
     EXPECT_EQ(keys_left(), 0u);
 }
 
@@ -200,8 +193,8 @@ TEST_F(SearchScreenTest, TheTwoHundredthCharacterStartsTheSearch) {
     write_file("a.txt", crlf({"|   " + std::string(210, 'q')}));
     type(std::string(200, 'Q'));
     keys({ESC});
-    EXPECT_EQ(run(ombrev_main), 0);
-    EXPECT_EQ(counter, 0);
+    EXPECT_EQ(run([this] { return search_screen(); }), 0);
+    EXPECT_EQ(counter(), 0);
     EXPECT_EQ(list_res[0].righe, std::string(210, 'q') + ":");
 }
 
@@ -211,8 +204,8 @@ TEST_F(SearchScreenTest, UnreadableArchivesAndAMissingListing) {
     write_file("c.txt", MEDIUM);
     type("help");
     keys({ENTER, 'k', ESC});
-    EXPECT_EQ(run(ombrev_main), 0);
-    EXPECT_EQ(counter, 1);
+    EXPECT_EQ(run([this] { return search_screen(); }), 0);
+    EXPECT_EQ(counter(), 1);
     EXPECT_EQ(list_res[1].supporto, "c.txt");
 
     // Without the temporary folder the listing cannot be written or read.
@@ -220,8 +213,8 @@ TEST_F(SearchScreenTest, UnreadableArchivesAndAMissingListing) {
     drive_c_remove();
     type("help");
     keys({ENTER, 'k', ESC});
-    EXPECT_EQ(run(ombrev_main), 0);
-    EXPECT_EQ(counter, -1);
+    EXPECT_EQ(run([this] { return search_screen(); }), 0);
+    EXPECT_EQ(counter(), -1);
     EXPECT_SCREEN(3, 5, "Ricerca completata: 0 supporti con risultati per \"help\"");
     EXPECT_EQ(console_cell(1, 1).ch, 0xC9);   // nothing scrolled
     EXPECT_EQ(keys_left(), 0u);

@@ -98,8 +98,8 @@ TEST_F(WriteFaultTest, ACaptureCutByAFullDiskIsNotSaved) {
         keys({'x', enter, '.'});   // the information screen, into Dati, choose it
         type("disco");
         keys({enter, 'k'});
-        run([] {
-            nuovo_archivio();
+        run([this] {
+            nuovo_archivio(state.creation);
             return 0;
         });
         return seen_at_key(9).text_at(27, 23, 26) + "|" + text_at(27, 22, 25) + "|" + std::to_string(keys_left()) +
@@ -147,14 +147,14 @@ TEST_F(WriteFaultTest, ListingsCutByAFullDiskAreReportedNotShown) {
     const std::string seen = on_full_disk(drive_c_folder(), 16 * 1024, [this] {
         std::string filter = "*";
         keys({'.'});
-        const int chosen = run([&] { return browse(filter); });
+        const int chosen = run([&] { return static_cast<int>(browse(filter).end); });
         const std::string browser =
             std::to_string(chosen) + "|" + text_at(3, 5, 42) + "|" + text_at(3, 6, 20) + "|" + text_at(2, 25, 7);
         // A search: the message's key is the third after the browser's one.
         keys({'x', enter, 'k', 'q'});
-        const int status = run(ombrev_main);
+        const int status = run([this] { return search_screen(); });
         return browser + "\n" + std::to_string(status) + "|" + seen_at_key(1 + 2).text_at(3, 5, 41) + "|" +
-               text_at(3, 5, 37) + "|" + std::to_string(counter) + "|" + std::to_string(keys_left());
+               text_at(3, 5, 37) + "|" + std::to_string(counter()) + "|" + std::to_string(keys_left());
     });
     EXPECT_EQ(seen, "46|Impossibile creare l'elenco della cartella|" + std::string(20, ' ') +
                         "|Pag 1/1\n"

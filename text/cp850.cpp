@@ -1,8 +1,8 @@
 #include "text/cp850.h"
 
-#include <array>
-
 #include "text/utf8.h"
+
+#include <array>
 
 namespace {
 
@@ -27,24 +27,6 @@ constexpr std::array<char32_t, 128> HIGH_GLYPHS = {
     0x00DE, 0x00DA, 0x00DB, 0x00D9, 0x00FD, 0x00DD, 0x00AF, 0x00B4, 0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6,
     0x00A7, 0x00F7, 0x00B8, 0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,
 };
-
-void append_utf8(std::string& out, char32_t ch) {
-    if (ch < 0x80) {
-        out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-        out += static_cast<char>(0xC0 | (ch >> 6));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-        out += static_cast<char>(0xE0 | (ch >> 12));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (ch >> 18));
-        out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    }
-}
 
 }   // namespace
 
@@ -80,16 +62,15 @@ namespace {
 std::string from_utf8(std::string_view text, char missing) {
     std::string out;
     out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        const Utf8Char decoded = utf8_decode(text.data() + i, text.data() + text.size());
-        i += decoded.used;
-        const char32_t ch = decoded.valid ? decoded.code : 0xFFFD;
-        if (ch < 0x80) {
+    for (size_t i = 0; i < text.size();) {
+        const Utf8Char decoded = decode_utf8(text.substr(i));
+        i += decoded.length;
+        const char32_t ch = decoded.code;
+        if (decoded.valid && ch < 0x80) {
             out += static_cast<char>(ch);
             continue;
         }
-        const int byte = unicode_to_cp850(ch);
+        const int byte = decoded.valid ? unicode_to_cp850(ch) : -1;
         if (byte >= 0) {
             out += static_cast<char>(byte);
         } else if (missing != 0) {

@@ -1,19 +1,21 @@
-// UTF-8 read strictly: every reading of UTF-8 text in the program goes
-// through this decoder, so that a name is taken the same way wherever it
-// is met.
+// UTF-8, read strictly: the one decoder of every UTF-8 text the program
+// reads (file names, typed words, listings). A byte that is not part of a
+// valid sequence is one invalid character of its own: overlong forms,
+// surrogates (U+D800 to U+DFFF), code points above U+10FFFF, stray
+// continuation bytes and cut sequences are all invalid.
 #pragma once
 #include <cstddef>
+#include <string>
+#include <string_view>
 
-// One character decoded from the front of a byte range.
 struct Utf8Char {
-    bool valid = false;   // a well-formed, shortest-form sequence of a code point
-    char32_t code = 0;    // the code point when valid
-    size_t used = 1;      // the bytes it takes; 1 for a byte that starts no valid sequence
+    char32_t code = 0;   // the code point; meaningful only when valid
+    size_t length = 1;   // the bytes it takes: 1 for an invalid byte
+    bool valid = false;
 };
 
-// Decodes the character at [begin, end), begin < end. Overlong forms,
-// surrogates (U+D800 to U+DFFF), code points above U+10FFFF, a stray
-// continuation byte and a sequence cut short are not valid: the first byte
-// is then refused alone, and decoding goes on with the next one, so that
-// each byte that belongs to no valid sequence is refused once.
-Utf8Char utf8_decode(const char* begin, const char* end);
+// The character at the start of text, which is not empty.
+Utf8Char decode_utf8(std::string_view text);
+
+// Appends the code point's UTF-8 bytes.
+void append_utf8(std::string& out, char32_t code);

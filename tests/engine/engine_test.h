@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 class FolderTest : public ::testing::Test {
@@ -17,6 +18,17 @@ protected:
 private:
     std::string start_folder_;
 };
+
+// The lines, each ended by CR LF, as a capture writes them.
+inline std::string crlf(std::initializer_list<std::string> lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+// A small medium's archive.
+inline const std::string MEDIUM =
+    crlf({"D:.", "+---Musica", "|       Concerto - Help.mp3", "|       help.txt", "\\---Foto"});
 
 // What a search of the one archive gave.
 struct SearchedArchive {

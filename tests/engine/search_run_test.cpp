@@ -11,18 +11,6 @@
 #include "engine/search_run.h"
 #include "tests/engine/engine_test.h"
 
-namespace {
-
-std::string crlf(std::initializer_list<std::string> lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
-}
-
-const std::string MEDIUM = crlf({"D:.", "+---Musica", "|       Concerto - Help.mp3", "|       help.txt", "\\---Foto"});
-
-}   // namespace
-
 using ScanTest = FolderTest;
 
 TEST_F(ScanTest, MatchesLinesBehindTheirPrefixWithoutRegardToCase) {

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "shell/drive_c.h"
 #include "shell/shell.h"
@@ -62,15 +64,34 @@ TEST_F(ShellTest, TemporaryNamesLiveInThePrivateFolder) {
     EXPECT_FALSE(std::filesystem::exists(kept));
 }
 
+// A base folder of its own for the private folders, under which a test
+// points TMPDIR; TMPDIR is put back afterwards.
+class DriveCTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/ombrev-drive-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        base = pattern;
+        if (const char* tmpdir = std::getenv("TMPDIR")) saved_tmpdir = tmpdir;
+    }
+    void TearDown() override {
+        if (saved_tmpdir) {
+            setenv("TMPDIR", saved_tmpdir->c_str(), 1);
+        } else {
+            unsetenv("TMPDIR");
+        }
+        std::filesystem::remove_all(base);
+    }
+
+    std::filesystem::path base;
+    std::optional<std::string> saved_tmpdir;
+};
+
 // A run that starts removes what killed runs left (their folders hold no
 // lock) and nothing else: not a live run's folder, not a look-alike name,
 // not what a link of that name points to.
-TEST(DriveC, KilledRunsFoldersGoLiveOnesStay) {
+TEST_F(DriveCTest, KilledRunsFoldersGoLiveOnesStay) {
     namespace fs = std::filesystem;
-    char base_pattern[] = "/tmp/ombrev-drive-XXXXXX";
-    ASSERT_NE(mkdtemp(base_pattern), nullptr);
-    const fs::path base = base_pattern;
-    const std::string saved_tmpdir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
     setenv("TMPDIR", base.c_str(), 1);
     for (const char* name : {"ombrev-c-killed", "ombrev-c-living", "ombrev-c-elsewhere", "target"}) {
         fs::create_directory(base / name);
@@ -90,12 +111,6 @@ TEST(DriveC, KilledRunsFoldersGoLiveOnesStay) {
     drive_c_remove();
 
     close(living);
-    if (saved_tmpdir.empty()) {
-        unsetenv("TMPDIR");
-    } else {
-        setenv("TMPDIR", saved_tmpdir.c_str(), 1);
-    }
-    fs::remove_all(base);
 }
 
 TEST(TextReader, LineEndsAsTextModeReadsThem) {
@@ -131,12 +146,8 @@ namespace {
 // A temporary folder in which another user could move the private folder
 // aside and put a link in its place is refused, with the reason; the folder
 // of a run is made only where no one else can touch it.
-TEST(DriveC, ATemporaryFolderOthersCanChangeIsRefused) {
+TEST_F(DriveCTest, ATemporaryFolderOthersCanChangeIsRefused) {
     namespace fs = std::filesystem;
-    char base_pattern[] = "/tmp/ombrev-drive-XXXXXX";
-    ASSERT_NE(mkdtemp(base_pattern), nullptr);
-    const fs::path base = base_pattern;
-    const std::string saved_tmpdir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
     const struct {
         const char* path;   // under the base
         mode_t mode;
@@ -166,12 +177,6 @@ TEST(DriveC, ATemporaryFolderOthersCanChangeIsRefused) {
         }
         EXPECT_TRUE(fs::is_empty(folder)) << c.path;
     }
-    if (saved_tmpdir.empty()) {
-        unsetenv("TMPDIR");
-    } else {
-        setenv("TMPDIR", saved_tmpdir.c_str(), 1);
-    }
-    fs::remove_all(base);
 }
 
 }   // namespace

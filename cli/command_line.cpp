@@ -11,6 +11,9 @@
 
 #include "cli/command_archive.h"
 #include "cli/command_search.h"
+#include "cli/output_filter.h"
+#include "engine/archive_writer.h"
+#include "shell/drive_c.h"
 
 #ifndef OMBREV_VERSION
 #error "OMBREV_VERSION comes from the build: project(ombrev VERSION ...)"
@@ -18,7 +21,7 @@
 
 const char USAGE_TEXT[] =
     "Usage: ombrev [OPTION]...\n"
-    "       ombrev [-C DIR] --search WORD [--count]\n"
+    "       ombrev [-C DIR] --search WORD [--count] [-0]\n"
     "       ombrev [-C DIR] --archive NAME FOLDER\n"
     "Catalogue what lies on your media and find on which medium a file is:\n"
     "a full-screen terminal program (80 x 25) that searches the tree listings\n"
@@ -31,6 +34,9 @@ const char USAGE_TEXT[] =
     "                       hit: the medium, a tab and the hit's path\n"
     "      --count          with --search: print one line per medium with hits,\n"
     "                       the medium, a tab and the number of hits\n"
+    "  -0, --null           with --search: end each record with a NUL instead\n"
+    "                       of a line feed (for xargs -0); names then go as\n"
+    "                       they are, unless the output is a terminal\n"
     "      --archive NAME FOLDER\n"
     "                       create the archive NAME.txt in the catalogue from\n"
     "                       FOLDER's tree, as the menu does, and print how\n"
@@ -42,14 +48,15 @@ const char USAGE_TEXT[] =
     "with Esc at the keyword prompt, 2 on trouble (a bad option, a missing\n"
     "catalogue folder, no usable terminal).\n"
     "With --search: 0 when something was found, 1 when nothing was, 2 on an\n"
-    "error. With --archive: 0 when the archive was made, 2 when not.\n"
+    "error. With --archive: 0 when the archive was made, 2 when not, or when\n"
+    "it was saved but the output could not be written.\n"
     "The keys of each screen are in the manual: man ombrev\n";
 
 namespace {
 
 // The long options report values of their own, so that an error can name
 // the option as the user wrote it.
-enum LongOption { LONG_CATALOGUE = 256, LONG_HELP, LONG_VERSION, LONG_SEARCH, LONG_COUNT, LONG_ARCHIVE };
+enum LongOption { LONG_CATALOGUE = 256, LONG_HELP, LONG_VERSION, LONG_SEARCH, LONG_COUNT, LONG_ARCHIVE, LONG_NULL };
 
 const option LONG_OPTIONS[] = {
     {"catalogue", required_argument, nullptr, LONG_CATALOGUE},
@@ -58,12 +65,13 @@ const option LONG_OPTIONS[] = {
     {"search", required_argument, nullptr, LONG_SEARCH},
     {"count", no_argument, nullptr, LONG_COUNT},
     {"archive", required_argument, nullptr, LONG_ARCHIVE},
+    {"null", no_argument, nullptr, LONG_NULL},
     {nullptr, 0, nullptr, 0},
 };
 
 // A leading ':' makes getopt_long tell a missing argument (':') from an
 // unknown option ('?') and print nothing itself.
-constexpr char SHORT_OPTIONS[] = ":C:hV";
+constexpr char SHORT_OPTIONS[] = ":C:hV0";
 
 CommandLine error(const std::string& message) {
     CommandLine line;
@@ -104,6 +112,7 @@ CommandLine parse_command_line(int argc, char* argv[]) {
         switch (option) {
         case 'C':
         case LONG_CATALOGUE:
+            if (*optarg == '\0') return error("cannot use '' as the catalogue folder: the name is empty");
             line.catalogue = optarg;
             break;
         case 'h':
@@ -120,6 +129,10 @@ CommandLine parse_command_line(int argc, char* argv[]) {
             break;
         case LONG_COUNT:
             line.count = true;
+            break;
+        case '0':
+        case LONG_NULL:
+            line.null_ended = true;
             break;
         case LONG_ARCHIVE:
             if (line.action == CommandAction::run) line.action = CommandAction::archive;
@@ -139,6 +152,7 @@ CommandLine parse_command_line(int argc, char* argv[]) {
     }
     if (optind < argc) return error(std::string("unexpected argument '") + argv[optind] + "'");
     if (line.count && line.action == CommandAction::run) return error("option --count goes with --search");
+    if (line.null_ended && line.action == CommandAction::run) return error("option --null goes with --search");
     return line;
 }
 
@@ -168,7 +182,7 @@ int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
     case CommandAction::version:
         return print_all("ombrev " OMBREV_VERSION "\n", out, err);
     case CommandAction::error:
-        std::fprintf(err, "ombrev: %s\n", line.message.c_str());
+        std::fprintf(err, "ombrev: %s\n", shown_safely(line.message).c_str());
         return 2;
     case CommandAction::run:
     case CommandAction::search:
@@ -178,11 +192,16 @@ int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
     if (!line.catalogue.empty()) {
         const Result<Done, std::string> entered = enter_catalogue(line.catalogue);
         if (!entered.ok()) {
-            std::fprintf(err, "ombrev: %s\n", entered.why().c_str());
+            std::fprintf(err, "ombrev: %s\n", shown_safely(entered.why()).c_str());
             return 2;
         }
     }
-    if (line.action == CommandAction::search) return command_search(line.word, line.count, out, err);
+    if (line.action == CommandAction::search) {
+        // What killed runs left: a search makes nothing, but tidies up too.
+        prepare_archive_writing(".");
+        drive_c_sweep();
+        return command_search(line.word, SearchOutput{line.count, line.null_ended}, out, err);
+    }
     if (line.action == CommandAction::archive) return command_archive(line.name, line.folder, out, err);
     return -1;
 }

@@ -16,11 +16,12 @@ enum class CommandAction {
 
 struct CommandLine {
     CommandAction action = CommandAction::run;
-    std::string catalogue;   // -C DIR; empty for the current folder
-    std::string message;     // the error's one line, without "ombrev: "
-    std::string word;        // --search WORD
-    bool count = false;      // --count: the media's counts instead of the paths
-    std::string name;        // --archive NAME FOLDER
+    std::string catalogue;     // -C DIR; empty for the current folder
+    std::string message;       // the error's one line, without "ombrev: "
+    std::string word;          // --search WORD
+    bool count = false;        // --count: the media's counts instead of the paths
+    bool null_ended = false;   // -0, --null: records ended by NUL
+    std::string name;          // --archive NAME FOLDER
     std::string folder;
 };
 

@@ -165,7 +165,11 @@ ArchiveScan ArchiveScanner::scan(ArchiveFile& file, const SearchWord& word, Scan
     listing_.restart();
     for (;;) {
         const Result<ListingBlock, ListingReadFailed> read = listing_.next(file);
-        if (!read.ok() || read.value().begin == read.value().end) break;   // an unfinished last line is not examined
+        if (!read.ok() || read.value().begin == read.value().end) {
+            // The end, or a read error: an unfinished last line is not examined.
+            result.read_whole = read.ok() && listing_.bytes_read() == static_cast<uint64_t>(file.size_at_open());
+            break;
+        }
         const ListingBlock& block = read.value();
         if (block.at == 0) {
             shape_ = LineText(listing_.shape());

@@ -25,6 +25,7 @@ void ListingReader::restart() {
     ended_ = false;
     raw_pos_ = raw_filled_ = 0;
     at_ = 0;
+    bytes_read_ = 0;
 }
 
 // The first bytes are read whole (at least HEAD of them), so that every
@@ -37,6 +38,7 @@ long ListingReader::fill(InputFile& file) {
         if (got < 0) return -1;
         if (got == 0) break;
         filled += static_cast<size_t>(got);
+        bytes_read_ += static_cast<uint64_t>(got);
     } while (!started_ && filled < want);
     return static_cast<long>(filled);
 }

@@ -37,6 +37,8 @@ public:
     // Known once the first block was read.
     ListingEncoding encoding() const { return encoding_; }
     ListingShape shape() const { return shape_; }
+    // The bytes read from the file so far.
+    uint64_t bytes_read() const { return bytes_read_; }
 
 private:
     long fill(InputFile& file);
@@ -55,4 +57,5 @@ private:
     bool started_ = false;
     bool ended_ = false;
     uint64_t at_ = 0;
+    uint64_t bytes_read_ = 0;
 };

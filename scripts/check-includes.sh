@@ -14,6 +14,8 @@ cd "$root" || exit 2
 # What each folder may include besides itself. The folders stand in layers,
 # lowest first:
 #   text      code page 850 and UTF-8, text and input files: the bottom.
+#   ending    how the process ends on a signal or a failure, in every mode:
+#             needs nothing else.
 #   listings  the reader of tree listings: their encodings and shapes, their
 #             text as code page 850 and the paths of their lines.
 #   shell     the command interpreter, carried out in-process; it hands its
@@ -33,16 +35,17 @@ cd "$root" || exit 2
 #   main      the entry point: chooses the screen or a command-line mode.
 declare -A allowed=(
     [text]=""
+    [ending]=""
     [listings]="text"
-    [shell]="text"
-    [engine]="text listings shell"
-    [cli]="text listings shell engine"
-    [screen]="text"
-    [results]="text listings shell engine screen"
-    [browser]="text listings shell engine screen"
-    [archives]="text listings shell engine screen browser results"
-    [search]="text listings shell engine screen results browser archives"
-    [main]="text listings shell engine cli screen results browser archives search"
+    [shell]="text ending"
+    [engine]="text ending listings shell"
+    [cli]="text ending listings shell engine"
+    [screen]="text ending"
+    [results]="text ending listings shell engine screen"
+    [browser]="text ending listings shell engine screen"
+    [archives]="text ending listings shell engine screen browser results"
+    [search]="text ending listings shell engine screen results browser archives"
+    [main]="text ending listings shell engine cli screen results browser archives search"
 )
 
 # Folders that hold no part of the program.
@@ -82,6 +85,6 @@ for folder in "${!allowed[@]}"; do
 done
 
 if [ "$failed" -eq 0 ]; then
-    echo "include arrows: all allowed; text, listings, shell, engine and cli reach no console code"
+    echo "include arrows: all allowed; text, ending, listings, shell, engine and cli reach no console code"
 fi
 exit "$failed"

@@ -23,7 +23,8 @@ expect_terminal_given_back() {
 
 # 1. Fatal signals: a line on standard error, the terminal in its usual
 # mode, and the signal seen by the shell, with a core dump.
-for case in "SEGV 139 Segmentation fault" "BUS 135 Bus error" "FPE 136 Floating point exception" "ABRT 134 Aborted"; do
+for case in "SEGV 139 Segmentation fault" "BUS 135 Bus error" "FPE 136 Floating point exception" "ABRT 134 Aborted" \
+    "ILL 132 Illegal instruction" "TRAP 133 Trace/breakpoint trap"; do
     read -r signal status shell_says <<<"$case"
     e2e_start_shell "$catalogue"
     e2e_run "ulimit -c unlimited; '$binary'; ended"

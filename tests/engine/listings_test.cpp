@@ -354,7 +354,7 @@ TEST_F(ListingsTest, AFolderCapturedAndWrittenInEveryShapeGivesTheSameHits) {
     }
     fs::create_directory("catalogue");
     const std::string catalogue = folder + "/catalogue";
-    ASSERT_TRUE(drive_c_create());
+    ASSERT_TRUE(drive_c_create().ok());
     prepare_archive_writing(catalogue);
     fs::current_path("media");
     const bool captured = capture_archive("own.txt", catalogue).ok();

@@ -2,10 +2,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "cli/output_filter.h"
-#include "engine/hit_paths.h"
+#include "engine/hit_walk.h"
 #include "engine/search_run.h"
 #include "text/cp850.h"
 
@@ -46,17 +47,31 @@ private:
 // The medium's name: the archive's file name without its ".txt".
 std::string medium_name(const std::string& on_disk) { return on_disk.substr(0, on_disk.size() - 4); }
 
-// The hits' paths, or the lines as found where a line has none.
-bool print_paths(const std::string& archive, const ArchiveScan& scan, Output& output, FILE* err) {
-    const HitPaths paths = hit_paths(archive, scan.offsets, scan.stamp);
-    if (paths.status != HitPathsStatus::done) {
-        std::fprintf(err, "ombrev: %s: %s\n", shown_safely(archive).c_str(),
-                     paths.status == HitPathsStatus::changed ? "the archive changed during the search"
-                                                             : "cannot read the archive");
-        return false;
+// Each hit's path as soon as the walk finds it, or its line where it has
+// none; the walk stops when the output is closed.
+class PathPrinter : public WalkSink {
+public:
+    PathPrinter(std::string medium, Output& output) : medium_(std::move(medium)), output_(output) {}
+    void path(const HitPath& hit, uint64_t) override {
+        if (open_) open_ = output_.line(medium_, cp850_to_utf8(hit.text));
     }
-    for (const HitPath& hit : paths.paths) {
-        if (!output.line(medium_name(archive), cp850_to_utf8(hit.text))) break;
+    bool enough() const override { return !open_; }
+
+private:
+    std::string medium_;
+    Output& output_;
+    bool open_ = true;
+};
+
+bool print_paths(const std::string& archive, const ArchiveScan& scan, const std::string& keyword, Output& output,
+                 FILE* err) {
+    PathPrinter printer(medium_name(archive), output);
+    HitWalk walk(archive, scan.stamp, keyword, true);
+    const WalkEnd end = walk.run(printer);
+    if (end != WalkEnd::done) {
+        std::fprintf(err, "ombrev: %s: %s\n", shown_safely(archive).c_str(),
+                     end == WalkEnd::changed ? "the archive changed during the search" : "cannot read the archive");
+        return false;
     }
     return true;
 }
@@ -109,7 +124,7 @@ int command_search(const std::string& word, SearchOutput how, FILE* out, FILE* e
         found = true;
         if (how.count) {
             output.line(medium_name(name), std::to_string(scan.count));
-        } else if (!print_paths(name, scan, output, err)) {
+        } else if (!print_paths(name, scan, keyword.value(), output, err)) {
             trouble = true;
         }
         if (!output.finish()) return 2;

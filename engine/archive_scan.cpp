@@ -10,7 +10,7 @@ namespace {
 // word appears at all are looked at.
 // `begin` lies at the archive's offset `at`.
 int scan_lines(const FoldedWord& word, const LineText& shape, const char* begin, const char* end, uint64_t at,
-               MatchedText& matched) {
+               MatchSink* matched) {
     int count = 0;
     const char* line = begin;   // the start of the line that p lies in
     const char* p = begin;
@@ -30,7 +30,10 @@ int scan_lines(const FoldedWord& word, const LineText& shape, const char* begin,
             continue;
         }
         ++count;
-        matched.add_line(text, std::min(text_end, text + SHOWN_LINE), at + static_cast<uint64_t>(line - begin));
+        if (matched) {
+            matched->matched(std::string_view(text, std::min(static_cast<size_t>(text_end - text), SHOWN_LINE)),
+                             at + static_cast<uint64_t>(line - begin));
+        }
         p = line = line_end + 1;
     }
     return count;
@@ -60,7 +63,7 @@ void CarriedLine::add(const char* begin, const char* end, uint64_t offset, const
     take(begin, end, word);
 }
 
-int CarriedLine::finish(const char* begin, const char* end, const SearchWord& word, MatchedText& matched) {
+int CarriedLine::finish(const char* begin, const char* end, const SearchWord& word, MatchSink* matched) {
     if (begin < end && end[-1] == '\r') {
         --end;
     } else if (begin == end) {
@@ -69,7 +72,7 @@ int CarriedLine::finish(const char* begin, const char* end, const SearchWord& wo
     take_held_cr(word);
     take(begin, end, word);
     const int found = matched_ ? 1 : 0;
-    if (matched_) matched.add_line(shown_.data(), shown_.data() + shown_.size(), start_);
+    if (matched_ && matched) matched->matched(shown_, start_);
     clear();
     return found;
 }
@@ -139,19 +142,35 @@ ArchiveScanner::ArchiveScanner(size_t block) : listing_(block) {}
 // offset `at`: ends the carried line, scans the complete lines and carries
 // the unfinished one on. Returns the matched lines.
 int ArchiveScanner::scan_block(const SearchWord& word, const char* begin, const char* first_lf, const char* end,
-                               uint64_t at) {
+                               uint64_t at, MatchSink* matched) {
     int count = 0;
     const char* const block = begin;
     if (line_.started()) {
-        count += line_.finish(begin, first_lf, word, matched_);
+        count += line_.finish(begin, first_lf, word, matched);
         begin = first_lf + 1;
     }
     const auto* last_lf = static_cast<const char*>(memrchr(begin, '\n', static_cast<size_t>(end - begin)));
     const uint64_t begin_at = at + static_cast<uint64_t>(begin - block);
-    if (last_lf && word.searchable) count += scan_lines(word.folded, shape_, begin, last_lf + 1, begin_at, matched_);
+    if (last_lf && word.searchable) count += scan_lines(word.folded, shape_, begin, last_lf + 1, begin_at, matched);
     const char* rest = last_lf ? last_lf + 1 : begin;
     line_.add(rest, end, begin_at + static_cast<uint64_t>(rest - begin), word);
     return count;
+}
+
+void ArchiveScanner::start(ListingShape shape) {
+    line_.clear();
+    shape_ = LineText(shape);
+    line_.use(shape_);
+}
+
+int ArchiveScanner::scan_text(const SearchWord& word, const ListingBlock& block, MatchSink* matched) {
+    const auto* first_lf =
+        static_cast<const char*>(std::memchr(block.begin, '\n', static_cast<size_t>(block.end - block.begin)));
+    if (!first_lf) {
+        line_.add(block.begin, block.end, block.at, word);   // the middle of a long line
+        return 0;
+    }
+    return scan_block(word, block.begin, first_lf, block.end, block.at, matched);
 }
 
 // A line that runs over a block's end is carried, piece by piece, to the
@@ -161,32 +180,21 @@ ArchiveScan ArchiveScanner::scan(ArchiveFile& file, const SearchWord& word, Scan
     result.opened = true;
     result.reported = sink != nullptr;
     result.stamp = file.stamp();
-    line_.clear();
     listing_.restart();
     for (;;) {
         const Result<ListingBlock, ListingReadFailed> read = listing_.next(file);
         if (!read.ok() || read.value().begin == read.value().end) {
             // The end, or a read error: an unfinished last line is not examined.
             result.read_whole = read.ok() && listing_.bytes_read() == static_cast<uint64_t>(file.size_at_open());
+            if (read.ok()) result.text_size = read.value().at;
             break;
         }
         const ListingBlock& block = read.value();
-        if (block.at == 0) {
-            shape_ = LineText(listing_.shape());
-            line_.use(shape_);
-        }
-        const char* begin = block.begin;
-        const char* end = block.end;
-        const auto* first_lf = static_cast<const char*>(std::memchr(begin, '\n', static_cast<size_t>(end - begin)));
-        if (first_lf) {
-            result.compared = true;
-            result.count += scan_block(word, begin, first_lf, end, block.at);
-        } else {
-            line_.add(begin, end, block.at, word);   // the middle of a long line
-        }
+        if (block.at == 0) start(listing_.shape());
+        result.compared = result.compared || std::memchr(block.begin, '\n', static_cast<size_t>(block.end - block.begin));
+        result.count += scan_text(word, block, nullptr);
         if (sink) sink->progress();
     }
     line_.clear();
-    matched_.move_into(result.lines, result.offsets);
     return result;
 }

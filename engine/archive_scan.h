@@ -1,13 +1,14 @@
-// The scan of one open archive for a word: its matched lines, stripped of
-// their tree-drawing prefix and lower-cased, and their count.
+// The scan of one open archive for a word: the count of its matched lines,
+// and each of them, stripped of its tree-drawing prefix, handed to whoever
+// asks as the scan finds it.
 #pragma once
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/archive_file.h"
 #include "engine/hit_paths.h"
-#include "engine/matched_text.h"
 #include "engine/scan_sink.h"
 #include "engine/scan_text.h"
 #include "listings/listing_form.h"
@@ -26,12 +27,11 @@ struct ArchiveScan {
     bool opened = false;
     bool compared = false;           // a whole line was read, so the word was compared
     bool reported = false;           // progress was reported between its blocks
-    int count = 0;                   // the matched lines
-    std::string lines;               // the matched-lines text, each line followed by ':'
-    std::vector<uint64_t> offsets;   // where each matched line begins in the archive's text
-    ArchiveStamp stamp;              // the archive as opened
-    bool read_whole = true;          // false when the reading stopped short of the size at
-                                     // opening (the archive was cut, or a read failed)
+    int count = 0;                // the matched lines
+    uint64_t text_size = 0;       // the length of the archive's text
+    ArchiveStamp stamp;           // the archive as opened
+    bool read_whole = true;       // false when the reading stopped short of the size at
+                                  // opening (the archive was cut, or a read failed)
 };
 
 // Archives are read in blocks small enough to stay in the processor's cache
@@ -39,8 +39,17 @@ struct ArchiveScan {
 constexpr size_t SCAN_BLOCK = 1 << 18;
 
 // Of a matched line longer than this, only its first SHOWN_LINE bytes are
-// kept for display (the viewer shows 74 characters of a line).
+// handed on for display (the viewer shows 74 characters of a line).
 constexpr size_t SHOWN_LINE = 4096;
+
+// Where the matched lines go as the scan finds them, in the archive's
+// order: each line's text behind its prefix (its first SHOWN_LINE bytes, as
+// they stand in the text) and the offset at which the line begins.
+class MatchSink {
+public:
+    virtual ~MatchSink() = default;
+    virtual void matched(std::string_view text, uint64_t line) = 0;
+};
 
 // A line that runs over the end of a read block, examined piece by piece as
 // the blocks come, so that memory stays bounded whatever the line's length:
@@ -53,8 +62,9 @@ public:
     // begin at the archive's offset.
     void add(const char* begin, const char* end, uint64_t offset, const SearchWord& word);
     // Ends the line with [begin, end), the bytes before its line feed. When
-    // the line holds the word, records its text and gives 1, otherwise 0.
-    int finish(const char* begin, const char* end, const SearchWord& word, MatchedText& matched);
+    // the line holds the word, hands it to the sink (when there is one) and
+    // gives 1, otherwise 0.
+    int finish(const char* begin, const char* end, const SearchWord& word, MatchSink* matched);
     // Forgets the line (an unfinished last line is not examined).
     void clear();
     // The listing's shape rule for the lines that follow.
@@ -82,17 +92,24 @@ public:
     // Reads in blocks of the given size (smaller ones only to put many block
     // ends in a small archive, as the fuzzing does).
     explicit ArchiveScanner(size_t block = SCAN_BLOCK);
-    // Reads the archive to its end and scans its complete lines, reporting
+    // Reads the archive to its end and counts its matched lines, reporting
     // progress between blocks to the sink when there is one.
     ArchiveScan scan(ArchiveFile& file, const SearchWord& word, ScanSink* sink = nullptr);
 
+    // The same block by block, for a reader that reads the listing itself:
+    // begins a listing of the shape at a line's start, scans the next block
+    // of its text (from the line start on) and gives how many lines
+    // matched, handing each to the sink when there is one.
+    void start(ListingShape shape);
+    int scan_text(const SearchWord& word, const ListingBlock& block, MatchSink* matched);
+
 private:
-    int scan_block(const SearchWord& word, const char* begin, const char* first_lf, const char* end, uint64_t at);
+    int scan_block(const SearchWord& word, const char* begin, const char* first_lf, const char* end, uint64_t at,
+                   MatchSink* matched);
 
     ListingReader listing_;                      // the archive's text, block by block
     LineText shape_{ListingShape::ascii_tree};   // where a line's text begins
     CarriedLine line_;                           // an unfinished line, carried to the next block
-    MatchedText matched_;
 };
 
 void lower_in_place(std::string& text);

@@ -32,16 +32,17 @@ ArchiveStamp stamp_of(const struct stat& info);
 // The archive's stamp now; none when it is gone.
 std::optional<ArchiveStamp> archive_stamp(const std::string& path);
 
-// Where a medium's hits lie in its archive, so that their paths can be
-// worked out later: the archive's name as the system spells it (relative to
-// the catalogue folder), the offset at which each matched line begins, and
-// the archive's stamp when it was scanned, and whether the scan read it
-// whole (one cut short by a change or a read error found only part of it).
+// Where a medium's hits can be found again: the archive's name as the
+// system spells it (relative to the catalogue folder), the length of its
+// text, its stamp when it was scanned, whether the scan read it whole (one
+// cut short by a change or a read error found only part of it), and the
+// search's word.
 struct HitPlaces {
     std::string archive;
-    std::vector<uint64_t> offsets;
+    uint64_t text_size = 0;
     ArchiveStamp stamp;
     bool read_whole = true;
+    std::string word;
 };
 
 struct HitPath {

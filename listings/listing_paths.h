@@ -51,6 +51,12 @@ public:
     // The path of the line read last, when it was the root, a folder or a
     // file; asked for while that line's text is still there.
     std::string path() const;
+    // Whether the tree has begun (its root or first entry was read), and
+    // how many folders stand above the line read next: the lines that
+    // named them, read again in order by a new reader, bring it where this
+    // one is.
+    bool started() const { return started_; }
+    size_t depth() const { return shape_ == ListingShape::flat ? (ls_folder_.empty() ? 0 : 1) : depth_; }
     // How many bytes of a line's head are needed to read it, beyond which a
     // long line may be cut.
     size_t head_needed() const;

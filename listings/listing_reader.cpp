@@ -28,6 +28,23 @@ void ListingReader::restart() {
     bytes_read_ = 0;
 }
 
+ListingMark ListingReader::mark() const {
+    return ListingMark{bytes_read_ - (raw_filled_ - raw_pos_), at_, decoder_, encoding_, shape_};
+}
+
+bool ListingReader::resume(InputFile& file, const ListingMark& mark) {
+    if (!file.seek(static_cast<long long>(mark.raw))) return false;
+    decoder_ = mark.decoder;
+    encoding_ = mark.encoding;
+    shape_ = mark.shape;
+    started_ = true;
+    ended_ = false;
+    raw_pos_ = raw_filled_ = 0;
+    at_ = mark.at;
+    bytes_read_ = mark.raw;
+    return true;
+}
+
 // The first bytes are read whole (at least HEAD of them), so that every
 // reader tells the same encoding and shape from them whatever its blocks.
 long ListingReader::fill(InputFile& file) {

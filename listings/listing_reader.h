@@ -23,6 +23,17 @@ struct ListingBlock {
 
 struct ListingReadFailed {};
 
+// A place between two blocks of a listing from which reading can go on
+// later, in the same file: the byte of the file, the offset in the text,
+// and what the decoder held back there.
+struct ListingMark {
+    uint64_t raw = 0;
+    uint64_t at = 0;
+    ListingDecoder decoder{ListingEncoding::cp850};
+    ListingEncoding encoding = ListingEncoding::cp850;
+    ListingShape shape = ListingShape::ascii_tree;
+};
+
 class ListingReader {
 public:
     explicit ListingReader(size_t block);
@@ -33,6 +44,12 @@ public:
     // The next block of text, empty only at the listing's end; valid until
     // the next call. A read error is a failure.
     Result<ListingBlock, ListingReadFailed> next(InputFile& file);
+
+    // Where the next block begins; taken after a block was read.
+    ListingMark mark() const;
+    // Goes on from a mark taken on the same file; false when the file
+    // cannot be positioned there.
+    bool resume(InputFile& file, const ListingMark& mark);
 
     // Known once the first block was read.
     ListingEncoding encoding() const { return encoding_; }

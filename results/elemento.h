@@ -1,6 +1,8 @@
 // The result record of one medium with hits: how many lines matched, the
-// archive's file name and the matched-lines text (each matched line, stripped
-// and lower-cased, followed by ':').
+// archive's file name, and where its matched lines are: a record of the
+// search reads them from the archive (`places`) when they are shown; a
+// record made from a matched-lines text (each matched line, stripped and
+// lower-cased, followed by ':') holds that text in `righe`.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <string_view>
 
+#include "engine/scan_text.h"
 #include "results/elemento.h"
+#include "results/medium_pages.h"
 #include "results/subpages.h"
 #include "screen/conio.h"
 #include "screen/keys.h"
@@ -37,18 +39,20 @@ char glyph(char c) {
     }
 }
 
-// Draws the segment's first 74 shown characters from column 4 of the row
-// and blanks the rest of the row through column 77.
-void draw_segment(std::string_view segment, int row) {
+}   // namespace
+
+void draw_segment(std::string_view segment, int row, bool lower) {
     gotoxy(FIRST_COLUMN, row);
     int shown = 0;
     for (char c : segment) {
         if (is_hidden(c)) continue;
-        cprintf("%c", glyph(c));
+        cprintf("%c", glyph(lower ? static_cast<char>(fold_byte(static_cast<unsigned char>(c))) : c));
         if (++shown == ROW_WIDTH) return;
     }
     rigac(ROW_WIDTH - shown, ' ');
 }
+
+namespace {
 
 // The position of segment `n` (from 0) in the text, or its end.
 size_t segment_start(std::string_view text, size_t n) {
@@ -71,7 +75,7 @@ int draw_page(std::string_view text, size_t& p) {
             p = text.size();
             break;
         }
-        draw_segment(text.substr(p, colon - p), FIRST_ROW + rows);
+        draw_segment(text.substr(p, colon - p), FIRST_ROW + rows, false);
         ++rows;
         p = colon + 1;
     }
@@ -133,13 +137,7 @@ int Elemento::print(int x, int y) const {
 
 int Elemento::print(int x, int y, size_t& page) const {
     gotoxy(x, y);
-    if (!places.read_whole) {   // the lines found are only part of them
-        page = 0;
-        return page_through(page, [](size_t, bool&) {
-            draw_row_text(ARCHIVE_CHANGED, FIRST_ROW);
-            return 1;
-        });
-    }
+    if (!places.archive.empty() || !places.read_whole) return MediumPages(*this).print_entries(page);
     const std::string_view text = righe;
     page = std::min(page, last_subpage(static_cast<size_t>(std::count(text.begin(), text.end(), ':'))));
     return page_through(page, [text](size_t shown, bool& more) {

@@ -22,5 +22,10 @@ int page_through(size_t& page, const DrawSubpage& draw);
 // glyph, and blanks the rest of the row through column 77.
 void draw_row_text(std::string_view text, int row);
 
+// Draws a segment of the matched lines on row `row`: its first 74 shown
+// characters (the tree-drawing ones take no column) from column 4, the
+// letters A to Z lower-cased when `lower`, and blanks through column 77.
+void draw_segment(std::string_view segment, int row, bool lower);
+
 // The last sub-page of a medium of `rows` rows (0 when it has none).
 size_t last_subpage(size_t rows);

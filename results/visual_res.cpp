@@ -1,9 +1,10 @@
 #include "results/visual_res.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
-#include "results/path_view.h"
+#include "results/medium_pages.h"
 #include "results/result_list.h"
 #include "screen/conio.h"
 #include "screen/keys.h"
@@ -86,11 +87,21 @@ ViewerEnd visual_res(const ResultList& list_res, int last) {
     // view is switched; any other key shows a medium from its first sub-page.
     bool paths = false;
     size_t page = 0;
-    PathView path_view(list_res.size());
+    // The places of the medium shown, read from its archive when a view of
+    // it is first shown and forgotten when another medium is.
+    std::optional<MediumPages> pages;
+    int pages_of = -1;
     for (;;) {
-        draw_medium_header(list_res[static_cast<size_t>(index)], index, last);
-        const auto medium = static_cast<size_t>(index);
-        const int key = paths ? path_view.print(medium, list_res[medium], page) : list_res[medium].print(3, 10, page);
+        const Elemento& medium = list_res[static_cast<size_t>(index)];
+        draw_medium_header(medium, index, last);
+        if (pages_of != index) {
+            pages.reset();
+            pages.emplace(medium);
+            pages_of = index;
+        }
+        const int key = paths                        ? pages->print_paths(page)
+                        : medium.places.archive.empty() ? medium.print(3, 10, page)
+                                                        : pages->print_entries(page);
         blank_page();
         const ViewerKeyEntry* entry = key_entry(VIEWER_KEYS, key);
         if (entry && entry->does == ViewerKey::switch_view) {

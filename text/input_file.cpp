@@ -36,3 +36,10 @@ long InputFile::read_some(char* out, size_t size) {
     if (got > 0 && left_ >= 0) left_ -= got;
     return static_cast<long>(got);
 }
+
+bool InputFile::seek(long long offset) {
+    if (fd_ < 0 || left_ < 0 || offset < 0 || offset > status_at_open_.st_size) return false;
+    if (lseek(fd_, offset, SEEK_SET) != offset) return false;
+    left_ = status_at_open_.st_size - offset;
+    return true;
+}

@@ -23,6 +23,9 @@ public:
     // Reads up to size bytes into out: how many, 0 at the end of the file,
     // -1 on a read error (or when the file is not open).
     long read_some(char* out, size_t size);
+    // Goes on reading from the byte `offset` of a regular file opened with
+    // regular_only; false when the file cannot be positioned there.
+    bool seek(long long offset);
     // A regular file's size, and all that fstat told of it, when it was
     // opened.
     long long size_at_open() const { return status_at_open_.st_size; }

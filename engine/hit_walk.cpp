@@ -1,0 +1,296 @@
+#include "engine/hit_walk.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include "listings/listing_lines.h"
+#include "text/input_file.h"
+
+namespace {
+
+// A line that runs across read blocks keeps at least this much of its end.
+constexpr size_t LINE_TAIL = 256;
+constexpr size_t BLOCK = 256 * 1024;
+
+}   // namespace
+
+void WholeLines::restart(uint64_t at) {
+    long_ = false;
+    start_ = at;
+}
+
+void WholeLines::start_long(size_t head_needed) {
+    long_ = true;
+    head_limit_ = head_needed;
+    head_.clear();
+    tail_.clear();
+    cut_ = false;
+    cut_spacer_ = true;
+}
+
+void WholeLines::add_long(std::string_view bytes) {
+    if (!cut_) {
+        const size_t room = head_limit_ - std::min(head_limit_, head_.size());
+        head_.append(bytes.substr(0, room));
+        bytes.remove_prefix(std::min(room, bytes.size()));
+        if (bytes.empty()) return;
+        cut_ = true;
+    }
+    tail_.append(bytes);
+    if (tail_.size() > 2 * LINE_TAIL) keep_tail(LINE_TAIL + 1);   // and a CR before the line end
+}
+
+void WholeLines::keep_tail(size_t size) {
+    if (tail_.size() <= size) return;
+    const size_t drop = tail_.size() - size;
+    cut_spacer_ = cut_spacer_ && all_spacer(std::string_view(tail_).substr(0, drop));
+    tail_.erase(0, drop);
+}
+
+// The whole line, its line end taken off; valid until the next line.
+ListingLine WholeLines::finish_long() {
+    long_ = false;
+    std::string& last = cut_ ? tail_ : head_;
+    if (!last.empty() && last.back() == '\r') last.pop_back();
+    if (!cut_) return ListingLine{head_};
+    keep_tail(LINE_TAIL);
+    const size_t cut = head_.size();
+    head_ += tail_;
+    return ListingLine{head_, cut, cut_spacer_};
+}
+
+void WholeLines::add(std::string_view block, uint64_t at, const ListingPaths& paths, const OnLine& on_line) {
+    size_t from = 0;
+    while (from < block.size()) {
+        const void* found = std::memchr(block.data() + from, '\n', block.size() - from);
+        const size_t end = found ? static_cast<size_t>(static_cast<const char*>(found) - block.data()) : block.size();
+        std::string_view bytes = block.substr(from, end - from);
+        if (!found) {
+            if (!long_) start_long(paths.head_needed());
+            add_long(bytes);
+            return;
+        }
+        const uint64_t next = at + end + 1;
+        const uint64_t start = start_;
+        start_ = next;
+        if (long_) {
+            add_long(bytes);
+            on_line(finish_long(), start, next);
+        } else {
+            if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
+            on_line(ListingLine{bytes}, start, next);
+        }
+        from = end + 1;
+    }
+}
+
+void WholeLines::finish(uint64_t at, const OnLine& on_line) {
+    if (long_) on_line(finish_long(), start_, at);
+}
+
+// What one walk reads with: the archive open, its text block by block, the
+// scan and the reader of paths.
+struct HitWalk::Reading {
+    explicit Reading(const std::string& archive) : file(archive, InputFile::Kind::regular_only) {}
+    InputFile file;
+    ListingReader reader{BLOCK};
+    ArchiveScanner scanner{1};
+    std::optional<ListingPaths> paths;
+    WholeLines lines;
+    bool positioned = false;
+    uint64_t next_at = 0;   // the text's offset of the next block
+};
+
+HitWalk::HitWalk(std::string archive, const ArchiveStamp& scanned, const std::string& word, bool paths)
+    : archive_(std::move(archive)), scanned_(scanned), word_(word), paths_(paths) {}
+
+// Positions the reading so that its next block holds `offset`, or begins
+// before it no further back than the mark before it; the text's start
+// when no mark comes before it.
+bool HitWalk::go_to(Reading& reading, uint64_t offset) {
+    const auto after = std::upper_bound(marks_.begin(), marks_.end(), offset,
+                                        [](uint64_t at, const ListingMark& mark) { return at < mark.at; });
+    const uint64_t back_to = after == marks_.begin() ? 0 : (after - 1)->at;
+    if (reading.positioned && reading.next_at <= offset && reading.next_at >= back_to) return true;
+    reading.positioned = true;
+    reading.next_at = back_to;
+    if (after != marks_.begin()) return reading.reader.resume(reading.file, *(after - 1));
+    reading.reader.restart();
+    return reading.file.seek(0);
+}
+
+// The folders above the lines read from the start: the line that began the
+// tree, then each folder's line.
+void HitWalk::note_line(const ListingPaths& paths, LineKind kind, uint64_t start) {
+    if (!started_ && paths.started()) {
+        started_ = true;
+        start_line_ = start;
+    }
+    if (kind == LineKind::root) {
+        live_.clear();
+        live_nodes_.clear();
+    }
+    if (kind != LineKind::folder) return;
+    const size_t depth = paths.depth();
+    live_.resize(depth - 1);
+    live_nodes_.resize(depth - 1);
+    live_.push_back(start);
+    live_nodes_.push_back(-1);
+}
+
+WalkPlace HitWalk::place_here(uint64_t line) {
+    if (started_ && start_node_ < 0) {
+        start_node_ = static_cast<int32_t>(nodes_.size());
+        nodes_.push_back(FolderNode{start_line_, -1});
+    }
+    int32_t above = start_node_;
+    for (size_t i = 0; i < live_.size(); ++i) {
+        if (live_nodes_[i] < 0) {
+            live_nodes_[i] = static_cast<int32_t>(nodes_.size());
+            nodes_.push_back(FolderNode{live_[i], above});
+        }
+        above = live_nodes_[i];
+    }
+    return WalkPlace{line, above};
+}
+
+namespace {
+
+// The scan's matched lines: handed on, and their starts kept until the
+// reader of paths reaches them.
+class Matches : public MatchSink {
+public:
+    Matches(WalkSink& sink, bool keep) : sink_(sink), keep_(keep) {}
+    void matched(std::string_view text, uint64_t line) override {
+        sink_.matched(text, line);
+        if (keep_) pending.push_back(line);
+    }
+    std::vector<uint64_t> pending;   // the matched lines of one block, at most
+    size_t next = 0;
+
+private:
+    WalkSink& sink_;
+    bool keep_;
+};
+
+}   // namespace
+
+// Reads the folders' lines, from the top one down, into a new reader of
+// paths: in one sweep forward, going to a later mark where that is shorter.
+bool HitWalk::read_folders(Reading& reading, int32_t last) {
+    std::vector<uint64_t> lines;
+    for (int32_t node = last; node >= 0; node = nodes_[static_cast<size_t>(node)].above)
+        lines.push_back(nodes_[static_cast<size_t>(node)].line);
+    std::reverse(lines.begin(), lines.end());
+    size_t next = 0;
+    uint64_t from = 0;
+    ListingPaths& paths = *reading.paths;
+    const WholeLines::OnLine on_line = [&](const ListingLine& line, uint64_t start, uint64_t) {
+        while (next < lines.size() && lines[next] == start) {
+            paths.read(line);
+            ++next;
+        }
+    };
+    while (next < lines.size()) {
+        if (!reading.positioned || lines[next] >= reading.next_at + BLOCK || lines[next] < from) {
+            if (!go_to(reading, lines[next])) return false;
+            from = lines[next];
+            reading.lines.restart(from);
+        }
+        const Result<ListingBlock, ListingReadFailed> read = reading.reader.next(reading.file);
+        if (!read.ok() || read.value().begin == read.value().end) return false;
+        const ListingBlock& block = read.value();
+        reading.next_at = block.at + static_cast<uint64_t>(block.end - block.begin);
+        if (reading.next_at <= from) continue;
+        const size_t skip = from > block.at ? static_cast<size_t>(from - block.at) : 0;
+        reading.lines.add(std::string_view(block.begin + skip, static_cast<size_t>(block.end - block.begin) - skip),
+                          block.at + skip, paths, on_line);
+        from = reading.next_at;
+    }
+    reading.positioned = false;   // the reader stands past the last folder
+    return true;
+}
+
+// From the start (noting the marks, and the folders of each line) or from
+// the line at `from`.
+WalkEnd HitWalk::walk(Reading& reading, uint64_t from, WalkSink& sink, const HitPathsProgress& progress) {
+    const bool noting = !reading.positioned;
+    if (!noting && !go_to(reading, from)) return WalkEnd::unreadable;
+    if (noting) marks_.clear();
+    Matches matches(sink, paths_);
+    bool started = false;
+    const WholeLines::OnLine on_line = [&](const ListingLine& line, uint64_t start, uint64_t next) {
+        const LineKind kind = reading.paths->read(line);
+        if (noting) note_line(*reading.paths, kind, start);
+        if (matches.next == matches.pending.size() || matches.pending[matches.next] >= next) return;
+        HitPath hit;
+        hit.has_path = kind == LineKind::root || kind == LineKind::folder || kind == LineKind::file;
+        hit.text = hit.has_path ? reading.paths->path() : shown_line(line);
+        for (; matches.next < matches.pending.size() && matches.pending[matches.next] < next; ++matches.next)
+            sink.path(hit, matches.pending[matches.next]);
+    };
+    uint64_t at = from;
+    for (;;) {
+        const Result<ListingBlock, ListingReadFailed> read = reading.reader.next(reading.file);
+        if (!read.ok()) return WalkEnd::unreadable;
+        ListingBlock block = read.value();
+        if (block.begin == block.end) break;
+        if (noting && block.at > 0) marks_.push_back(before_);
+        at = block.at + static_cast<uint64_t>(block.end - block.begin);
+        if (noting) before_ = reading.reader.mark();
+        if (at <= from) continue;
+        if (block.at < from) {
+            block.begin += from - block.at;
+            block.at = from;
+        }
+        if (!started) {
+            started = true;
+            shape_ = reading.reader.shape();
+            reading.scanner.start(shape_);
+            if (!reading.paths) reading.paths.emplace(reading.reader.shape());
+            reading.lines.restart(from);
+        }
+        reading.scanner.scan_text(word_, block, &matches);
+        if (paths_) {
+            reading.lines.add(std::string_view(block.begin, static_cast<size_t>(block.end - block.begin)), block.at,
+                              *reading.paths, on_line);
+            matches.pending.erase(matches.pending.begin(), matches.pending.begin() + static_cast<long>(matches.next));
+            matches.next = 0;
+        }
+        if (progress) progress(reading.reader.bytes_read(), static_cast<uint64_t>(scanned_.size));
+        if (sink.enough()) return WalkEnd::done;
+    }
+    if (paths_ && started) reading.lines.finish(at, on_line);
+    return WalkEnd::done;
+}
+
+WalkEnd HitWalk::checked(const std::function<WalkEnd(Reading&)>& walk_with) {
+    if (archive_stamp(archive_) != scanned_) return WalkEnd::changed;
+    Reading reading(archive_);
+    const WalkEnd end = reading.file.is_open() ? walk_with(reading) : WalkEnd::unreadable;
+    // Replaced while it was being read: what was read belongs to another file.
+    if (archive_stamp(archive_) != scanned_) return WalkEnd::changed;
+    return end;
+}
+
+WalkEnd HitWalk::run(WalkSink& sink, const HitPathsProgress& progress) {
+    nodes_.clear();
+    live_.clear();
+    live_nodes_.clear();
+    started_ = false;
+    start_node_ = -1;
+    return checked([&](Reading& reading) { return walk(reading, 0, sink, progress); });
+}
+
+WalkEnd HitWalk::run_from(const WalkPlace& place, WalkSink& sink) {
+    return checked([&](Reading& reading) {
+        if (paths_) {
+            reading.paths.emplace(shape_);
+            if (!read_folders(reading, place.folders)) return WalkEnd::unreadable;
+        }
+        if (!go_to(reading, place.line)) return WalkEnd::unreadable;
+        return walk(reading, place.line, sink, {});
+    });
+}

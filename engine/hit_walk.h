@@ -1,0 +1,119 @@
+// One walk through an archive for a search's word: the scan's matched lines
+// and, when asked for, their paths, handed on as they are found, with
+// nothing kept per hit. A walk from the start notes where reading can go on
+// later (a mark every block), so that a later walk can start at any line,
+// with the folders above it read again from their own lines.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/archive_scan.h"
+#include "engine/hit_paths.h"
+#include "listings/listing_paths.h"
+#include "listings/listing_reader.h"
+
+// The lines of a listing's text, whole, from blocks in order: a line that
+// runs across blocks keeps its head, as far as the reader of paths needs
+// it, and its last bytes.
+class WholeLines {
+public:
+    using OnLine = std::function<void(const ListingLine& line, uint64_t start, uint64_t next)>;
+
+    // Lines begin at the text's offset `at`.
+    void restart(uint64_t at);
+    // The lines that end in the block `text` at the offset `at`; a long
+    // line's head is kept as far as the reader of paths needs it.
+    void add(std::string_view text, uint64_t at, const ListingPaths& paths, const OnLine& on_line);
+    // The end of the text: an unfinished last line.
+    void finish(uint64_t at, const OnLine& on_line);
+
+private:
+    std::string head_;
+    std::string tail_;
+    bool long_ = false;
+    bool cut_ = false;
+    bool cut_spacer_ = true;
+    size_t head_limit_ = 0;
+    uint64_t start_ = 0;   // where the current line begins
+
+    void keep_tail(size_t size);
+    ListingLine finish_long();
+    void start_long(size_t head_needed);
+    void add_long(std::string_view bytes);
+};
+
+// What a walk hands on.
+class WalkSink {
+public:
+    virtual ~WalkSink() = default;
+    // A matched line's text behind its prefix (its first SHOWN_LINE bytes).
+    virtual void matched(std::string_view, uint64_t) {}
+    // A matched line's path (or its text where it has none), when paths
+    // are asked for.
+    virtual void path(const HitPath&, uint64_t) {}
+    // True when the walk may stop at the end of the block.
+    virtual bool enough() const { return false; }
+};
+
+// The folders above a line, as the offsets of the lines that named them,
+// shared between the places that note them: a folder is a node pointing to
+// the one above it.
+struct FolderNode {
+    uint64_t line;
+    int32_t above;   // -1 at the top
+};
+
+// A place to start a later walk: a matched line, and the folders above it
+// (the last node, -1 for none).
+struct WalkPlace {
+    uint64_t line = 0;
+    int32_t folders = -1;
+};
+
+enum class WalkEnd { done, changed, unreadable };
+
+class HitWalk {
+public:
+    // A walk through the archive (its name as the system spells it) as it
+    // was scanned, for the word; with `paths` the hits' paths are worked
+    // out too.
+    HitWalk(std::string archive, const ArchiveStamp& scanned, const std::string& word, bool paths);
+
+    // From the start to the end, noting the marks that later walks start
+    // from. `changed` when the archive is no longer the one scanned.
+    WalkEnd run(WalkSink& sink, const HitPathsProgress& progress = {});
+    // From a place that a walk from the start gave, up to the sink's
+    // enough().
+    WalkEnd run_from(const WalkPlace& place, WalkSink& sink);
+
+    // The place of the matched line that begins at `line`, met in the walk
+    // from the start just now, its folders noted among the nodes.
+    WalkPlace place_here(uint64_t line);
+
+private:
+    struct Reading;
+    WalkEnd checked(const std::function<WalkEnd(Reading&)>& walk_with);
+    WalkEnd walk(Reading& reading, uint64_t from, WalkSink& sink, const HitPathsProgress& progress);
+    bool read_folders(Reading& reading, int32_t last);
+    bool go_to(Reading& reading, uint64_t offset);
+    void note_line(const ListingPaths& paths, LineKind kind, uint64_t start);
+
+    std::string archive_;
+    ArchiveStamp scanned_;
+    SearchWord word_;
+    bool paths_;
+    std::vector<ListingMark> marks_;   // one at each block's start but the first
+    ListingMark before_;               // the mark behind the block read last
+    ListingShape shape_ = ListingShape::ascii_tree;
+    std::vector<FolderNode> nodes_;
+    // The walk from the start: the lines its folders stand on now, and
+    // their nodes once noted (-1 before).
+    std::vector<uint64_t> live_;
+    std::vector<int32_t> live_nodes_;
+    bool started_ = false;
+    uint64_t start_line_ = 0;   // the line that began the tree
+    int32_t start_node_ = -1;
+};

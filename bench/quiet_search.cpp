@@ -5,8 +5,8 @@
 //
 //   quiet_search FOLDER WORD [--counts | --twice]
 //
-// Prints "seconds", "peak_rss_kib" (the whole process's peak), "matched_bytes"
-// (the matched-lines text kept in the results), "media" and "unopened"; with
+// Prints "seconds", "peak_rss_kib" (the whole process's peak), "media" and
+// "unopened"; with
 // --counts, then one "COUNT NAME" line per medium with hits. With --twice
 // the search runs a second time in the same process (n starts it, as a user
 // would), and "seconds" is the second one's: a program that has searched
@@ -99,10 +99,8 @@ int main(int argc, char** argv) {
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    size_t matched = 0;
-    for (const Elemento& medium : list_res) matched += medium.righe.size();
-    std::printf("seconds %.6f\npeak_rss_kib %ld\nmatched_bytes %zu\nmedia %zu\nunopened %d\n", console.seconds,
-                usage.ru_maxrss, matched, list_res.size(), console.unopened);
+    std::printf("seconds %.6f\npeak_rss_kib %ld\nmedia %zu\nunopened %d\n", console.seconds, usage.ru_maxrss,
+                list_res.size(), console.unopened);
     if (counts) {
         for (const Elemento& medium : list_res)
             std::printf("%d %s\n", medium.trovate, cp850_to_utf8(medium.supporto).c_str());

@@ -175,7 +175,7 @@ int ArchiveScanner::scan_text(const SearchWord& word, const ListingBlock& block,
 
 // A line that runs over a block's end is carried, piece by piece, to the
 // block where it ends; everything else is scanned where it lies.
-ArchiveScan ArchiveScanner::scan(ArchiveFile& file, const SearchWord& word, ScanSink* sink) {
+ArchiveScan ArchiveScanner::scan(ArchiveFile& file, const SearchWord& word, ScanSink* sink, MatchSink* matched) {
     ArchiveScan result;
     result.opened = true;
     result.reported = sink != nullptr;
@@ -192,7 +192,7 @@ ArchiveScan ArchiveScanner::scan(ArchiveFile& file, const SearchWord& word, Scan
         const ListingBlock& block = read.value();
         if (block.at == 0) start(listing_.shape());
         result.compared = result.compared || std::memchr(block.begin, '\n', static_cast<size_t>(block.end - block.begin));
-        result.count += scan_text(word, block, nullptr);
+        result.count += scan_text(word, block, matched);
         if (sink) sink->progress();
     }
     line_.clear();

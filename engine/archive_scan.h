@@ -93,8 +93,9 @@ public:
     // ends in a small archive, as the fuzzing does).
     explicit ArchiveScanner(size_t block = SCAN_BLOCK);
     // Reads the archive to its end and counts its matched lines, reporting
-    // progress between blocks to the sink when there is one.
-    ArchiveScan scan(ArchiveFile& file, const SearchWord& word, ScanSink* sink = nullptr);
+    // progress between blocks to the sink and handing each matched line to
+    // `matched`, for those that there are.
+    ArchiveScan scan(ArchiveFile& file, const SearchWord& word, ScanSink* sink = nullptr, MatchSink* matched = nullptr);
 
     // The same block by block, for a reader that reads the listing itself:
     // begins a listing of the shape at a line's start, scans the next block

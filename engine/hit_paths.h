@@ -34,15 +34,14 @@ std::optional<ArchiveStamp> archive_stamp(const std::string& path);
 
 // Where a medium's hits can be found again: the archive's name as the
 // system spells it (relative to the catalogue folder), the length of its
-// text, its stamp when it was scanned, whether the scan read it whole (one
-// cut short by a change or a read error found only part of it), and the
-// search's word.
+// text (which a walk through it reports its progress against), its stamp
+// when it was scanned, and whether the scan read it whole (one cut short
+// by a change or a read error found only part of it).
 struct HitPlaces {
     std::string archive;
     uint64_t text_size = 0;
     ArchiveStamp stamp;
     bool read_whole = true;
-    std::string word;
 };
 
 struct HitPath {

@@ -259,7 +259,7 @@ WalkEnd HitWalk::walk(Reading& reading, uint64_t from, WalkSink& sink, const Hit
             matches.pending.erase(matches.pending.begin(), matches.pending.begin() + static_cast<long>(matches.next));
             matches.next = 0;
         }
-        if (progress) progress(reading.reader.bytes_read(), static_cast<uint64_t>(scanned_.size));
+        if (progress) progress(at, static_cast<uint64_t>(scanned_.size));
         if (sink.enough()) return WalkEnd::done;
     }
     if (paths_ && started) reading.lines.finish(at, on_line);

@@ -13,6 +13,7 @@
 #include "engine/archive_scan.h"
 #include "engine/hit_paths.h"
 #include "fuzz/fuzz_file.h"
+#include "tests/engine/scan_reference.h"
 #include "listings/listing_paths.h"
 #include "listings/listing_reader.h"
 
@@ -56,10 +57,17 @@ std::map<uint64_t, std::string> paths_of(const Read& read) {
     return out;
 }
 
-ArchiveScan scan(size_t block, const std::string& word) {
+struct Scanned {
+    ArchiveScan scan;
+    MatchedLines matched;
+};
+
+Scanned scan(size_t block, const std::string& word) {
     ArchiveFile file(fuzz_file_path());
     ArchiveScanner scanner(block);
-    return scanner.scan(file, SearchWord(word));
+    Scanned scanned;
+    scanned.scan = scanner.scan(file, SearchWord(word), nullptr, &scanned.matched);
+    return scanned;
 }
 
 }   // namespace
@@ -74,15 +82,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Read blocks = read_all(block);
     if (whole.text != blocks.text || whole.shape != blocks.shape) std::abort();
 
-    const ArchiveScan one = scan(1 << 20, word);
-    const ArchiveScan many = scan(block, word);
-    if (one.count != many.count || one.lines != many.lines || one.offsets != many.offsets) std::abort();
+    const Scanned one = scan(1 << 20, word);
+    const Scanned many = scan(block, word);
+    if (one.scan.count != many.scan.count || one.matched.lines != many.matched.lines ||
+        one.matched.offsets != many.matched.offsets)
+        std::abort();
     // The pass over the file finds the paths that the reference gives.
     const std::map<uint64_t, std::string> reference = paths_of(whole);
-    const HitPaths found = hit_paths(fuzz_file_path(), many.offsets, many.stamp);
-    if (found.status != HitPathsStatus::done || found.paths.size() != many.offsets.size()) std::abort();
-    for (size_t i = 0; i < many.offsets.size(); ++i) {
-        const auto line = reference.find(many.offsets[i]);
+    const HitPaths found = hit_paths(fuzz_file_path(), many.matched.offsets, many.scan.stamp);
+    if (found.status != HitPathsStatus::done || found.paths.size() != many.matched.offsets.size()) std::abort();
+    for (size_t i = 0; i < many.matched.offsets.size(); ++i) {
+        const auto line = reference.find(many.matched.offsets[i]);
         if (line == reference.end() || line->second != found.paths[i].text) std::abort();
     }
     return 0;

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ArchiveScanner scanner(block);
     ArchiveFile file(fuzz_file_path());
     if (!file.is_open()) std::abort();
-    const ArchiveScan scan = scanner.scan(file, SearchWord(word));
+    MatchedLines matched;
+    const ArchiveScan scan = scanner.scan(file, SearchWord(word), nullptr, &matched);
     InputFile whole(fuzz_file_path());
     ListingReader reader(archive.size() + 1);
     std::string text;
@@ -38,6 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (reader.shape() != ListingShape::ascii_tree) return 0;
     const ReferenceScan expected = reference_scan(text, word);
-    if (scan.count != expected.count || scan.lines != expected.lines) std::abort();
+    if (scan.count != expected.count || matched.lines != expected.lines) std::abort();
     return 0;
 }

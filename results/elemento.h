@@ -13,7 +13,7 @@
 class Elemento {
 public:
     Elemento() = default;
-    Elemento(int hits, std::string archive, std::string lines, HitPlaces places = {});
+    Elemento(int hits, std::string archive, std::string lines, HitPlaces places = {}, std::string word = {});
 
     // Shows the matched lines on the results page, one segment (the text
     // between two colons) per row and sixteen rows to a sub-page; the right
@@ -29,4 +29,5 @@ public:
     std::string supporto;
     std::string righe;
     HitPlaces places;
+    std::string word;   // the search's word, to find the lines again
 };

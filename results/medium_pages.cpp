@@ -125,7 +125,7 @@ int MediumPages::show_failure(WalkEnd end, size_t& page) {
 MediumPages::View& MediumPages::entries() {
     if (!entries_) {
         const HitPlaces& places = medium_.places;
-        entries_.emplace(View{HitWalk(places.archive, places.stamp, places.word, false)});
+        entries_.emplace(View{HitWalk(places.archive, places.stamp, medium_.word, false)});
         EntryCount count([this](uint64_t line, uint32_t segment) { entry_places_.push_back({line, segment}); });
         entries_->end = places.read_whole ? entries_->walk.run(count) : WalkEnd::changed;
         entries_->rows = count.rows;
@@ -136,7 +136,7 @@ MediumPages::View& MediumPages::entries() {
 MediumPages::View& MediumPages::paths() {
     if (!paths_) {
         const HitPlaces& places = medium_.places;
-        paths_.emplace(View{HitWalk(places.archive, places.stamp, places.word, true)});
+        paths_.emplace(View{HitWalk(places.archive, places.stamp, medium_.word, true)});
         View& view = *paths_;
         PathCount count([&](uint64_t line) { path_places_.push_back(view.walk.place_here(line)); });
         if (places.archive.empty()) {
@@ -145,7 +145,7 @@ MediumPages::View& MediumPages::paths() {
             view.end = WalkEnd::changed;
         } else {
             ProgressLine progress;
-            view.end = view.walk.run(count, std::ref(progress));
+            view.end = view.walk.run(count, [&](uint64_t done, uint64_t) { progress(done, places.text_size); });
         }
         view.rows = count.rows;
     }

@@ -57,7 +57,7 @@ TEST_F(ArchiveNamesTest, HostileNamesAreOpenedByTheirBytesAndKeepToTheirFields) 
     for (size_t i = 0; i < NAMES.size(); ++i) {
         const Named& name = NAMES[i];
         EXPECT_EQ(list_res[i].supporto, name.shown) << i;
-        EXPECT_EQ(list_res[i].righe, "needle " + name.line + ":") << i;
+        EXPECT_EQ(entries_of(list_res[i]), "needle " + name.line + ":") << i;
         const std::string medium = "1 parole trovate in " + name.shown.substr(0, 15) + "  ";
         EXPECT_SCREEN(3, 7 + static_cast<int>(i), medium);
         // Behind the line, up to the frame, the grid is blank.

@@ -1,5 +1,7 @@
 #include "tests/console_fixture.h"
 
+#include "tests/engine/engine_test.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -121,4 +123,8 @@ std::vector<std::string> ConsoleTest::names_here() const {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::string entries_of(const Elemento& medium) {
+    return walked_lines(medium.places.archive, medium.places.stamp, medium.word);
 }

@@ -31,6 +31,10 @@ public:
 // privileges given up); the child must end normally.
 std::string report_from_child(const std::function<std::string()>& flow);
 
+// The matched-lines text of a medium of the last search, read again from
+// its archive as the viewer reads it.
+std::string entries_of(const Elemento& medium);
+
 // Checks that the screen shows the text from (x, y) on.
 #define EXPECT_SCREEN(x, y, text)                                                                           \
     do {                                                                                                    \

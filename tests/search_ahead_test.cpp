@@ -121,7 +121,7 @@ TEST_F(ArchiveScanTest, ScanningAheadGivesWhatScanningInTurnGives) {
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(list_res[i].trovate, expected[i].trovate) << i;
         EXPECT_EQ(list_res[i].supporto, expected[i].supporto) << i;
-        EXPECT_EQ(list_res[i].righe, expected[i].righe) << i;
+        EXPECT_EQ(entries_of(list_res[i]), expected[i].righe) << i;
     }
     const std::string completion =
         "Ricerca completata: " + std::to_string(expected.size()) + " supporti con risultati per \"foto\"";

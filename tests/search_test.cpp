@@ -93,7 +93,7 @@ TEST_F(SearchScreenTest, SearchShowsCountsCompletionAndLowerCasedKeyword) {
     EXPECT_EQ(list_res[0].supporto, "100%.txt");
     EXPECT_EQ(list_res[1].supporto, "disco1.txt");
     EXPECT_EQ(list_res[1].trovate, 2);
-    EXPECT_EQ(list_res[1].righe, "concerto - help.mp3:help.txt:");
+    EXPECT_EQ(entries_of(list_res[1]), "concerto - help.mp3:help.txt:");
     EXPECT_SCREEN(3, 7, "1 parole trovate in 100%.txt  ");
     EXPECT_SCREEN(3, 8, "2 parole trovate in disco1.txt  ");
     EXPECT_SCREEN(3, 5, "Ricerca completata: 2 supporti con risultati per \"help\"");
@@ -195,7 +195,7 @@ TEST_F(SearchScreenTest, TheTwoHundredthCharacterStartsTheSearch) {
     keys({ESC});
     EXPECT_EQ(run([this] { return search_screen(); }), 0);
     EXPECT_EQ(counter(), 0);
-    EXPECT_EQ(list_res[0].righe, std::string(210, 'q') + ":");
+    EXPECT_EQ(entries_of(list_res[0]), std::string(210, 'q') + ":");
 }
 
 TEST_F(SearchScreenTest, UnreadableArchivesAndAMissingListing) {

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/hit_walk.h"
 #include "engine/search_run.h"
+#include "tests/engine/scan_reference.h"
 
 void FolderTest::SetUp() {
     start_folder_ = std::filesystem::current_path();
@@ -26,9 +28,26 @@ void FolderTest::write_file(const std::string& name, const std::string& content)
     out << content;
 }
 
+namespace {
+
+class WalkedLines : public WalkSink {
+public:
+    void matched(std::string_view text, uint64_t line) override { lines.matched(text, line); }
+    MatchedLines lines;
+};
+
+}   // namespace
+
+std::string walked_lines(const std::string& archive, const ArchiveStamp& scanned, const std::string& word) {
+    WalkedLines walked;
+    HitWalk walk(archive, scanned, word, false);
+    return walk.run(walked) == WalkEnd::done ? walked.lines.lines : std::string();
+}
+
 SearchedArchive search_one(const std::string& name, const std::string& word) {
     ScanSink quiet;
     SearchRun run({ListedArchive{name, name}}, word, quiet);
     const ArchiveFound found = *run.find_in();
-    return SearchedArchive{found.scan.opened, found.scan.count, found.scan.lines, run.keyword_shown()};
+    const std::string lines = found.scan.opened ? walked_lines(name, found.scan.stamp, word) : std::string();
+    return SearchedArchive{found.scan.opened, found.scan.count, lines, run.keyword_shown()};
 }

@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "engine/hit_paths.h"
+
 class FolderTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -37,5 +39,9 @@ struct SearchedArchive {
     std::string lines;           // the matched-lines text
     std::string keyword_shown;   // the keyword as the completion line shows it
 };
+
+// The matched-lines text of an archive as the viewer reads it again after
+// a search (empty when the archive is no longer the one scanned).
+std::string walked_lines(const std::string& archive, const ArchiveStamp& scanned, const std::string& word);
 
 SearchedArchive search_one(const std::string& name, const std::string& word);

@@ -6,6 +6,7 @@
 #include "engine/archive_scan.h"
 #include "engine/hit_paths.h"
 #include "tests/engine/engine_test.h"
+#include "tests/engine/scan_reference.h"
 
 namespace {
 
@@ -29,8 +30,9 @@ TEST_F(HitPlacesTest, OffsetsAreTheMatchedLinesStartsAcrossBlockEnds) {
     for (const size_t block : {size_t{3}, size_t{7}, size_t{64}, SCAN_BLOCK}) {
         ArchiveScanner scanner(block);
         ArchiveFile file("a.txt");
-        const ArchiveScan scan = scanner.scan(file, SearchWord("needle"));
-        EXPECT_EQ(scan.offsets, expected) << "blocks of " << block;
+        MatchedLines matched;
+        const ArchiveScan scan = scanner.scan(file, SearchWord("needle"), nullptr, &matched);
+        EXPECT_EQ(matched.offsets, expected) << "blocks of " << block;
         EXPECT_EQ(scan.count, static_cast<int>(expected.size()));
         EXPECT_EQ(std::optional<ArchiveStamp>(scan.stamp), archive_stamp("a.txt"));
     }

@@ -19,6 +19,7 @@
 #include "listings/listing_form.h"
 #include "shell/drive_c.h"
 #include "tests/engine/engine_test.h"
+#include "tests/engine/scan_reference.h"
 #include "text/cp850.h"
 #include "text/utf8.h"
 
@@ -116,9 +117,10 @@ struct Found {
 Found search(const std::string& name, const std::string& word, size_t block = SCAN_BLOCK) {
     ArchiveFile file(name);
     ArchiveScanner scanner(block);
-    const ArchiveScan scan = scanner.scan(file, SearchWord(word));
-    Found found{scan.count, scan.lines, {}};
-    const HitPaths paths = hit_paths(name, scan.offsets, scan.stamp);
+    MatchedLines matched;
+    const ArchiveScan scan = scanner.scan(file, SearchWord(word), nullptr, &matched);
+    Found found{scan.count, matched.lines, {}};
+    const HitPaths paths = hit_paths(name, matched.offsets, scan.stamp);
     EXPECT_EQ(paths.status, HitPathsStatus::done);
     for (const HitPath& hit : paths.paths) found.paths.insert(hit.has_path ? hit.text : "(none) " + hit.text);
     return found;

@@ -20,3 +20,9 @@ ReferenceScan reference_scan(const std::string& archive, const std::string& word
     }
     return result;
 }
+
+void MatchedLines::matched(std::string_view text, uint64_t line) {
+    for (const char c : text) lines += static_cast<char>(fold_byte(static_cast<unsigned char>(c)));
+    lines += ':';
+    offsets.push_back(line);
+}

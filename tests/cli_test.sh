@@ -135,16 +135,17 @@ touch "$work/overlong/Dati/"$'\xc1\x81pple.mp3'
 expect 0 "^disco\.txt: " "" -C "$work/overlong/catalogue" --archive disco "$work/overlong/Dati"
 expect 1 "" "" -C "$work/overlong/catalogue" --search Apple
 expect 0 "^disco	\?\?pple\.mp3\$" "" -C "$work/overlong/catalogue" --search pple
-# Running out of memory in a command-line mode ends as on the screen: a
-# message and status 2, no abort. (AddressSanitizer cannot run under a
-# memory limit.)
+# The paths of 1.2 million hits come out one by one under a 40 MB limit:
+# nothing is kept per hit. (AddressSanitizer cannot run under a memory
+# limit.)
 if ! grep -q -a -m 1 __asan_init "$binary"; then
     mkdir "$work/oom"
     yes '|   tutto.txt' | head -c 16M >"$work/oom/a.txt"
-    (ulimit -v 40000 && exec "$binary" -C "$work/oom" --search tutto) >/dev/null 2>"$work/err"
+    (ulimit -v 40000 && exec "$binary" -C "$work/oom" --search tutto) >"$work/out" 2>"$work/err"
     status=$?
-    [ "$status" -eq 2 ] && [ "$(cat "$work/err")" = "ombrev: out of memory" ] ||
-        { echo "FAIL: out of memory in --search: status $status, $(head -c 300 "$work/err")" >&2; failures=$((failures + 1)); }
+    hits=$(tr -cd '\n' <"$work/oom/a.txt" | wc -c)
+    [ "$status" -eq 0 ] && [ ! -s "$work/err" ] && [ "$(grep -c '^a	tutto\.txt$' "$work/out")" -eq "$hits" ] ||
+        { echo "FAIL: --search under a memory limit: status $status, $(head -c 300 "$work/err")" >&2; failures=$((failures + 1)); }
     rm -r "$work/oom"
 fi
 

@@ -39,8 +39,9 @@ for case in "SEGV 139 Segmentation fault" "BUS 135 Bus error" "FPE 136 Floating 
     rm -f "$catalogue"/core*
 done
 
-# 2. Out of memory in the middle of a search: status 2 and a message. The
-# hits of sixteen archives of 4 MiB each do not fit in 40 MB.
+# 2. A search whose hits once ran out of memory under 40 MB (sixteen
+# archives of 4 MiB each, every line a hit) ends, and the viewer shows
+# them: nothing is kept per hit.
 if ! $sanitized; then
     yes '|   tutto.txt' | head -c 4M >"$catalogue/grande00.txt"
     for i in $(seq -w 1 15); do ln "$catalogue/grande00.txt" "$catalogue/grande$i.txt"; done
@@ -49,9 +50,13 @@ if ! $sanitized; then
     e2e_wait_for "Ombrev Finder v2.0"
     e2e_type "tutto"
     e2e_keys Enter
-    e2e_wait_for "ENDED STATUS=2 MODES=ixon icanon echo" 30
-    e2e_screen | grep -q "^ombrev: out of memory" || e2e_fail "no message for running out of memory"
-    expect_terminal_given_back "running out of memory"
+    e2e_wait_for "Ricerca completata" 30
+    e2e_keys Enter
+    e2e_wait_for "Supporto 16/16" 30
+    e2e_keys Escape
+    e2e_wait_for "ENDED STATUS=0 MODES=ixon icanon echo" 30
+    e2e_screen | grep -q "out of memory" && e2e_fail "out of memory with nothing kept per hit"
+    expect_terminal_given_back "a search of many hits under a memory limit"
     rm "$catalogue"/grande*.txt
 fi
 

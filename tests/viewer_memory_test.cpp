@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <fstream>
+#include <new>
+#include <string>
+
+#include "screen/keys.h"
+#include "tests/console_fixture.h"
+
+namespace {
+
+// The process's address space now, in bytes.
+long long address_space() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmSize:", 0) == 0) return std::stoll(line.substr(7)) * 1024;
+    }
+    return 0;
+}
+
+using ViewerMemoryTest = ConsoleTest;
+
+// Forty media of 20,000 hits each (800,000 hits, whose lines and paths take
+// well over the limit): the search and the viewer, paging through every
+// medium's first sub-pages in the entries and in the paths, stay within
+// 24 MiB more than the process had before. The limit is on the address
+// space of a child process, which AddressSanitizer's reservations rule out.
+TEST_F(ViewerMemoryTest, PagingThroughManyMediaAndSubPagesKeepsMemoryFlat) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "no address-space limit under a sanitizer";
+#endif
+    constexpr int MEDIA = 40;
+    std::string archive = "C:.\r\n";
+    for (int folder = 0; folder < 100; ++folder) {
+        archive += "+---cartella help " + std::to_string(folder) + "\r\n";
+        for (int file = 0; file < 199; ++file) archive += "|       help " + std::to_string(file) + ".txt\r\n";
+    }
+    for (int m = 0; m < MEDIA; ++m) write_file("m" + std::to_string(100 + m) + ".txt", archive);
+    type("help");
+    keys({keycode::enter, keycode::enter});
+    for (const bool paths : {false, true}) {
+        if (paths) keys({'p'});
+        for (int m = 0; m < MEDIA; ++m) {
+            keys({keycode::prefix_extended, keycode::right, keycode::prefix_extended, keycode::right});
+            keys({keycode::prefix_extended, paths ? keycode::page_up : keycode::page_down});
+        }
+    }
+    keys({keycode::esc});
+    const std::string report = report_from_child([this] {
+        const rlimit limit{static_cast<rlim_t>(address_space() + (24 << 20)), RLIM_INFINITY};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) return std::string("no limit");
+        try {
+            search_screen();
+        } catch (const std::bad_alloc&) {
+            return std::string("out of memory");
+        }
+        return "media " + std::to_string(list_res.size()) + ", " + text_at(60, 5, 15) + ", " + text_at(4, 7, 15);
+    });
+    EXPECT_EQ(report, "media 40, Supporto 40/40 , cartella help 0");
+}
+
+}   // namespace

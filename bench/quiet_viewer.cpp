@@ -129,9 +129,10 @@ int main(int argc, char** argv) {
     }
     console_attach(nullptr);
     drive_c_remove();
-    std::printf("search_seconds %.3f\nviewer_seconds %.3f\nslowest_medium_seconds %.4f\nslowest_subpage_seconds %.4f\n"
-                "media %d\npeak_rss_kib %ld\n",
-                console.search_seconds, console.viewer_seconds, console.slowest_medium, console.slowest_subpage, media,
-                peak_kib());
+    std::printf(
+        "search_seconds %.3f\nviewer_seconds %.3f\nslowest_medium_seconds %.4f\nslowest_subpage_seconds %.4f\n"
+        "media %d\npeak_rss_kib %ld\n",
+        console.search_seconds, console.viewer_seconds, console.slowest_medium, console.slowest_subpage, media,
+        peak_kib());
     return 0;
 }

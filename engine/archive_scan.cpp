@@ -191,7 +191,7 @@ ArchiveScan ArchiveScanner::scan(ArchiveFile& file, const SearchWord& word, Scan
         }
         const ListingBlock& block = read.value();
         if (block.at == 0) start(listing_.shape());
-        result.compared = result.compared || std::memchr(block.begin, '\n', static_cast<size_t>(block.end - block.begin));
+        if (std::memchr(block.begin, '\n', static_cast<size_t>(block.end - block.begin))) result.compared = true;
         result.count += scan_text(word, block, matched);
         if (sink) sink->progress();
     }

@@ -13,9 +13,9 @@
 #include "engine/archive_scan.h"
 #include "engine/hit_paths.h"
 #include "fuzz/fuzz_file.h"
-#include "tests/engine/scan_reference.h"
 #include "listings/listing_paths.h"
 #include "listings/listing_reader.h"
+#include "tests/engine/scan_reference.h"
 
 namespace {
 

@@ -99,7 +99,7 @@ ViewerEnd visual_res(const ResultList& list_res, int last) {
             pages.emplace(medium);
             pages_of = index;
         }
-        const int key = paths                        ? pages->print_paths(page)
+        const int key = paths                           ? pages->print_paths(page)
                         : medium.places.archive.empty() ? medium.print(3, 10, page)
                                                         : pages->print_entries(page);
         blank_page();

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/archive_scan.h"
-#include "engine/hit_walk.h"
 #include "engine/hit_paths.h"
+#include "engine/hit_walk.h"
 #include "tests/engine/engine_test.h"
 #include "tests/engine/scan_reference.h"
 

@@ -194,7 +194,9 @@ bool HitWalk::read_folders(Reading& reading, int32_t last) {
         }
     };
     while (next < lines.size()) {
-        if (!reading.positioned || lines[next] >= reading.next_at + BLOCK || lines[next] < from) {
+        // Far ahead: a later mark is nearer. A line begun in the last block
+        // is finished by the next one, read on.
+        if (!reading.positioned || lines[next] >= reading.next_at + BLOCK) {
             if (!go_to(reading, lines[next])) return false;
             from = lines[next];
             reading.lines.restart(from);
@@ -227,7 +229,7 @@ WalkEnd HitWalk::walk(Reading& reading, uint64_t from, WalkSink& sink, const Hit
         if (matches.next == matches.pending.size() || matches.pending[matches.next] >= next) return;
         HitPath hit;
         hit.has_path = kind == LineKind::root || kind == LineKind::folder || kind == LineKind::file;
-        hit.text = hit.has_path ? reading.paths->path() : shown_line(line);
+        if (sink.wants_text()) hit.text = hit.has_path ? reading.paths->path() : shown_line(line);
         for (; matches.next < matches.pending.size() && matches.pending[matches.next] < next; ++matches.next)
             sink.path(hit, matches.pending[matches.next]);
     };

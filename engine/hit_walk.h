@@ -54,6 +54,8 @@ public:
     // A matched line's path (or its text where it has none), when paths
     // are asked for.
     virtual void path(const HitPath&, uint64_t) {}
+    // False when only where the hits are matters, not their paths' text.
+    virtual bool wants_text() const { return true; }
     // True when the walk may stop at the end of the block.
     virtual bool enough() const { return false; }
 };

@@ -95,6 +95,7 @@ public:
     void path(const HitPath&, uint64_t line) override {
         if (rows++ % PAGE_ROWS == 0) note_(line);
     }
+    bool wants_text() const override { return false; }
     size_t rows = 0;
 
 private:

@@ -30,6 +30,9 @@ constexpr int CHOSEN_FOLDER = '.';
 
 const char* const CAPTURE = "c:/temp.obv";
 
+// Set once at start (set_browser_start).
+std::string browser_start;
+
 // The OK button is a picture only: its face, and its shadow one column to
 // the right and half a row down.
 void draw_ok_button(int row) {
@@ -113,6 +116,10 @@ public:
     CatalogueFolder& operator=(const CatalogueFolder&) = delete;
 };
 
+// Enters the folder where the browser opens; false when there is none or it
+// has gone, and the browser opens on the catalogue folder.
+bool enter_browser_start() { return !browser_start.empty() && chdir(browser_start.c_str()) == 0; }
+
 void report(int column, const char* message) {
     gotoxy(column, 23);
     cprintf("%s", message);
@@ -184,9 +191,12 @@ int check_char(char ch) {
     return 1;
 }
 
+void set_browser_start(const std::string& folder) { browser_start = folder; }
+
 void nuovo_archivio() {
     information_screen();
     const CatalogueFolder catalogue;
+    enter_browser_start();
     std::string filter = "*";
     if (browse(filter) != CHOSEN_FOLDER) return;
 

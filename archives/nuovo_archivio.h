@@ -16,6 +16,12 @@ constexpr size_t NAME_LENGTH = 8;
 // Runs the whole creation; the current folder is the same afterwards.
 void nuovo_archivio();
 
+// The folder where the creation's browser opens: the one the program was
+// started from, told once at start, before the program enters its catalogue
+// folder. Until it is told, or when it has gone, the browser opens on the
+// current folder.
+void set_browser_start(const std::string& folder);
+
 // 1 when the character may stand in an archive name, 0 when it may not.
 int check_char(char ch);
 

@@ -7,8 +7,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
+#include "archives/nuovo_archivio.h"
+#include "search/catalogue.h"
 #include "search/command_archive.h"
 #include "search/command_search.h"
 
@@ -24,11 +28,15 @@ const char USAGE_TEXT[] =
     "a full-screen terminal program (80 x 25) that searches the tree listings\n"
     "kept as .txt archives in the catalogue folder.\n"
     "\n"
-    "  -C, --catalogue DIR  use DIR as the catalogue folder (default: the\n"
-    "                       current folder)\n"
+    "  -C, --catalogue DIR  use DIR as the catalogue folder (-C . for the current\n"
+    "                       one); default: $OMBREV_CATALOGUE, else\n"
+    "                       ${XDG_DATA_HOME:-~/.local/share}/ombrev, which the\n"
+    "                       screen's first start makes with sample archives\n"
     "      --search WORD    search the archives for WORD as the search screen\n"
     "                       does, without the screen, and print one line per\n"
-    "                       hit: the medium, a tab and the hit's path\n"
+    "                       hit: the medium, a tab and the hit's path; here a\n"
+    "                       full stop is a full stop (photo.jpg), while the\n"
+    "                       prompt takes it as a blank\n"
     "      --count          with --search: print one line per medium with hits,\n"
     "                       the medium, a tab and the number of hits\n"
     "      --archive NAME FOLDER\n"
@@ -40,9 +48,11 @@ const char USAGE_TEXT[] =
     "\n"
     "Exit status: 0 when the program ends after a search, 1 when it is left\n"
     "with Esc at the keyword prompt, 2 on trouble (a bad option, a missing\n"
-    "catalogue folder, no usable terminal).\n"
-    "With --search: 0 when something was found, 1 when nothing was, 2 on an\n"
-    "error. With --archive: 0 when the archive was made, 2 when not.\n"
+    "catalogue folder given with -C, no usable terminal).\n"
+    "With --search: 0 when something was found, 1 when nothing was (also in a\n"
+    "default catalogue folder not made yet), 2 on an error. With --archive: 0\n"
+    "when the archive was made (the default catalogue folder too, when\n"
+    "missing), 2 when not.\n"
     "The keys of each screen are in the manual: man ombrev\n";
 
 namespace {
@@ -150,12 +160,53 @@ std::string enter_catalogue(const std::string& folder) {
     return "";
 }
 
+namespace {
+
+int fail(const std::string& message, FILE* err) {
+    std::fprintf(err, "ombrev: %s\n", message.c_str());
+    return 2;
+}
+
+// What became of a missing default catalogue folder: the exit status when
+// the program ends here, and the folders made for it.
+struct MissingCatalogue {
+    std::optional<int> status;
+    std::vector<std::string> made;
+};
+
+// The default catalogue folder, missing: --search finds nothing in it
+// (status 1); --archive makes it, empty; the screen's first start makes it
+// with the sample archives and tells so before the screen takes the
+// terminal (without a terminal the screen cannot start: nothing is made).
+MissingCatalogue make_default_catalogue(CommandAction action, const std::string& folder, FILE* out, FILE* err) {
+    if (action == CommandAction::search) return {1, {}};
+    if (action == CommandAction::run && (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0)) {
+        return {fail("the catalogue folder " + folder + " is missing; the first start in a terminal makes it", err),
+                {}};
+    }
+    MadeFolders folders = make_folders(folder);
+    if (!folders.problem.empty()) {
+        remove_made_folders(folders.made);
+        return {fail(folders.problem, err), {}};
+    }
+    // Samples go only into a folder made empty just now.
+    if (action == CommandAction::run && !folders.made.empty() && folders.made.back() == folder) {
+        const std::string samples = samples_folder(std::getenv("OMBREV_SAMPLES"));
+        const std::string note = new_catalogue_note(folder, samples, copy_samples(samples, folder, err));
+        std::fputs(note.c_str(), out);
+        std::fflush(out);
+    }
+    return {std::nullopt, std::move(folders.made)};
+}
+
+}   // namespace
+
 int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
     CommandLine line = parse_command_line(argc, argv);
+    const std::string start = current_folder();
     // --archive's folder is where the user is, not in the catalogue folder.
-    if (line.action == CommandAction::archive && !line.folder.empty() && line.folder[0] != '/') {
-        const std::unique_ptr<char, void (*)(void*)> cwd(getcwd(nullptr, 0), std::free);
-        if (cwd) line.folder = std::string(cwd.get()) + "/" + line.folder;
+    if (line.action == CommandAction::archive && !line.folder.empty() && line.folder[0] != '/' && !start.empty()) {
+        line.folder = start + "/" + line.folder;
     }
     switch (line.action) {
     case CommandAction::help:
@@ -163,21 +214,34 @@ int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
     case CommandAction::version:
         return print_all("ombrev " OMBREV_VERSION "\n", out, err);
     case CommandAction::error:
-        std::fprintf(err, "ombrev: %s\n", line.message.c_str());
-        return 2;
+        return fail(line.message, err);
     case CommandAction::run:
     case CommandAction::search:
     case CommandAction::archive:
         break;
     }
-    if (!line.catalogue.empty()) {
-        const std::string trouble = enter_catalogue(line.catalogue);
-        if (!trouble.empty()) {
-            std::fprintf(err, "ombrev: %s\n", trouble.c_str());
-            return 2;
+    Catalogue catalogue =
+        find_catalogue(line.catalogue, std::getenv("OMBREV_CATALOGUE"), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (!catalogue.problem.empty()) return fail(catalogue.problem, err);
+    MissingCatalogue missing;
+    if (!catalogue.given) {
+        // A relative $OMBREV_CATALOGUE is taken from where the program starts.
+        if (catalogue.folder[0] != '/' && !start.empty()) catalogue.folder = start + "/" + catalogue.folder;
+        if (access(catalogue.folder.c_str(), F_OK) != 0 && errno == ENOENT) {
+            missing = make_default_catalogue(line.action, catalogue.folder, out, err);
+            if (missing.status) return *missing.status;
         }
     }
+    const std::string trouble = enter_catalogue(catalogue.folder);
+    if (!trouble.empty()) return fail(trouble, err);
     if (line.action == CommandAction::search) return command_search(line.word, line.count, out, err);
-    if (line.action == CommandAction::archive) return command_archive(line.name, line.folder, out, err);
+    if (line.action == CommandAction::archive) {
+        const int status = command_archive(line.name, line.folder, out, err);
+        // A catalogue folder made for an archive that was not made goes again.
+        if (status != 0) remove_made_folders(missing.made);
+        return status;
+    }
+    // The screen's browser opens where the user started the program.
+    set_browser_start(start);
     return -1;
 }

@@ -61,13 +61,12 @@ bool print_paths(const std::string& archive, const ArchiveScan& scan, Output& ou
 
 std::string keyword_from_argument(const std::string& argument, std::string& problem) {
     std::string keyword = typed_to_cp850(argument);
-    for (char& c : keyword) {
+    for (const char c : keyword) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F || c == '\\') {
             problem = "the keyword cannot hold a backslash or a control character";
             return "";
         }
-        if (c == '.') c = ' ';
     }
     if (keyword.size() > KEYWORD_MAX) keyword.resize(KEYWORD_MAX);
     if (keyword.empty()) problem = "the keyword is empty";

@@ -96,6 +96,12 @@ TEST_F(CommandSearchTest, AFullStopFindsAFullStop) {
         EXPECT_EQ(found.status, 0) << c.word;
     }
     EXPECT_EQ(search_here("photo.png", false).status, 1);
+    // The prompt keeps its rule: the typed full stop is a blank.
+    type("photo.jpg");
+    keys({keycode::enter, 'x'});
+    EXPECT_EQ(run(ombrev_main), 0);
+    ASSERT_EQ(list_res.size(), 1u);
+    EXPECT_EQ(list_res[0].righe, "photo jpg:");
 }
 
 TEST_F(CommandSearchTest, KeywordsTheViewerCouldNotTypeAreRefused) {

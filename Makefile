@@ -18,8 +18,8 @@
 #                             build that must be identical
 # make cross-arm64-test     - cross-builds for arm64 and runs the unit tests
 #                             under qemu
-# make tsan-test            - the unit tests of the search's two threads under
-#                             ThreadSanitizer
+# make tsan-test            - the engine's unit tests (the search's two
+#                             threads) under ThreadSanitizer
 # make clang-build          - builds everything with clang, warnings as errors
 # make fuzz                 - builds the libFuzzer targets (clang) and runs
 #                             each for a minute
@@ -87,16 +87,16 @@ cross-arm64-test:
 	@$(call build_in,build-arm64)
 	@cd build-arm64 && ctest --output-on-failure -j $(JOBS)
 
-# The tests that run a search, and with it the thread that scans ahead,
-# under ThreadSanitizer (optimised, as it is meant to run). Each test runs in
-# a process of its own (ctest), so a test that forks does so from a single
-# thread.
-TSAN_TESTS := ^(ScanTest|SearchScreenTest|ArchiveScanTest|ArchiveNamesTest)\.|^ResultsTest\.TheSearch
+# The engine's tests (label engine: the scan, the search run and the thread
+# that scans ahead) under ThreadSanitizer, optimised, as they are meant to
+# run. Each test runs in a process of its own (ctest), so a test that forks
+# does so from a single thread.
+TSAN_LABEL := engine
 .PHONY: tsan-test
 tsan-test: build/.deps-test
 	@$(call configure,build-tsan,-DOMBREV_TSAN=ON)
-	@$(call build_in,build-tsan,ombrev_tests)
-	@cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure --timeout 300 -j $(JOBS) -R '$(TSAN_TESTS)'
+	@$(call build_in,build-tsan,ombrev_engine_tests)
+	@cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure --timeout 300 -j $(JOBS) -L '^$(TSAN_LABEL)$$'
 
 .PHONY: clang-build
 clang-build: build/.deps-test

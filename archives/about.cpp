@@ -5,6 +5,7 @@
 #include "screen/conio.h"
 #include "screen/palette.h"
 #include "screen/screen_draw.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -49,6 +50,6 @@ void about() {
     gotoxy(6, 17);
     colore(ADDRESS_TEXT, ADDRESS);
     gotoxy(6, 19);
-    cprintf("Premere un tasto per continuare . . .");
+    cprintf("%s", PRESS_A_KEY);
     cgetch();
 }

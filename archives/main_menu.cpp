@@ -28,38 +28,53 @@ void draw_items(int selected) {
     }
 }
 
+enum class MenuKey { down, up, choose, leave };
+
 // The second code of down arrow and Page Down (or a typed P or Q) moves
 // down, that of up arrow and Page Up (or H or I) moves up; the selection
 // wraps round at both ends.
-int move_selection(int selected, char key) {
-    if (key == keycode::down || key == keycode::page_down) ++selected;
-    if (key == keycode::up || key == keycode::page_up) --selected;
+struct MenuKeyEntry {
+    int key;
+    MenuKey does;
+};
+constexpr MenuKeyEntry KEYS[] = {
+    {keycode::down, MenuKey::down},  {keycode::page_down, MenuKey::down}, {keycode::up, MenuKey::up},
+    {keycode::page_up, MenuKey::up}, {keycode::enter, MenuKey::choose},   {keycode::esc, MenuKey::leave},
+};
+
+int move_selection(int selected, MenuKey does) {
+    if (does == MenuKey::down) ++selected;
+    if (does == MenuKey::up) --selected;
     if (selected <= 0) return ITEM_COUNT;
     if (selected > ITEM_COUNT) return 1;
     return selected;
 }
 
+// Moves the selection until Enter or Esc; gives which of the two.
+MenuKey choose(int& selected) {
+    for (;;) {
+        draw_items(selected);
+        const MenuKeyEntry* entry = key_entry(KEYS, cgetch());
+        if (!entry) continue;
+        if (entry->does == MenuKey::choose || entry->does == MenuKey::leave) return entry->does;
+        selected = move_selection(selected, entry->does);
+    }
+}
+
 }   // namespace
 
-int main_menu() {
+MenuEnd main_menu(const ResultList& list_res, Creation& creation) {
     int selected = 1;
     win(60, 20, WINDOW, "Ombrev Finder MENU");
-    char key;
-    do {
-        draw_items(selected);
-        key = static_cast<char>(cgetch());
-        selected = move_selection(selected, key);
-    } while (key != keycode::enter && key != keycode::esc);
-    if (key == keycode::esc) return 0;
+    if (choose(selected) == MenuKey::leave) return MenuEnd::back;
     switch (selected) {
     case 1:
-        nuovo_archivio();
-        return 0;
+        nuovo_archivio(creation);
+        return MenuEnd::back;
     case 2:
-        key = static_cast<char>(visual_res(counter));
-        return key;
+        return static_cast<MenuEnd>(visual_res(list_res, last_index(list_res)));
     default:
         about();
-        return 0;
+        return MenuEnd::back;
     }
 }

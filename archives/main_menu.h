@@ -1,8 +1,16 @@
 // The main menu pop-up over the search screen.
 #pragma once
+#include "archives/nuovo_archivio.h"
+#include "results/result_list.h"
 
-// Runs the chosen item. Returns 0 after Esc and after archive creation or
-// the about screen; after the results viewer, the key that closed it (0 when
-// there were no results, 13 for Enter, 27 for Esc). 13 asks the search
-// screen for its completion line.
-int main_menu();
+// How the menu ended; the values are the codes it answers with.
+enum class MenuEnd {
+    back = 0,           // Esc, or after the archive creation, the about screen
+                        // or a viewer with nothing to show
+    completion = 13,    // the viewer ended with Enter: the search screen shows its completion line
+    viewer_left = 27,   // the viewer ended with Esc
+};
+
+// Runs the chosen item: the creation with its state, the viewer over the
+// last search's results.
+MenuEnd main_menu(const ResultList& list_res, Creation& creation);

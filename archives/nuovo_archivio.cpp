@@ -1,6 +1,5 @@
 #include "archives/nuovo_archivio.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -9,29 +8,17 @@
 #include <string>
 #include <thread>
 
-#include "archives/archive_format.h"
 #include "browser/browse.h"
+#include "engine/capture_archive.h"
 #include "screen/conio.h"
-#include "screen/cp850.h"
 #include "screen/keys.h"
 #include "screen/palette.h"
 #include "screen/screen_draw.h"
 #include "screen/win.h"
-#include "shell/drive_c.h"
-#include "shell/shell.h"
-#include "shell/tree_capture.h"
-
-std::string progpath;
-std::string command;
+#include "text/cp850.h"
+#include "text/messages.h"
 
 namespace {
-
-constexpr int CHOSEN_FOLDER = '.';
-
-const char* const CAPTURE = "c:/temp.obv";
-
-// Set once at start (set_browser_start).
-std::string browser_start;
 
 // The OK button is a picture only: its face, and its shadow one column to
 // the right and half a row down.
@@ -79,15 +66,28 @@ void draw_name_field(const std::string& name) {
     colore(shown_file_name(name).c_str(), FIELD);
 }
 
+enum class NameKey { leave, done, erase };
+
+// The keys of the name field that do more than type a character.
+struct NameKeyEntry {
+    int key;
+    NameKey does;
+};
+constexpr NameKeyEntry NAME_KEYS[] = {
+    {keycode::esc, NameKey::leave},
+    {keycode::enter, NameKey::done},
+    {keycode::backspace, NameKey::erase},
+};
+
 // Reads the name key by key. False after Esc; after Enter the name holds
 // what was typed, possibly nothing.
 bool read_name(std::string& name) {
     for (;;) {
         const int key = cgetch();
-        if (key == keycode::esc) return false;
-        if (key == keycode::enter) return true;
+        const NameKeyEntry* entry = key_entry(NAME_KEYS, key);
+        if (entry && entry->does != NameKey::erase) return entry->does == NameKey::done;
         const char ch = static_cast<char>(key);
-        if (key == keycode::backspace) {
+        if (entry) {
             if (!name.empty()) name.pop_back();
         } else if (check_char(ch)) {
             if (name.size() < NAME_LENGTH) {
@@ -104,21 +104,24 @@ bool read_name(std::string& name) {
 // folder is set back to it however the creation ends.
 class CatalogueFolder {
 public:
-    CatalogueFolder() {
+    explicit CatalogueFolder(std::string& progpath) : progpath_(progpath) {
         const std::unique_ptr<char, void (*)(void*)> cwd(getcwd(nullptr, 0), std::free);
-        progpath = cwd ? cwd.get() : "";
+        progpath_ = cwd ? cwd.get() : "";
     }
     ~CatalogueFolder() {
         // A folder that has gone meanwhile leaves nothing to go back to.
-        if (progpath.empty() || chdir(progpath.c_str()) != 0) return;
+        if (progpath_.empty() || chdir(progpath_.c_str()) != 0) return;
     }
     CatalogueFolder(const CatalogueFolder&) = delete;
     CatalogueFolder& operator=(const CatalogueFolder&) = delete;
+
+private:
+    std::string& progpath_;
 };
 
 // Enters the folder where the browser opens; false when there is none or it
 // has gone, and the browser opens on the catalogue folder.
-bool enter_browser_start() { return !browser_start.empty() && chdir(browser_start.c_str()) == 0; }
+bool enter_browser_start(const std::string& folder) { return !folder.empty() && chdir(folder.c_str()) == 0; }
 
 void report(int column, const char* message) {
     gotoxy(column, 23);
@@ -132,76 +135,61 @@ void tell_unreadable(int folders) {
     if (folders == 0) return;
     win(68, 7, WINDOW, "");
     gotoxy(8, 11);
-    colore(folders == 1 ? "1 cartella non leggibile: nell'archivio risulta vuota"
-                        : (std::to_string(folders) + " cartelle non leggibili: nell'archivio risultano vuote").c_str(),
-           WINDOW);
+    colore(folders == 1 ? ONE_UNREADABLE_FOLDER : (std::to_string(folders) + UNREADABLE_FOLDERS).c_str(), WINDOW);
     draw_ok_button(13);
     cgetch();
 }
 
+// The interpreter's words during the capture, where a console shows them.
+void show_messages(const std::string& messages) {
+    if (!messages.empty()) cprintf("%s", messages.c_str());
+}
+
+void report_failure(const CaptureFailure& failure) {
+    show_messages(failure.messages);
+    switch (failure.why) {
+    case ArchiveFailure::no_capture:
+        report(27, CANNOT_OPEN_FILE);
+        return;
+    case ArchiveFailure::no_archive:
+        report(27, CANNOT_CREATE_FILE);
+        return;
+    case ArchiveFailure::no_first_line:
+        report(29, LINE_COUNT_ERROR_1);
+        return;
+    case ArchiveFailure::no_second_line:
+        report(29, LINE_COUNT_ERROR_2);
+        return;
+    }
+}
+
 // Captures the current folder's tree and saves it under the file name in
 // the catalogue folder, and tells how it ended.
-void capture_and_save(const std::string& file_name) {
-    int unreadable = 0;
-    switch (capture_archive(file_name, progpath, unreadable)) {
-    case ArchiveResult::no_capture:
-        report(27, "Impossibile aprire il file");
+void capture_and_save(const std::string& file_name, const std::string& progpath) {
+    const Result<CaptureReport, CaptureFailure> captured = capture_archive(file_name, progpath);
+    if (!captured.ok()) {
+        report_failure(captured.why());
         return;
-    case ArchiveResult::no_archive:
-        report(27, "Impossibile creare il file");
-        return;
-    case ArchiveResult::no_first_line:
-        report(29, "Errore numero di righe 1");
-        return;
-    case ArchiveResult::no_second_line:
-        report(29, "Errore numero di righe 2");
-        return;
-    case ArchiveResult::saved:
-        break;
     }
+    show_messages(captured.value().messages);
     gotoxy(27, 22);
-    colore("Tree creato con successo!", SUCCESS);
-    tell_unreadable(unreadable);
+    colore(TREE_CREATED, SUCCESS);
+    tell_unreadable(captured.value().unreadable_folders);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 }   // namespace
 
-ArchiveResult capture_archive(const std::string& file_name, const std::string& catalogue, int& unreadable) {
-    command = "tree /f /a";
-    command += " > ";
-    command += CAPTURE;
-    const bool captured = shell_system(command);
-    unreadable = tree_unreadable_folders();
-    const std::string capture = drive_c_path(CAPTURE);
-    struct stat info;
-    // A capture cut short is left empty by the interpreter: nothing to save.
-    // One never made at all is a capture that cannot be opened.
-    const ArchiveResult result = captured || stat(capture.c_str(), &info) != 0
-                                     ? archive_from_capture(capture, catalogue, cp850_to_utf8(file_name))
-                                     : ArchiveResult::no_archive;
-    if (result != ArchiveResult::no_capture) shell_system("del c:\\temp.obv");
-    return result;
-}
-
-int check_char(char ch) {
-    for (char rejected : {' ', '\\', '/', '*', ':', '?', '<', '>', '"', '|', '.'}) {
-        if (ch == rejected) return 0;
-    }
-    return 1;
-}
-
-void set_browser_start(const std::string& folder) { browser_start = folder; }
-
-void nuovo_archivio() {
+void nuovo_archivio(Creation& creation) {
     information_screen();
-    const CatalogueFolder catalogue;
-    enter_browser_start();
+    const CatalogueFolder catalogue(creation.progpath);
+    enter_browser_start(creation.browser_start);
     std::string filter = "*";
-    if (browse(filter) != CHOSEN_FOLDER) return;
+    creation.chosen = browse(filter);
+    if (creation.chosen.end != BrowseEnd::folder) return;
 
     draw_name_screen();
     std::string name;
     if (!read_name(name)) return;
-    capture_and_save(shown_file_name(name));
+    capture_and_save(shown_file_name(name), creation.progpath);
 }

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "results/hit_paths.h"
-#include "shell/input_file.h"
+#include "engine/hit_paths.h"
+#include "text/input_file.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/cp850.h"
+#include "text/cp850.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "search/ombrev.h"
+#include "engine/count_file.h"
 #include "shell/drive_c.h"
 #include "shell/shell.h"
 

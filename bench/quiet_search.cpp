@@ -21,9 +21,9 @@
 
 #include "results/result_list.h"
 #include "screen/conio.h"
-#include "screen/cp850.h"
 #include "search/ombrev.h"
 #include "shell/drive_c.h"
+#include "text/cp850.h"
 
 namespace {
 
@@ -91,8 +91,10 @@ int main(int argc, char** argv) {
     }
     QuietConsole console(utf8_to_cp850(argv[2]), option == "--twice" ? 2 : 1);
     console_attach(&console);
-    ombrev_main();
+    ProgramState state;
+    ombrev_main(state);
     console_attach(nullptr);
+    const ResultList& list_res = state.list_res;
     drive_c_remove();
 
     rusage usage{};

@@ -7,14 +7,13 @@
 #include "browser/help_window.h"
 #include "browser/listing.h"
 #include "screen/conio.h"
-#include "screen/cp850.h"
 #include "screen/keys.h"
 #include "screen/line_input.h"
 #include "screen/palette.h"
 #include "screen/screen_draw.h"
 #include "shell/shell.h"
-
-std::string strgen;
+#include "text/cp850.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -61,10 +60,10 @@ void colore_field(const std::string& text, int field, int attribute) {
     colore(shown.c_str(), attribute);
 }
 
-std::string directory_text() {
+std::string current_folder() {
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::current_path(error);
-    return error ? std::string() : utf8_to_cp850(folder.string());
+    return error ? std::string() : folder.string();
 }
 
 // A folder that cannot be entered leaves the current folder as it is.
@@ -96,7 +95,7 @@ void draw_frame(const Browser& browser) {
     tabella(0);
     draw_label();
     gotoxy(12, 2);
-    colore_field(directory_text(), DIRECTORY_FIELD, BROWSER_FOLDER);
+    colore_field(utf8_to_cp850(current_folder()), DIRECTORY_FIELD, BROWSER_FOLDER);
     draw_page_text(browser);
 }
 
@@ -117,7 +116,7 @@ void erase_glyph(const Browser& browser) {
 }
 
 // The arrows and page keys act only when there are two entries or more.
-void move(Browser& browser, int key) {
+void move_cursor_or_page(Browser& browser, int key) {
     if (browser.count() < 2) return;
     switch (key) {
     case keycode::down:
@@ -162,7 +161,7 @@ int page_keys(Browser& browser) {
         draw_page(browser);
         const int key = cgetch();
         if (key == keycode::esc || key == KEY_CHOOSE_FOLDER) return key;
-        move(browser, key);
+        move_cursor_or_page(browser, key);
         correct_page_start(browser);
         if (key == keycode::page_down || key == keycode::page_up) {
             browser.cursor = browser.page_start;
@@ -179,15 +178,14 @@ bool enter(Browser& browser, std::string&) {
     if (browser.cursor >= browser.count()) return false;
     const std::string& entry = browser.entries[static_cast<size_t>(browser.cursor)];
     if (!is_folder(entry)) {
-        strgen = entry;
-        shell_system("del c:/dir.txt");
+        cprintf("%s", shell_system("del c:/dir.txt").messages.c_str());
         return true;
     }
     if (browser.mode == ListingMode::normal) {
         change_folder(cp850_to_utf8(entry));
     } else {
         // Carried out apart from the program, so the folder shown stays.
-        shell_run("lcd", {entry});
+        cprintf("%s", shell_run("lcd", {entry}).messages.c_str());
     }
     browser.page_start = 0;
     browser.cursor = 0;
@@ -246,15 +244,11 @@ constexpr KeyCommand COMMANDS[] = {
     {KEY_HELP, show_help},   {KEY_LONG_NAMES, switch_names}, {KEY_RELIST, relist},
 };
 
-const KeyCommand* command_for(int key) {
-    const auto* found = std::find_if(std::begin(COMMANDS), std::end(COMMANDS),
-                                     [key](const KeyCommand& command) { return command.key == key; });
-    return found == std::end(COMMANDS) ? nullptr : found;
-}
+const KeyCommand* command_for(int key) { return key_entry(COMMANDS, key); }
 
 }   // namespace
 
-int browse(std::string& filter) {
+Browsed browse(std::string& filter) {
     Browser browser;
     for (;;) {
         const bool listed = list_entries(browser.mode, browser.entries);
@@ -262,14 +256,13 @@ int browse(std::string& filter) {
         draw_hints();
         if (!listed) {
             gotoxy(3, FIRST_ROW);
-            cprintf("Impossibile creare l'elenco della cartella");
+            cprintf("%s", CANNOT_LIST_FOLDER);
         }
         const int key = page_keys(browser);
-        if (key == keycode::esc) {
-            strgen.clear();
-            return 0;
+        if (key == keycode::esc) return Browsed{};
+        if (key == KEY_CHOOSE_FOLDER) return Browsed{BrowseEnd::folder, utf8_to_cp850(current_folder())};
+        if (command_for(key)->run(browser, filter)) {
+            return Browsed{BrowseEnd::file, browser.entries[static_cast<size_t>(browser.cursor)]};
         }
-        if (key == KEY_CHOOSE_FOLDER) return KEY_CHOOSE_FOLDER;
-        if (command_for(key)->run(browser, filter)) return keycode::enter;
     }
 }

@@ -3,12 +3,21 @@
 #pragma once
 #include <string>
 
-// The browser's result text: the chosen file's name after Enter on a file,
-// empty after Esc.
-extern std::string strgen;
+// How the browser ended; the values are the codes it answers with.
+enum class BrowseEnd {
+    left = 0,      // Esc: no choice
+    file = 13,     // Enter on a file: the file is the choice
+    folder = 46,   // '.': the folder shown, now the current one, is the choice
+};
+
+struct Browsed {
+    BrowseEnd end = BrowseEnd::left;
+    // The browser's result text (strgen): the chosen file's name after Enter
+    // on a file, the chosen folder's path after '.', empty after Esc.
+    std::string strgen;
+};
 
 // Runs the browser over the current folder, moving the current folder as the
 // user walks. `filter` is the listing filter ("*" lists every entry); the
-// '*' command sets it to "*". Returns 0 after Esc, 13 after Enter on a file
-// (its name in strgen) and 46 after '.' (the current folder is the choice).
-int browse(std::string& filter);
+// '*' command sets it to "*".
+Browsed browse(std::string& filter);

@@ -6,10 +6,11 @@
 #include <algorithm>
 #include <fstream>
 
-#include "screen/cp850.h"
+#include "screen/conio.h"
 #include "shell/drive_c.h"
 #include "shell/shell.h"
-#include "shell/textfile.h"
+#include "text/cp850.h"
+#include "text/textfile.h"
 
 namespace {
 
@@ -27,9 +28,10 @@ bool kept_by_cleaning(long number, const std::string& line) {
 
 bool list_entries(ListingMode mode, std::vector<std::string>& entries) {
     entries.clear();
-    const bool listed = mode == ListingMode::normal ? shell_system("dir *.* /b /a > c:/dir.txt")
-                                                    : shell_system("ldir /b /a > c:/dir.txt") && dir_wash();
-    if (!listed) return false;
+    const ShellReply reply =
+        shell_system(mode == ListingMode::normal ? "dir *.* /b /a > c:/dir.txt" : "ldir /b /a > c:/dir.txt");
+    cprintf("%s", reply.messages.c_str());
+    if (!reply.written || (mode == ListingMode::long_names && !dir_wash())) return false;
     entries = read_entries();
     return true;
 }
@@ -55,8 +57,8 @@ bool dir_wash() {
         unlink(drive_c_path(CLEANING).c_str());
         return false;
     }
-    shell_system("del c:\\dir.txt");
-    shell_system("rename c:\\temp.txt dir.txt");
+    cprintf("%s", shell_system("del c:\\dir.txt").messages.c_str());
+    cprintf("%s", shell_system("rename c:\\temp.txt dir.txt").messages.c_str());
     return true;
 }
 

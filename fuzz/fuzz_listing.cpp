@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/count_file.h"
 #include "fuzz/fuzz_file.h"
-#include "search/ombrev.h"
-#include "shell/textfile.h"
+#include "text/textfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     write_fuzz_file(data, size);

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/archive_scan.h"
 #include "fuzz/fuzz_file.h"
-#include "search/archive_scan.h"
-#include "tests/scan_reference.h"
+#include "tests/engine/scan_reference.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;

@@ -6,17 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "results/hit_paths.h"
-
-// Where a medium's hits lie in its archive, so that their paths can be
-// worked out later: the archive's name as the system spells it (relative to
-// the catalogue folder), the offset at which each matched line begins, and
-// the archive's size and modification time when it was scanned.
-struct HitPlaces {
-    std::string archive;
-    std::vector<uint64_t> offsets;
-    ArchiveStamp stamp;
-};
+#include "engine/hit_paths.h"
 
 class Elemento {
 public:
@@ -28,10 +18,10 @@ public:
     // arrow turns to the next sub-page while segments remain. The cursor is
     // first moved to (x, y). Returns the key that ended the display, read
     // past its extended-key prefix.
-    int print(int x, int y);
+    int print(int x, int y) const;
     // The same from sub-page `page` (the last one when it has fewer), which
     // is on return the sub-page that was shown.
-    int print(int x, int y, size_t& page);
+    int print(int x, int y, size_t& page) const;
 
     int trovate = 0;
     std::string supporto;

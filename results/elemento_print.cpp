@@ -125,12 +125,12 @@ void draw_row_text(std::string_view text, int row) {
 
 size_t last_subpage(size_t rows) { return rows == 0 ? 0 : (rows - 1) / PAGE_ROWS; }
 
-int Elemento::print(int x, int y) {
+int Elemento::print(int x, int y) const {
     size_t page = 0;
     return print(x, y, page);
 }
 
-int Elemento::print(int x, int y, size_t& page) {
+int Elemento::print(int x, int y, size_t& page) const {
     gotoxy(x, y);
     const std::string_view text = righe;
     page = std::min(page, last_subpage(static_cast<size_t>(std::count(text.begin(), text.end(), ':'))));

@@ -6,6 +6,7 @@
 
 #include "results/subpages.h"
 #include "screen/conio.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ public:
         const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
         if (percent == shown_) return;
         shown_ = percent;
-        draw_row_text("Ricostruzione dei percorsi in corso . . .", FIRST_ROW);
+        draw_row_text(REBUILDING_PATHS, FIRST_ROW);
         gotoxy(46, FIRST_ROW);
         cprintf("%d %%", percent);
         console_idle();
@@ -32,7 +33,7 @@ private:
 };
 
 const char* failure_text(HitPathsStatus status) {
-    return status == HitPathsStatus::changed ? "Archivio modificato: ripeti la ricerca" : "Impossibile aprire il file";
+    return status == HitPathsStatus::changed ? ARCHIVE_CHANGED : CANNOT_OPEN_FILE;
 }
 
 }   // namespace

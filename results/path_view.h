@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/hit_paths.h"
 #include "results/elemento.h"
-#include "results/hit_paths.h"
 
 class PathView {
 public:

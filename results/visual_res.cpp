@@ -35,8 +35,8 @@ void draw_viewer_screen() {
 // end, so that no part of a longer name shown before stays behind, and cut
 // there, so that a long name neither runs under the number nor wraps onto
 // the rule; each byte of it shows as its glyph and none moves the cursor.
-void draw_medium_header(int index, int last) {
-    std::string field = "Voce trovata in " + list_res[index].supporto + "  ";
+void draw_medium_header(const Elemento& medium, int index, int last) {
+    std::string field = "Voce trovata in " + medium.supporto + "  ";
     field.resize(NAME_FIELD_WIDTH, ' ');
     gotoxy(23, 5);
     cputs_glyphs(field);
@@ -52,19 +52,34 @@ void blank_page() {
     }
 }
 
+enum class ViewerKey { previous_medium, next_medium, switch_view, new_search, leave };
+
 // Page Up leads to the next medium, Page Down to the previous one; both
-// stop at the ends of the list.
-int next_medium(int index, int key, int last) {
-    if (key == keycode::page_down) --index;
-    if (key == keycode::page_up) ++index;
+// stop at the ends of the list. 'p' switches between the entries and their
+// paths. The keys arrive past their extended-key prefix.
+struct ViewerKeyEntry {
+    int key;
+    ViewerKey does;
+};
+constexpr ViewerKeyEntry VIEWER_KEYS[] = {
+    {keycode::page_down, ViewerKey::previous_medium},
+    {keycode::page_up, ViewerKey::next_medium},
+    {KEY_PATHS, ViewerKey::switch_view},
+    {keycode::enter, ViewerKey::new_search},
+    {keycode::esc, ViewerKey::leave},
+};
+
+int next_medium(int index, const ViewerKeyEntry* entry, int last) {
+    if (entry && entry->does == ViewerKey::previous_medium) --index;
+    if (entry && entry->does == ViewerKey::next_medium) ++index;
     return std::clamp(index, 0, last);
 }
 
 }   // namespace
 
-int visual_res(int last) {
+ViewerEnd visual_res(const ResultList& list_res, int last) {
     // counter keeps to the list; an index outside it has nothing to show.
-    if (last < 0 || last >= static_cast<int>(list_res.size())) return 0;
+    if (last < 0 || last >= static_cast<int>(list_res.size())) return ViewerEnd::empty;
     draw_viewer_screen();
     int index = last;
     // The view chosen with 'p' and the sub-page shown are kept when the
@@ -73,17 +88,19 @@ int visual_res(int last) {
     size_t page = 0;
     PathView path_view(list_res.size());
     for (;;) {
-        draw_medium_header(index, last);
+        draw_medium_header(list_res[static_cast<size_t>(index)], index, last);
         const auto medium = static_cast<size_t>(index);
         const int key = paths ? path_view.print(medium, list_res[medium], page) : list_res[medium].print(3, 10, page);
         blank_page();
-        if (key == KEY_PATHS) {
+        const ViewerKeyEntry* entry = key_entry(VIEWER_KEYS, key);
+        if (entry && entry->does == ViewerKey::switch_view) {
             paths = !paths;
             draw_heading(paths);
         } else {
             page = 0;
         }
-        index = next_medium(index, key, last);
-        if (key == keycode::esc || key == keycode::enter) return key;
+        index = next_medium(index, entry, last);
+        if (entry && entry->does == ViewerKey::leave) return ViewerEnd::left;
+        if (entry && entry->does == ViewerKey::new_search) return ViewerEnd::new_search;
     }
 }

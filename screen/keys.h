@@ -2,6 +2,7 @@
 // key arrives as a prefix (function or extended) and then its second code;
 // the second codes are also the capital letters typed on their own.
 #pragma once
+#include <cstddef>
 
 namespace keycode {
 
@@ -19,3 +20,13 @@ constexpr int down = 80;        // P
 constexpr int page_down = 81;   // Q
 
 }   // namespace keycode
+
+// A screen's key table is an array of entries with a `key` member; this is
+// the entry for the key, or null when the table has none.
+template <class Entry, std::size_t N>
+const Entry* key_entry(const Entry (&table)[N], int key) {
+    for (const Entry& entry : table) {
+        if (entry.key == key) return &entry;
+    }
+    return nullptr;
+}

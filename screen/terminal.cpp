@@ -23,8 +23,9 @@
 #include <utility>
 
 #include "screen/conio.h"
-#include "screen/cp850.h"
 #include "screen/keys.h"
+#include "text/cp850.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -370,8 +371,7 @@ void Terminal::come_back() {
 // and how large it is, in its middle.
 void Terminal::show_size_notice() {
     char notice[96];
-    std::snprintf(notice, sizeof notice, "Finestra troppo piccola: servono %dx%d, ora %dx%d", console_width(),
-                  console_height(), COLS, LINES);
+    std::snprintf(notice, sizeof notice, WINDOW_TOO_SMALL, console_width(), console_height(), COLS, LINES);
     const int length = static_cast<int>(std::strlen(notice));
     erase();
     attrset(A_NORMAL);

@@ -1,44 +1,66 @@
 #!/usr/bin/env bash
 # Checks the direction of the #include "..." arrows between the program's
-# folders, and that the archive scan knows nothing of the console.
+# folders, and that every folder holding sources has its place in the table.
 #
 #   scripts/check-includes.sh [SOURCE_ROOT]
 #
-# Prints every arrow that is not allowed and fails when there is one.
+# Prints every arrow that is not allowed, and every folder the table does not
+# know, and fails when there is one.
 set -uo pipefail
 
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root" || exit 2
 
-# What each folder may include besides itself. The folders stand in layers:
-#   screen    the console and the drawing helpers: the bottom, includes nothing.
-#   shell     the command interpreter; shows its failures on the console.
-#   results   the result record, the result list and its viewer: screens
-#             over the console, nothing above the shell.
-#   browser   the directory browser: a screen that lists through the shell.
+# What each folder may include besides itself. The folders stand in layers,
+# lowest first:
+#   text      code page 850 and UTF-8, text and input files: the bottom.
+#   shell     the command interpreter, carried out in-process; it hands its
+#             messages back to the caller and reaches no console.
+#   engine    the archive scan and the search run, the hits' paths, the
+#             archive writer and the capture of a folder into an archive.
+#   cli       the options and the command-line modes: no console code at all.
+#   screen    the console (an in-memory grid of cells), its drawing helpers
+#             and the terminal back end.
+#   results   the result record and the results viewer.
+#   browser   the directory browser.
 #   archives  the main menu and the archive creation. The creation walks to
 #             its folder with the browser, and the menu's second item is the
 #             results viewer, so it may call both; neither calls back.
-#   search    the entry point, the search screen and the scan: on top, it
-#             starts the menu, fills the result list and may use everything.
+#   search    the search screen: the home screen, which opens the menu and
+#             fills the result list.
+#   main      the entry point: chooses the screen or a command-line mode.
 declare -A allowed=(
-    [screen]=""
-    [shell]="screen"
-    [results]="screen shell"
-    [browser]="screen shell"
-    [archives]="screen shell browser results"
-    [search]="screen shell results browser archives"
+    [text]=""
+    [shell]="text"
+    [engine]="text shell"
+    [cli]="text shell engine"
+    [screen]="text"
+    [results]="text shell engine screen"
+    [browser]="text shell engine screen"
+    [archives]="text shell engine screen browser results"
+    [search]="text shell engine screen results browser archives"
+    [main]="text shell engine cli screen results browser archives search"
 )
 
-# The archive scan, which the search screen and a search without a console
-# both run: it may not reach screen/, not even through a header.
-scan_sources=(search/archive_scan.* search/scan_ahead.* search/find_in.* search/matched_text.* search/scan_text.*
-              search/scan_sink.h search/archive_file.h)
+# Folders that hold no part of the program.
+not_program=" tests bench fuzz cmake scripts samples "
 
 failed=0
 
 # The quoted includes of one file, one a line.
 includes_of() { sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$1"; }
+
+# A folder with sources that the table does not know escapes every rule.
+for folder in */; do
+    folder=${folder%/}
+    case "$not_program" in *" $folder "*) continue ;; esac
+    [[ $folder == build* ]] && continue
+    compgen -G "$folder/*.cpp" >/dev/null || compgen -G "$folder/*.h" >/dev/null || continue
+    if [ -z "${allowed[$folder]+set}" ]; then
+        echo "unknown folder: $folder is not in the include table"
+        failed=1
+    fi
+done
 
 for folder in "${!allowed[@]}"; do
     for file in "$folder"/*.cpp "$folder"/*.h; do
@@ -56,28 +78,7 @@ for folder in "${!allowed[@]}"; do
     done
 done
 
-# Every project header the scan reaches, followed through the headers.
-declare -A seen=()
-pending=()
-for file in "${scan_sources[@]}"; do
-    [ -e "$file" ] && pending+=("$file")
-done
-while [ ${#pending[@]} -gt 0 ]; do
-    file=${pending[0]}
-    pending=("${pending[@]:1}")
-    [ -n "${seen[$file]+set}" ] && continue
-    seen[$file]=1
-    while IFS= read -r target; do
-        if [ "${target%%/*}" = screen ]; then
-            echo "the scan reaches the console: $file includes $target"
-            failed=1
-        elif [ -e "$target" ]; then
-            pending+=("$target")
-        fi
-    done < <(includes_of "$file")
-done
-
 if [ "$failed" -eq 0 ]; then
-    echo "include arrows: all allowed; the scan includes nothing from screen/"
+    echo "include arrows: all allowed; text, shell, engine and cli reach no console code"
 fi
 exit "$failed"

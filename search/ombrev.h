@@ -1,13 +1,8 @@
-// The search's own state and entry points.
+// The search screen and its cycles: the program's home screen.
 #pragma once
-#include <string>
+#include "search/program_state.h"
 
-// The matched-lines text of the archive scanned last.
-extern std::string rigatree;
-
-// The search screen and its cycles; returns the exit status: 1 after Esc at
-// the keyword prompt, 0 when the program ends after a search.
-int ombrev_main();
-
-// The number of line ends in a text file (0 when it cannot be opened).
-int CountFile(const std::string& name);
+// Runs search cycles over the state until the user leaves. Returns the exit
+// status: 1 after Esc at the keyword prompt, 0 when the program ends after
+// a search.
+int ombrev_main(ProgramState& state);

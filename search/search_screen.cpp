@@ -1,20 +1,19 @@
 
 #include "archives/main_menu.h"
+#include "engine/count_file.h"
+#include "engine/search_run.h"
 #include "results/result_list.h"
 #include "results/visual_res.h"
 #include "screen/conio.h"
 #include "screen/keys.h"
 #include "screen/palette.h"
 #include "screen/screen_draw.h"
-#include "search/find_in.h"
-#include "search/keyword.h"
 #include "search/ombrev.h"
-#include "search/scan_ahead.h"
 #include "search/search_sink.h"
 #include "shell/dir_listing.h"
 #include "shell/drive_c.h"
 #include "shell/shell.h"
-#include "shell/textfile.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -83,28 +82,42 @@ void erase_last_char(std::string& keyword) {
 
 enum class KeywordEnd { search, leave, complete };
 
+enum class PromptKey { menu, leave, search, erase };
+
+// The keys that do more at the prompt than type a character.
+struct PromptKeyEntry {
+    int key;
+    PromptKey does;
+};
+constexpr PromptKeyEntry PROMPT_KEYS[] = {
+    {KEY_MENU, PromptKey::menu}, {keycode::esc, PromptKey::leave},       {keycode::enter, PromptKey::search},
+    {0, PromptKey::search},      {keycode::backspace, PromptKey::erase},
+};
+
 // Reads the keyword key by key until Enter (or the code 0), Esc, a full
 // keyword, or a menu item that asks for the completion line.
-KeywordEnd read_keyword(std::string& keyword) {
+KeywordEnd read_keyword(std::string& keyword, ProgramState& state) {
     while (keyword.size() < KEYWORD_MAX) {
         const int key = cgetch();
-        switch (key) {
-        case KEY_MENU:
-            if (main_menu() == keycode::enter) return KeywordEnd::complete;
+        const PromptKeyEntry* entry = key_entry(PROMPT_KEYS, key);
+        if (!entry) {
+            keyword += key == '.' ? ' ' : static_cast<char>(key);
+            echo_keyword_char(keyword, keyword.size() - 1);
+            continue;
+        }
+        switch (entry->does) {
+        case PromptKey::menu:
+            if (main_menu(state.list_res, state.creation) == MenuEnd::completion) return KeywordEnd::complete;
             draw_search_screen();
             redraw_keyword(keyword);
             break;
-        case keycode::esc:
+        case PromptKey::leave:
             return KeywordEnd::leave;
-        case keycode::enter:
-        case 0:
+        case PromptKey::search:
             return KeywordEnd::search;
-        case keycode::backspace:
+        case PromptKey::erase:
             erase_last_char(keyword);
             break;
-        default:
-            keyword += key == '.' ? ' ' : static_cast<char>(key);
-            echo_keyword_char(keyword, keyword.size() - 1);
         }
     }
     return KeywordEnd::search;
@@ -135,84 +148,80 @@ void draw_medium_line(int medium, int hits, const std::string& archive) {
     cputs_glyphs(std::string_view(line).substr(0, static_cast<size_t>(80 - column)));
 }
 
-// The listed names up to the end of the listing, or up to a last line that
-// has no line end, which is not scanned: as listed (for the screen and the
-// results), and as the system spells them (to open them).
-void listed_archives(TextReader& listing, std::vector<std::string>& shown, std::vector<std::string>& on_disk) {
-    std::string archive;
-    bool ended = false;
-    while (listing.next_line(archive, ended) && ended) {
-        on_disk.push_back(listed_name_on_disk(shown.size(), archive));
-        shown.push_back(archive);
-    }
-}
-
-void scan_archives(TextReader& listing, std::string& keyword, long total) {
-    std::vector<std::string> archives;
-    std::vector<std::string> on_disk;
-    listed_archives(listing, archives, on_disk);
+// Scans the listed archives, showing the progress and each medium's count,
+// and keeps the media with hits in list_res. Returns the keyword as the
+// completion line shows it.
+std::string scan_archives(std::vector<ListedArchive> archives, const std::string& keyword, long total,
+                          ResultList& list_res) {
     SearchScreenSink sink;
-    ScanAhead ahead(on_disk, keyword, sink);
+    SearchRun run(std::move(archives), keyword, sink);
     long done = 0;
-    for (const std::string& archive : archives) {
-        const std::string& archive_on_disk = on_disk[static_cast<size_t>(done)];
+    for (const ListedArchive& archive : run.archives()) {
         ++done;
-        draw_progress(archive, static_cast<int>(done * 100 / total));
-        HitPlaces places;
-        const int hits = find_in(ahead, keyword, places);
-        if (hits == 0) continue;
-        places.archive = archive_on_disk;
-        ++counter;
-        // rigatree is rewritten by the next scan, so its text can move.
-        list_res.emplace_back(hits, archive, std::move(rigatree), std::move(places));
-        rigatree.clear();
-        draw_medium_line(counter, hits, archive);
+        draw_progress(archive.shown, static_cast<int>(done * 100 / total));
+        ArchiveFound found = *run.find_in();
+        if (!found.scan.opened) {
+            // Where the progress line leaves the cursor; the next archive is
+            // opened only after a key.
+            cprintf("%s", CANNOT_OPEN_FILE);
+            cgetch();
+            continue;
+        }
+        if (found.scan.count == 0) continue;
+        ArchiveScan& scan = found.scan;
+        list_res.emplace_back(scan.count, archive.shown, std::move(scan.lines),
+                              HitPlaces{archive.on_disk, std::move(scan.offsets), scan.stamp});
+        draw_medium_line(last_index(list_res), scan.count, archive.shown);
     }
+    return run.keyword_shown();
 }
 
-void run_search(std::string& keyword) {
+// Lists the archives and scans them; returns the keyword as the completion
+// line shows it.
+std::string run_search(const std::string& keyword, ResultList& list_res) {
     list_res.clear();
-    counter = -1;
-    const bool listed = shell_system("dir /b *.txt > c:/dir.txt");
+    const ShellReply reply = shell_system("dir /b *.txt > c:/dir.txt");
+    cprintf("%s", reply.messages.c_str());
     gotoxy(2, 6);
     rigac(77, '\xC4');
     draw_status_searching();
     const long total = CountFile(LISTING);
-    TextReader listing(drive_c_path(LISTING));
-    if (!listed || !listing.is_open()) {
+    std::optional<std::vector<ListedArchive>> archives = archives_listed_in(drive_c_path(LISTING));
+    if (!reply.written || !archives) {
         // Shown where the progress line would stand, as an archive's failure
         // is; a listing that could not be written whole is never scanned.
         gotoxy(3, 5);
-        cprintf("%s", listed ? "Impossibile aprire il file" : "Impossibile creare l'elenco degli archivi");
+        cprintf("%s", reply.written ? CANNOT_OPEN_FILE : CANNOT_LIST_ARCHIVES);
         cgetch();
-        return;
+        return keyword;
     }
-    if (!keyword.empty()) scan_archives(listing, keyword, total);
+    if (keyword.empty()) return keyword;
+    return scan_archives(std::move(*archives), keyword, total, list_res);
 }
 
 // The completion line; true when a new cycle is to begin.
-bool complete(const std::string& keyword) {
+bool complete(const std::string& keyword, const ResultList& list_res) {
     gotoxy(15, 4);
     rigac(55, ' ');
     gotoxy(3, 5);
     colore("Ricerca completata: ", PROMPT);
-    cprintf("%d supporti con risultati per \"%s\"", counter + 1, keyword.c_str());
+    cprintf("%d supporti con risultati per \"%s\"", last_index(list_res) + 1, keyword.c_str());
     draw_status_normal();
     if (keyword.empty()) return true;
     const int key = cgetch();
-    if (key == keycode::enter) return visual_res(counter) == keycode::enter;
+    if (key == keycode::enter) return visual_res(list_res, last_index(list_res)) == ViewerEnd::new_search;
     return key == 'n';
 }
 
 }   // namespace
 
-int ombrev_main() {
+int ombrev_main(ProgramState& state) {
     for (;;) {
         draw_search_screen();
         std::string keyword;
-        const KeywordEnd end = read_keyword(keyword);
+        const KeywordEnd end = read_keyword(keyword, state);
         if (end == KeywordEnd::leave) return 1;
-        if (end == KeywordEnd::search) run_search(keyword);
-        if (!complete(keyword)) return 0;
+        const std::string shown = end == KeywordEnd::search ? run_search(keyword, state.list_res) : keyword;
+        if (!complete(shown, state.list_res)) return 0;
     }
 }

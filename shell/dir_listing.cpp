@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "screen/cp850.h"
+#include "text/cp850.h"
 
 namespace {
 

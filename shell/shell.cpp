@@ -7,11 +7,11 @@
 #include <sstream>
 #include <utility>
 
-#include "screen/conio.h"
-#include "screen/cp850.h"
 #include "shell/dir_listing.h"
 #include "shell/drive_c.h"
 #include "shell/tree_capture.h"
+#include "text/cp850.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -67,8 +67,10 @@ void write_names(std::ostream& out, const std::vector<std::string>& names) {
     for (const std::string& name : names) out << name << "\r\n";
 }
 
+ShellReply said(const std::string& messages) { return ShellReply{true, messages, 0}; }
+
 // "dir [pattern] /b [/a]": bare names of the current folder.
-void run_dir(const std::vector<std::string>& args, std::ostream& out) {
+ShellReply run_dir(const std::vector<std::string>& args, std::ostream& out) {
     ListingFilter filter;
     for (const std::string& arg : args) {
         const std::string word = lower(arg);
@@ -78,50 +80,52 @@ void run_dir(const std::vector<std::string>& args, std::ostream& out) {
             filter.suffix = word.substr(1);
     }
     write_names(out, list_current_folder(filter));
+    return {};
 }
 
 // "ldir /b /a": the long-name lister. Two heading lines, the folder itself
 // and its parent, then every entry.
-void run_ldir(const std::vector<std::string>&, std::ostream& out) {
+ShellReply run_ldir(const std::vector<std::string>&, std::ostream& out) {
     char cwd[4096];
     const std::string folder = getcwd(cwd, sizeof cwd) ? utf8_to_cp850(cwd) : std::string();
     out << "LDIR - elenco dei nomi lunghi\r\n";
     out << " Cartella " << folder << "\r\n";
     out << ".\r\n..\r\n";
     write_names(out, list_current_folder(ListingFilter{true, {}}));
+    return {};
 }
 
 // "lcd \"name\"": a change of folder made in a child process, which never
 // reaches the program; it has no effect here either.
-void run_lcd(const std::vector<std::string>&, std::ostream&) {}
+ShellReply run_lcd(const std::vector<std::string>&, std::ostream&) { return {}; }
 
-void run_del(const std::vector<std::string>& args, std::ostream&) {
+ShellReply run_del(const std::vector<std::string>& args, std::ostream&) {
+    std::string messages;
     for (const std::string& name : args) {
         if (name.empty() || name[0] == '/') continue;   // a switch
         // Only the program's own temporary files are ever deleted.
         if (!on_drive_c(name) || unlink(drive_c_path(name).c_str()) != 0) {
-            shell_message("Impossibile trovare " + name + "\r\n");
+            messages += SHELL_NOT_FOUND + name + "\r\n";
         }
     }
+    return said(messages);
 }
 
 // "rename PATH NAME": NAME is a bare name in PATH's folder.
-void run_rename(const std::vector<std::string>& args, std::ostream&) {
-    if (args.size() != 2) {
-        shell_message("Sintassi del comando errata.\r\n");
-        return;
-    }
+ShellReply run_rename(const std::vector<std::string>& args, std::ostream&) {
+    if (args.size() != 2) return said(std::string(SHELL_SYNTAX_ERROR) + "\r\n");
     const std::string from = drive_c_path(args[0]);
     const size_t slash = from.find_last_of('/');
     const std::string to = (slash == std::string::npos ? std::string() : from.substr(0, slash + 1)) + args[1];
     if (!on_drive_c(args[0]) || args[1].find('/') != std::string::npos || std::rename(from.c_str(), to.c_str()) != 0) {
-        shell_message("Impossibile trovare il file specificato.\r\n");
+        return said(std::string(SHELL_FILE_NOT_FOUND) + "\r\n");
     }
+    return {};
 }
 
 // "tree /f /a": the current folder's whole tree, files included, in ASCII.
 // That is the only form the program issues; any other is refused.
-void run_tree(const std::vector<std::string>& args, std::ostream& out) {
+ShellReply run_tree(const std::vector<std::string>& args, std::ostream& out) {
     bool files = false;
     bool ascii = false;
     for (const std::string& arg : args) {
@@ -131,15 +135,13 @@ void run_tree(const std::vector<std::string>& args, std::ostream& out) {
         } else if (word == "/a") {
             ascii = true;
         } else {
-            shell_message("Parametro non valido - " + arg + "\r\n");
-            return;
+            return said(SHELL_BAD_PARAMETER + arg + "\r\n");
         }
     }
-    if (!files || !ascii) {
-        shell_message("Sintassi del comando errata.\r\n");
-        return;
-    }
-    tree_capture(out);
+    if (!files || !ascii) return said(std::string(SHELL_SYNTAX_ERROR) + "\r\n");
+    ShellReply reply;
+    reply.unreadable_folders = tree_capture(out);
+    return reply;
 }
 
 ShellCommand find_command(const std::string& name) {
@@ -154,35 +156,33 @@ ShellCommand find_command(const std::string& name) {
 }
 
 // Carries out the command; its output goes to the file named `target`, or
-// to the console when that is empty.
-bool carry_out(std::string name, const std::vector<std::string>& words, const std::string& target) {
+// into the reply's messages when that is empty.
+ShellReply carry_out(std::string name, const std::vector<std::string>& words, const std::string& target) {
     name = lower(name);
     std::ofstream file;
     std::ostringstream screen;
     std::ostream* out = &screen;
     if (!target.empty()) {
         if (on_drive_c(target)) file.open(drive_c_path(target), std::ios::binary | std::ios::trunc);
-        if (!file.is_open()) {
-            shell_message("Impossibile trovare il percorso specificato.\r\n");
-            return false;
-        }
+        if (!file.is_open()) return ShellReply{false, std::string(SHELL_PATH_NOT_FOUND) + "\r\n", 0};
         out = &file;
     }
+    ShellReply reply;
     if (const ShellCommand run = find_command(name)) {
-        run(words, *out);
+        reply = run(words, *out);
     } else {
-        shell_message("'" + name +
-                      "' non \x8A riconosciuto come comando interno o esterno,\r\n"
-                      " un programma eseguibile o un file batch.\r\n");
+        reply.messages = "'" + name + SHELL_NOT_A_COMMAND + "\r\n";
     }
-    if (!screen.str().empty()) shell_message(screen.str());
-    if (target.empty()) return true;
+    reply.messages += screen.str();
+    if (target.empty()) return reply;
     file.close();
-    if (!file.fail()) return true;
-    // Emptied, as a command that fails leaves it: no cut content is ever
-    // read, and the space it took is free again.
-    if (truncate(drive_c_path(target).c_str(), 0) != 0) unlink(drive_c_path(target).c_str());
-    return false;
+    if (file.fail()) {
+        // Emptied, as a command that fails leaves it: no cut content is ever
+        // read, and the space it took is free again.
+        if (truncate(drive_c_path(target).c_str(), 0) != 0) unlink(drive_c_path(target).c_str());
+        reply.written = false;
+    }
+    return reply;
 }
 
 std::string quoted_if_needed(const std::string& word) {
@@ -192,11 +192,9 @@ std::string quoted_if_needed(const std::string& word) {
 
 }   // namespace
 
-void shell_message(const std::string& text) { cprintf("%s", text.c_str()); }
-
 void shell_observe(std::function<void(const std::string&)> next) { observer = std::move(next); }
 
-bool shell_system(const std::string& command) {
+ShellReply shell_system(const std::string& command) {
     if (observer) observer(command);
     std::string body = command;
     std::string target;
@@ -206,13 +204,13 @@ bool shell_system(const std::string& command) {
         target = command.substr(redirect + 3);
     }
     std::vector<std::string> words = split_words(body);
-    if (words.empty()) return true;
+    if (words.empty()) return {};
     const std::string name = words.front();
     words.erase(words.begin());
     return carry_out(name, words, target);
 }
 
-bool shell_run(const std::string& name, const std::vector<std::string>& words, const std::string& output) {
+ShellReply shell_run(const std::string& name, const std::vector<std::string>& words, const std::string& output) {
     if (observer) {
         std::string text = name;
         for (const std::string& word : words) text += " " + quoted_if_needed(word);

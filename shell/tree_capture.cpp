@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "screen/cp850.h"
 #include "shell/dir_listing.h"
+#include "text/cp850.h"
 
 namespace {
 
@@ -290,11 +290,9 @@ void write_heading(TreeOutput& output, int root_fd, dev_t device) {
     output.line("Numero di serie del volume: " + volume_serial(root_fd));
 }
 
-int last_unreadable = 0;
-
 }   // namespace
 
-void tree_capture(std::ostream& out) {
+int tree_capture(std::ostream& out) {
     lines_so_far.store(0, std::memory_order_relaxed);
     TreeOutput output(out);
     const int root_fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -307,10 +305,8 @@ void tree_capture(std::ostream& out) {
         output.line("Nessuna sottocartella esistente ");
         output.line("");
     }
-    last_unreadable = walk.unreadable + (root_fd < 0 ? 1 : 0);
     if (root_fd >= 0) close(root_fd);
+    return walk.unreadable + (root_fd < 0 ? 1 : 0);
 }
-
-int tree_unreadable_folders() { return last_unreadable; }
 
 unsigned long long tree_capture_lines() { return lines_so_far.load(std::memory_order_relaxed); }

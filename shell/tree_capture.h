@@ -21,10 +21,9 @@
 #include <iosfwd>
 
 // Writes the listing of the current folder, streaming it in large blocks.
-void tree_capture(std::ostream& out);
-// How many folders the last capture could not read (each listed with
-// nothing, or less than it holds, under it).
-int tree_unreadable_folders();
+// Returns how many folders could not be read (each listed with nothing, or
+// less than it holds, under it).
+int tree_capture(std::ostream& out);
 // How many lines the capture under way has listed so far (another thread
 // may ask).
 unsigned long long tree_capture_lines();

@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "archives/archive_format.h"
-#include "archives/archive_writer.h"
-#include "shell/textfile.h"
+#include "engine/archive_format.h"
+#include "engine/archive_writer.h"
 #include "tests/console_fixture.h"
+#include "tests/failure_of.h"
+#include "text/textfile.h"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +29,7 @@ TEST_F(ArchiveFormatTest, TheArchiveIsEverythingAfterTheSecondLineEnd) {
     };
     for (const Case& c : cases) {
         write_file("capture.obv", c.capture);
-        EXPECT_EQ(archive_from_capture(folder + "/capture.obv", folder, "disco.txt"), ArchiveResult::saved);
+        EXPECT_EQ(failure_of(archive_from_capture(folder + "/capture.obv", folder, "disco.txt")), std::nullopt);
         EXPECT_EQ(content_of("disco.txt"), c.archive);
     }
     EXPECT_EQ(names_here(), (std::vector<std::string>{"capture.obv", "disco.txt"}));
@@ -38,7 +39,7 @@ TEST_F(ArchiveFormatTest, ALargeCaptureIsCopiedWhole) {
     std::string body;
     for (int i = 0; body.size() < 3'000'000; ++i) body += "|   |   file_" + std::to_string(i) + ".dat\r\n";
     write_file("capture.obv", "H1\r\nH2\r\n" + body);
-    EXPECT_EQ(archive_from_capture(folder + "/capture.obv", folder, "big.txt"), ArchiveResult::saved);
+    EXPECT_EQ(failure_of(archive_from_capture(folder + "/capture.obv", folder, "big.txt")), std::nullopt);
     EXPECT_EQ(content_of("big.txt"), body);
 }
 
@@ -48,21 +49,21 @@ TEST_F(ArchiveFormatTest, FailuresLeaveTheEarlierArchiveUntouched) {
     struct Case {
         const char* capture;   // null: no capture file at all
         const char* name;
-        ArchiveResult result;
+        std::optional<ArchiveFailure> result;
     };
     const Case cases[] = {
-        {nullptr, "disco.txt", ArchiveResult::no_capture},
-        {"H1\r\nH2\r\nR\r\n", "", ArchiveResult::no_archive},
-        {"", "disco.txt", ArchiveResult::no_first_line},
-        {"H1 without end", "disco.txt", ArchiveResult::no_first_line},
-        {"H1\r\n", "disco.txt", ArchiveResult::no_second_line},
-        {"H1\r\nH2", "disco.txt", ArchiveResult::no_second_line},
+        {nullptr, "disco.txt", ArchiveFailure::no_capture},
+        {"H1\r\nH2\r\nR\r\n", "", ArchiveFailure::no_archive},
+        {"", "disco.txt", ArchiveFailure::no_first_line},
+        {"H1 without end", "disco.txt", ArchiveFailure::no_first_line},
+        {"H1\r\n", "disco.txt", ArchiveFailure::no_second_line},
+        {"H1\r\nH2", "disco.txt", ArchiveFailure::no_second_line},
     };
     write_file("disco.txt", "old archive\r\n");
     for (const Case& c : cases) {
         fs::remove(folder + "/capture.obv");
         if (c.capture) write_file("capture.obv", c.capture);
-        EXPECT_EQ(archive_from_capture(folder + "/capture.obv", folder, c.name), c.result);
+        EXPECT_EQ(failure_of(archive_from_capture(folder + "/capture.obv", folder, c.name)), c.result);
         EXPECT_EQ(content_of("disco.txt"), "old archive\r\n");
         fs::remove(folder + "/capture.obv");
         EXPECT_EQ(names_here(), std::vector<std::string>{"disco.txt"});
@@ -73,7 +74,8 @@ TEST_F(ArchiveFormatTest, FailuresLeaveTheEarlierArchiveUntouched) {
 // write elsewhere.
 TEST_F(ArchiveFormatTest, NoFolderNoArchive) {
     write_file("capture.obv", "H1\r\nH2\r\n.\r\n");
-    EXPECT_EQ(archive_from_capture(folder + "/capture.obv", "", "ombrev-test-nowhere.txt"), ArchiveResult::no_archive);
+    EXPECT_EQ(failure_of(archive_from_capture(folder + "/capture.obv", "", "ombrev-test-nowhere.txt")),
+              ArchiveFailure::no_archive);
     EXPECT_FALSE(fs::exists("/ombrev-test-nowhere.txt"));
 }
 
@@ -81,7 +83,8 @@ TEST_F(ArchiveFormatTest, AFolderInTheArchivesPlaceIsNotReplaced) {
     fs::create_directory(folder + "/disco.txt");
     write_file("disco.txt/inside", "kept");
     write_file("capture.obv", "H1\r\nH2\r\n.\r\n");
-    EXPECT_EQ(archive_from_capture(folder + "/capture.obv", folder, "disco.txt"), ArchiveResult::no_archive);
+    EXPECT_EQ(failure_of(archive_from_capture(folder + "/capture.obv", folder, "disco.txt")),
+              ArchiveFailure::no_archive);
     EXPECT_EQ(content_of("disco.txt/inside"), "kept");
     EXPECT_EQ(names_here(), (std::vector<std::string>{"capture.obv", "disco.txt"}));
 }

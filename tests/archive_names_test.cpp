@@ -50,7 +50,7 @@ TEST_F(ArchiveNamesTest, HostileNamesAreOpenedByTheirBytesAndKeepToTheirFields) 
     });
     type("needle");
     keys({13, 27});
-    EXPECT_EQ(run(ombrev_main), 0);
+    EXPECT_EQ(run([this] { return search_screen(); }), 0);
     EXPECT_EQ(keys_left(), 0u);   // no archive failed to open
 
     ASSERT_EQ(list_res.size(), NAMES.size());
@@ -86,9 +86,8 @@ TEST_F(ArchiveNamesTest, HostileNamesAreOpenedByTheirBytesAndKeepToTheirFields) 
 TEST_F(ArchiveNamesTest, TheViewerShowsAHostileNameInsideItsField) {
     const std::string name = "a\tb\r\nc\b" + std::string(40, 'z') + ".txt";
     list_res.emplace_back(1, name, "riga:");
-    counter = 0;
     keys({27});
-    EXPECT_EQ(run([] { return visual_res(counter); }), 27);
+    EXPECT_EQ(run([this] { return view_results(); }), 27);
     EXPECT_SCREEN(23, 5, ("Voce trovata in " + name).substr(0, 37));
     EXPECT_SCREEN(60, 5, "Supporto 1/1 ");
     EXPECT_EQ(text_at(2, 6, 79), RULE);

@@ -10,8 +10,8 @@
 #include "screen/conio.h"
 #include "screen/keys.h"
 #include "shell/drive_c.h"
-#include "shell/textfile.h"
 #include "tests/console_fixture.h"
+#include "text/textfile.h"
 
 namespace fs = std::filesystem;
 
@@ -52,8 +52,13 @@ protected:
     }
     int browse_with(const std::string& start_filter = "*") {
         filter = start_filter;
-        return run([this] { return browse(filter); });
+        return run([this] {
+            const Browsed browsed = browse(filter);
+            strgen = browsed.strgen;
+            return static_cast<int>(browsed.end);
+        });
     }
+    std::string strgen;   // the browser's result text, as it last ended
     static fs::path here() { return fs::current_path(); }
     // The row of the cursor glyph, or 0 unless exactly one row shows it.
     static int glyph_row() {

@@ -1,4 +1,4 @@
-#include "search/catalogue.h"
+#include "cli/catalogue.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -64,42 +64,40 @@ TEST(DefaultCatalogueTest, TheOptionThenTheVariableThenTheDataFolder) {
         {std::nullopt, nullptr, nullptr, "", "", false, true},
     };
     for (const auto& c : cases) {
-        const Catalogue catalogue = find_catalogue(c.option, c.variable, c.data_home, c.home);
+        const Result<Catalogue, std::string> found = find_catalogue(c.option, c.variable, c.data_home, c.home);
         const std::string shown = c.option.value_or("(no -C)") + " " + (c.variable ? c.variable : "(unset)");
-        EXPECT_EQ(catalogue.folder, c.folder) << shown;
-        EXPECT_EQ(catalogue.given, c.given) << shown;
-        EXPECT_EQ(!catalogue.problem.empty(), c.refused) << shown << ": " << catalogue.problem;
+        EXPECT_EQ(!found.ok(), c.refused) << shown << ": " << found.why();
+        if (!found.ok()) continue;
+        EXPECT_EQ(found.value().folder, c.folder) << shown;
+        EXPECT_EQ(found.value().given, c.given) << shown;
     }
 }
 
 TEST_F(CatalogueFoldersTest, TheMissingFoldersAreMadeForTheUserAloneAndRemovedWhileEmpty) {
     fs::create_directory(root + "/share");
     const std::string folder = root + "/share/a/b/ombrev";
-    const MadeFolders folders = make_folders(folder);
-    EXPECT_EQ(folders.problem, "");
-    EXPECT_EQ(folders.made, (std::vector<std::string>{root + "/share/a", root + "/share/a/b", folder}));
+    const Result<std::vector<std::string>, std::string> made = make_folders(folder);
+    ASSERT_TRUE(made.ok()) << made.why();
+    EXPECT_EQ(made.value(), (std::vector<std::string>{root + "/share/a", root + "/share/a/b", folder}));
     struct stat status {};
     ASSERT_EQ(stat(folder.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
     // Made again: nothing to make.
-    EXPECT_EQ(make_folders(folder + "/").made, std::vector<std::string>{});
+    EXPECT_EQ(make_folders(folder + "/").value(), std::vector<std::string>{});
     // A folder that is no longer empty stays, and with it those above it.
     write(root + "/share/a/b/mine.txt", "mine");
-    remove_made_folders(folders.made);
+    remove_made_folders(made.value());
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_TRUE(fs::exists(root + "/share/a/b/mine.txt"));
 }
 
-TEST_F(CatalogueFoldersTest, AFolderThatCannotBeMadeIsToldWithTheFoldersMadeBeforeIt) {
+TEST_F(CatalogueFoldersTest, AFolderThatCannotBeMadeIsToldAndThoseMadeBeforeItRemoved) {
     write(root + "/file", "");
-    const MadeFolders through_file = make_folders(root + "/file/x");
-    EXPECT_EQ(through_file.made, std::vector<std::string>{});
-    EXPECT_EQ(through_file.problem, "cannot make the catalogue folder " + root + "/file/x: Not a directory");
+    const Result<std::vector<std::string>, std::string> through_file = make_folders(root + "/file/x");
+    EXPECT_EQ(through_file.why(), "cannot make the catalogue folder " + root + "/file/x: Not a directory");
     const std::string long_name(300, 'n');
-    const MadeFolders too_long = make_folders(root + "/new/" + long_name + "/ombrev");
-    EXPECT_EQ(too_long.made, std::vector<std::string>{root + "/new"});
-    EXPECT_EQ(too_long.problem, "cannot make the catalogue folder " + root + "/new/" + long_name + ": File name too long");
-    remove_made_folders(too_long.made);
+    const Result<std::vector<std::string>, std::string> too_long = make_folders(root + "/new/" + long_name + "/ombrev");
+    EXPECT_EQ(too_long.why(), "cannot make the catalogue folder " + root + "/new/" + long_name + ": File name too long");
     EXPECT_FALSE(fs::exists(root + "/new"));
 }
 

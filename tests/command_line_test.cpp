@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "search/command_line.h"
+#include "cli/command_line.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ TEST(CommandLineTest, ErrorsNameTheOptionAndHelp) {
 }
 
 TEST_F(CatalogueTest, AFolderBecomesTheCurrentOne) {
-    EXPECT_EQ(enter_catalogue(folder), "");
+    EXPECT_TRUE(enter_catalogue(folder).ok());
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(folder));
 }
 
@@ -105,7 +105,7 @@ TEST_F(CatalogueTest, AMissingFolderOrAFileIsRefusedAndTheCurrentFolderKept) {
     const std::string file = folder + "/disco1.txt";
     std::fclose(std::fopen(file.c_str(), "w"));
     for (const std::string& name : {folder + "/nessuna", file, std::string()}) {
-        const std::string trouble = enter_catalogue(name);
+        const std::string trouble = enter_catalogue(name).why();
         EXPECT_NE(trouble.find("cannot use " + name + " as the catalogue folder: "), std::string::npos) << trouble;
         EXPECT_EQ(std::filesystem::current_path(), start);
     }
@@ -121,7 +121,7 @@ TEST_F(CatalogueTest, AnUnreadableFolderIsRefused) {
     if (child == 0) {
         // Root may read any folder: the check runs as an ordinary user.
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-        const std::string trouble = enter_catalogue(closed);
+        const std::string trouble = enter_catalogue(closed).why();
         _exit(trouble == "cannot read the catalogue folder " + closed + ": Permission denied" ? 0 : 1);
     }
     int status = 0;

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_search.h"
+#include "engine/search_run.h"
 #include "results/result_list.h"
 #include "screen/keys.h"
-#include "search/command_search.h"
-#include "search/keyword.h"
 #include "search/ombrev.h"
 #include "tests/console_fixture.h"
 
@@ -52,11 +52,9 @@ TEST_F(CommandSearchTest, CountsAreTheSearchScreensAndPathsFollowTheHits) {
     for (const std::string& word : {std::string("HELP"), std::string("help me"), std::string("città"),
                                     std::string("d:"), std::string("assente")}) {
         list_res.clear();
-        counter = -1;
-        std::string problem;
-        type(keyword_from_argument(word, problem));
+        type(keyword_from_argument(word).value());
         keys({keycode::enter, 'x'});
-        EXPECT_EQ(run(ombrev_main), 0) << word;
+        EXPECT_EQ(run([this] { return search_screen(); }), 0) << word;
         std::string screen_counts;
         for (const Elemento& medium : list_res) {
             screen_counts +=
@@ -99,7 +97,7 @@ TEST_F(CommandSearchTest, AFullStopFindsAFullStop) {
     // The prompt keeps its rule: the typed full stop is a blank.
     type("photo.jpg");
     keys({keycode::enter, 'x'});
-    EXPECT_EQ(run(ombrev_main), 0);
+    EXPECT_EQ(run([this] { return search_screen(); }), 0);
     ASSERT_EQ(list_res.size(), 1u);
     EXPECT_EQ(list_res[0].righe, "photo jpg:");
 }
@@ -121,9 +119,9 @@ TEST_F(CommandSearchTest, KeywordsTheViewerCouldNotTypeAreRefused) {
         {"a\tb", "", true},
     };
     for (const auto& c : cases) {
-        std::string problem;
-        EXPECT_EQ(keyword_from_argument(c.argument, problem), c.keyword) << c.argument;
-        EXPECT_EQ(!problem.empty(), c.refused) << c.argument;
+        const Result<std::string, std::string> keyword = keyword_from_argument(c.argument);
+        EXPECT_EQ(keyword.ok() ? keyword.value() : "", c.keyword) << c.argument;
+        EXPECT_EQ(!keyword.ok(), c.refused) << c.argument;
     }
     EXPECT_EQ(search_here("a\\b", false).status, 2);
 }

@@ -8,15 +8,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "archives/nuovo_archivio.h"
+#include "archives/main_menu.h"
 #include "results/result_list.h"
-#include "search/find_in.h"
+#include "results/visual_res.h"
 #include "search/ombrev.h"
-#include "search/scan_ahead.h"
-#include "search/search_sink.h"
 #include "shell/drive_c.h"
 #include "shell/shell.h"
-#include "shell/textfile.h"
+#include "text/textfile.h"
 
 namespace {
 
@@ -24,13 +22,6 @@ namespace {
 std::vector<ScreenShot> screens_seen;
 
 }   // namespace
-
-int find_in_archive(const std::string& name, std::string& word) {
-    SearchScreenSink sink;
-    ScanAhead ahead({name}, word, sink);
-    HitPlaces places;
-    return find_in(ahead, word, places);
-}
 
 std::string report_from_child(const std::function<std::string()>& flow) {
     int channel[2];
@@ -74,9 +65,6 @@ void ConsoleTest::SetUp() {
     ASSERT_TRUE(drive_c_create());
     shell_observe([this](const std::string& command) { commands.push_back(command); });
     screens_seen.clear();
-    list_res.clear();
-    counter = -1;
-    rigatree.clear();
 }
 
 void ConsoleTest::TearDown() {
@@ -104,6 +92,12 @@ int ConsoleTest::run(const std::function<int()>& screen) {
         return -1000;
     }
 }
+
+int ConsoleTest::search_screen() { return ombrev_main(state); }
+
+int ConsoleTest::menu() { return static_cast<int>(main_menu(state.list_res, state.creation)); }
+
+int ConsoleTest::view_results() { return static_cast<int>(visual_res(state.list_res, counter())); }
 
 std::string ConsoleTest::text_at(int x, int y, int n) { return ScreenShot().text_at(x, y, n); }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "screen/conio.h"
+#include "search/program_state.h"
 #include "tests/screen_shot.h"
 
 // Thrown by the back end when a screen reads past the end of the script.
@@ -24,9 +25,6 @@ public:
         if (on_idle) on_idle();
     }
 };
-
-// Scans one archive as a search does, with the word as typed.
-int find_in_archive(const std::string& name, std::string& word);
 
 // Runs the flow in a child process and gives back the text it returns, for
 // faults that a test may bring only on a process of its own (limits,
@@ -69,6 +67,15 @@ protected:
     std::string content_of(const std::string& name) const;
     std::vector<std::string> names_here() const;
 
+    // The screens as the program runs them, over the test's program state.
+    int search_screen();
+    int menu();
+    int view_results();
+    // The index of the last medium of the last search, -1 while there is none.
+    int counter() const { return last_index(state.list_res); }
+
+    ProgramState state;
+    ResultList& list_res = state.list_res;
     std::string folder;                  // the current folder during the test
     std::vector<std::string> commands;   // every shell command issued
     // The screen as it stood when the screen under test read the script's

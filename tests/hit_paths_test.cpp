@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "results/hit_paths.h"
-#include "screen/cp850.h"
+#include "engine/hit_paths.h"
 #include "shell/tree_capture.h"
+#include "text/cp850.h"
 
 namespace fs = std::filesystem;
 

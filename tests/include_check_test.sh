@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The include check passes on the sources, and fails on a copy of them with
-# an upward arrow, a sideways one and a scan that reaches the console.
+# an upward arrow, a sideways one, a console include below the console, and
+# a folder that its table does not know.
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,9 +11,11 @@ bash "$check" "$root" || { echo "FAIL: the sources break the include rules"; exi
 
 copy=$(mktemp -d)
 trap 'rm -rf "$copy"' EXIT
+folders=(text shell engine cli screen results browser archives search main)
 fails=0
 while IFS='|' read -r file include expected; do
-    rm -rf "$copy"/* && cp -r "$root"/{screen,shell,results,browser,archives,search} "$copy"/
+    rm -rf "${copy:?}"/* && cp -r "${folders[@]/#/$root/}" "$copy"/
+    mkdir -p "$(dirname "$copy/$file")"
     echo "#include \"$include\"" >> "$copy/$file"
     out=$(bash "$check" "$copy")
     if [ $? -eq 0 ] || ! grep -qF "$expected" <<<"$out"; then
@@ -24,8 +27,12 @@ results/elemento.h|search/ombrev.h|results -> search
 screen/keys.h|shell/shell.h|screen -> shell
 browser/listing.h|archives/about.h|browser -> archives
 shell/shell.h|results/elemento.h|shell -> results
-search/scan_text.h|screen/conio.h|the scan reaches the console
-shell/input_file.h|screen/keys.h|the scan reaches the console: shell/input_file.h
+shell/shell.cpp|screen/conio.h|shell -> screen
+engine/scan_text.h|screen/conio.h|engine -> screen
+cli/command_search.cpp|screen/conio.h|cli -> screen
+cli/command_archive.cpp|archives/nuovo_archivio.h|cli -> archives
+text/cp850.h|engine/hit_paths.h|text -> engine
+extra/new_part.h|text/cp850.h|unknown folder: extra
 CASES
 [ "$fails" -eq 0 ] && echo "include check: ok"
 exit "$fails"

@@ -36,7 +36,7 @@ TEST_F(MainMenuTest, DrawsItsWindowAndItemsOverTheSearchScreen) {
     gotoxy(1, 24);
     cprintf("search screen");
     keys({esc});
-    EXPECT_EQ(run(main_menu), 0);
+    EXPECT_EQ(run([this] { return menu(); }), 0);
     const ScreenShot& menu = seen_at_key(0);
     EXPECT_EQ(menu.text_at(10, 2, 6), "\xDA[ESC]");
     EXPECT_EQ(menu.text_at(31, 2, 18), "Ombrev Finder MENU");
@@ -79,7 +79,7 @@ TEST_F(MainMenuTest, SelectionMovesAndWraps) {
     for (const Case& c : cases) {
         for (int key : c.moves) keys({key});
         keys({esc});
-        EXPECT_EQ(run(main_menu), 0);
+        EXPECT_EQ(run([this] { return menu(); }), 0);
         EXPECT_EQ(lit_item(read_before + c.moves.size()), c.lit) << "after " << c.moves.size() << " keys";
         read_before += c.moves.size() + 1;
     }
@@ -88,21 +88,21 @@ TEST_F(MainMenuTest, SelectionMovesAndWraps) {
 
 TEST_F(MainMenuTest, ResultsItemWithoutResultsReturnsAtOnce) {
     keys({'P', enter});
-    EXPECT_EQ(run(main_menu), 0);
+    EXPECT_EQ(run([this] { return menu(); }), 0);
     EXPECT_EQ(text_at(31, 2, 18), "Ombrev Finder MENU");   // the window stays
     EXPECT_EQ(keys_left(), 0u);
 }
 
 TEST_F(MainMenuTest, AboutItemShowsTheAboutScreenAndReturnsZero) {
     keys({'Q', 'Q', enter, 'x'});
-    EXPECT_EQ(run(main_menu), 0);
+    EXPECT_EQ(run([this] { return menu(); }), 0);
     EXPECT_EQ(seen_at_key(3).text_at(31, 2, 18), "Ombrev Finder v2.0");
 }
 
 TEST_F(MainMenuTest, ArchiveItemReturnsZeroWhenTheCreationIsCancelled) {
     const auto start = std::filesystem::current_path();
     keys({enter, 'x', esc});
-    EXPECT_EQ(run(main_menu), 0);
+    EXPECT_EQ(run([this] { return menu(); }), 0);
     EXPECT_EQ(std::filesystem::current_path(), start);
     EXPECT_EQ(keys_left(), 0u);
 }

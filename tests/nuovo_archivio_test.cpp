@@ -10,11 +10,12 @@
 
 #include "archives/main_menu.h"
 #include "archives/nuovo_archivio.h"
+#include "engine/capture_archive.h"
 #include "screen/conio.h"
 #include "screen/keys.h"
 #include "shell/drive_c.h"
-#include "shell/textfile.h"
 #include "tests/console_fixture.h"
+#include "text/textfile.h"
 
 namespace fs = std::filesystem;
 
@@ -41,8 +42,8 @@ protected:
     void choose_dati() { keys({'x', enter, '.'}); }
 
     void create() {
-        run([] {
-            nuovo_archivio();
+        run([this] {
+            nuovo_archivio(state.creation);
             return 0;
         });
     }
@@ -140,7 +141,7 @@ TEST_F(NuovoArchivioTest, CreatesTheArchiveInTheCatalogueFromTheMenu) {
     choose_dati();
     type("disco");
     keys({enter});
-    EXPECT_EQ(run(main_menu), 0);
+    EXPECT_EQ(run([this] { return menu(); }), 0);
     EXPECT_EQ(keys_left(), 0u);
     EXPECT_EQ(content_of("disco.txt"), DATI_ARCHIVE);
     EXPECT_EQ(names_here(), (std::vector<std::string>{"Dati", "disco.txt"}));

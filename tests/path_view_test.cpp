@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "results/hit_paths.h"
+#include "engine/hit_paths.h"
 #include "results/result_list.h"
 #include "results/visual_res.h"
 #include "screen/keys.h"
@@ -66,7 +66,7 @@ TEST_F(PathViewTest, PSwitchesBetweenEntriesAndPathsKeepingTheSubPage) {
     keys({enter, enter});
     keys({keycode::prefix_extended, keycode::right});   // entries, second sub-page
     keys({'p', 'p', 'x', 'p', 'x', esc});
-    EXPECT_EQ(run(ombrev_main), 0);
+    EXPECT_EQ(run([this] { return search_screen(); }), 0);
     ASSERT_EQ(list_res.size(), 1u);
     ASSERT_EQ(list_res[0].trovate, 17);
 
@@ -114,12 +114,12 @@ TEST_F(PathViewTest, AnArchiveChangedOrRemovedSinceTheSearchIsReported) {
     write_file("c.txt", crlf({".", "|   help c.txt"}));
     type("help");
     keys({enter, 'x'});
-    EXPECT_EQ(run(ombrev_main), 0);
-    ASSERT_EQ(counter, 2);
+    EXPECT_EQ(run([this] { return search_screen(); }), 0);
+    ASSERT_EQ(counter(), 2);
     write_file("b.txt", crlf({".", "+---Cartella", "|       help b.txt", "|       altro.txt"}));
     std::filesystem::remove("c.txt");
     keys({'p', keycode::prefix_extended, keycode::page_down, keycode::prefix_extended, keycode::page_down, esc});
-    EXPECT_EQ(run([] { return visual_res(counter); }), esc);
+    EXPECT_EQ(run([this] { return view_results(); }), esc);
     // The keys read so far count on from the search's six.
     EXPECT_EQ(seen_at_key(7).row(7), page_row("Archivio modificato: ripeti la ricerca"));
     EXPECT_EQ(seen_at_key(7).row(8), page_row(""));

@@ -24,9 +24,8 @@ std::string page_row(const std::string& shown) {
 
 const std::string BLANK_ROW = page_row("");
 
-void add_medium(const std::string& archive, const std::string& text) {
+void add_medium(ResultList& list_res, const std::string& archive, const std::string& text) {
     list_res.emplace_back(1, archive, text);
-    counter = static_cast<int>(list_res.size()) - 1;
 }
 
 // "voce 1:voce 2:...": n segments, each telling its number.
@@ -75,16 +74,16 @@ TEST_F(ResultsTest, NoResultsReturnZeroAndLeaveTheScreenAsItWas) {
     gotoxy(10, 12);
     cprintf("la ricerca di prima");
     const ScreenShot before;
-    EXPECT_EQ(run([] { return visual_res(-1); }), 0);
+    EXPECT_EQ(run([this] { return static_cast<int>(visual_res(list_res, -1)); }), 0);
     for (int y = 1; y <= 25; ++y) EXPECT_EQ(row(y), before.row(y)) << y;
     EXPECT_EQ(wherex(), 29);
     EXPECT_EQ(wherey(), 12);
 }
 
 TEST_F(ResultsTest, OneMediumShowsItsScreenAndEveryMoveRedrawsTheSamePage) {
-    add_medium("disco1.txt", "concerto - help.mp3:help.txt:musica\\help:");
+    add_medium(list_res, "disco1.txt", "concerto - help.mp3:help.txt:musica\\help:");
     keys({224, 73, 224, 81, 224, 77, 'x', 0, 81, keycode::enter});
-    EXPECT_EQ(run([] { return visual_res(counter); }), keycode::enter);
+    EXPECT_EQ(run([this] { return view_results(); }), keycode::enter);
     EXPECT_EQ(keys_left(), 0u);
 
     const ScreenShot& shot = seen_at_key(0);
@@ -118,12 +117,12 @@ TEST_F(ResultsTest, OneMediumShowsItsScreenAndEveryMoveRedrawsTheSamePage) {
 }
 
 TEST_F(ResultsTest, PageUpAndPageDownWalkTheMediaAndStopAtTheEnds) {
-    add_medium("a.txt", "uno:");
-    add_medium("un archivio dal nome lungo.txt", "due:");
-    add_medium("b.txt", "tre:");
+    add_medium(list_res, "a.txt", "uno:");
+    add_medium(list_res, "un archivio dal nome lungo.txt", "due:");
+    add_medium(list_res, "b.txt", "tre:");
     // Page Down and Page Up, as keys and as the capitals Q and I.
     keys({224, 81, 224, 81, 224, 81, 224, 73, 'Q', 'I', 'I', keycode::esc});
-    EXPECT_EQ(run([] { return visual_res(counter); }), keycode::esc);
+    EXPECT_EQ(run([this] { return view_results(); }), keycode::esc);
 
     struct View {
         size_t key;
@@ -143,9 +142,9 @@ TEST_F(ResultsTest, PageUpAndPageDownWalkTheMediaAndStopAtTheEnds) {
 }
 
 TEST_F(ResultsTest, ALongNameIsCutBeforeTheMediumNumber) {
-    add_medium(std::string(60, 'n') + ".txt", "uno:");
+    add_medium(list_res, std::string(60, 'n') + ".txt", "uno:");
     keys({keycode::enter});
-    EXPECT_EQ(run([] { return visual_res(counter); }), keycode::enter);
+    EXPECT_EQ(run([this] { return view_results(); }), keycode::enter);
     EXPECT_EQ(row(5), "\xBA Dettagli ricerca:   Voce trovata in " + std::string(21, 'n') + "Supporto 1/1        \xBA");
     EXPECT_EQ(row(6), "\xBA" + std::string(77, '\xC4') + " \xBA");
 }
@@ -173,9 +172,9 @@ TEST_F(ResultsTest, RowsShowEachSegmentWithoutTheHiddenCharacters) {
     };
     for (const Case& c : cases) {
         list_res.clear();
-        add_medium("x.txt", c.text);
+        add_medium(list_res, "x.txt", c.text);
         keys({keycode::esc});
-        EXPECT_EQ(run([] { return list_res[0].print(3, 10); }), keycode::esc) << c.what;
+        EXPECT_EQ(run([this] { return list_res[0].print(3, 10); }), keycode::esc) << c.what;
         for (int y = 7; y <= 23; ++y) {
             const size_t r = static_cast<size_t>(y - 7);
             // The frame is not drawn here: only the columns of the page.
@@ -186,12 +185,12 @@ TEST_F(ResultsTest, RowsShowEachSegmentWithoutTheHiddenCharacters) {
 }
 
 TEST_F(ResultsTest, PrintReadsPastThePrefixesAndReturnsTheKey) {
-    add_medium("x.txt", numbered_segments(20));
+    add_medium(list_res, "x.txt", numbered_segments(20));
     // Right arrow to the last sub-page, then keys behind both prefixes.
     keys({224, 77, 0, 224, 'x'});
-    EXPECT_EQ(run([] { return list_res[0].print(3, 10); }), 'x');
+    EXPECT_EQ(run([this] { return list_res[0].print(3, 10); }), 'x');
     keys({224, 77, 224, 77});
-    EXPECT_EQ(run([] { return list_res[0].print(3, 10); }), 77);
+    EXPECT_EQ(run([this] { return list_res[0].print(3, 10); }), 77);
     EXPECT_EQ(keys_left(), 0u);
 }
 
@@ -218,7 +217,7 @@ TEST_F(ResultsTest, SubPagesOfSixteenSegments) {
     size_t reads = 0;   // keys read by the earlier cases
     for (const Case& c : cases) {
         list_res.clear();
-        add_medium("x.txt", numbered_segments(c.segments));
+        add_medium(list_res, "x.txt", numbered_segments(c.segments));
         std::vector<size_t> shown_at;
         for (const Step& step : c.steps) {
             for (int key : step.keys) keys({key});
@@ -227,7 +226,7 @@ TEST_F(ResultsTest, SubPagesOfSixteenSegments) {
         }
         keys({c.end_key});
         ++reads;
-        EXPECT_EQ(run([] { return visual_res(counter); }), c.end_key) << c.segments;
+        EXPECT_EQ(run([this] { return view_results(); }), c.end_key) << c.segments;
         EXPECT_EQ(keys_left(), 0u);
         for (size_t i = 0; i < c.steps.size(); ++i) {
             const ScreenShot& shot = seen_at_key(shown_at[i]);
@@ -239,10 +238,10 @@ TEST_F(ResultsTest, SubPagesOfSixteenSegments) {
 }
 
 TEST_F(ResultsTest, TheSubPageHintStaysOnTheStatusBarOnceDrawn) {
-    add_medium("corto.txt", "uno:due:");
-    add_medium("lungo.txt", numbered_segments(20));
+    add_medium(list_res, "corto.txt", "uno:due:");
+    add_medium(list_res, "lungo.txt", numbered_segments(20));
     keys({224, 81, keycode::enter});
-    EXPECT_EQ(run([] { return visual_res(counter); }), keycode::enter);
+    EXPECT_EQ(run([this] { return view_results(); }), keycode::enter);
     EXPECT_EQ(seen_at_key(0).text_at(45, 25, 27), SUBPAGES);
     const ScreenShot& shot = seen_at_key(2);
     EXPECT_EQ(header_number(shot).substr(0, 13), "Supporto 1/2 ");
@@ -267,7 +266,7 @@ TEST_F(ResultsTest, TheSearchKeepsTheMediaWithHitsAndEnterShowsThem) {
     keys({keycode::enter, keycode::enter, keycode::enter});
     type("nessuno");
     keys({keycode::enter, 'x'});
-    EXPECT_EQ(run(ombrev_main), 0);
+    EXPECT_EQ(run([this] { return search_screen(); }), 0);
     EXPECT_EQ(keys_left(), 0u);
 
     // The viewer opened on the fifth archive, number 2 of 2, and went to the third.
@@ -286,7 +285,7 @@ TEST_F(ResultsTest, TheSearchKeepsTheMediaWithHitsAndEnterShowsThem) {
     EXPECT_EQ(root.row(7), page_row("d"));
     EXPECT_EQ(root.row(8), page_row("."));
     EXPECT_EQ(list_res.size(), 0u);
-    EXPECT_EQ(counter, -1);
+    EXPECT_EQ(counter(), -1);
 }
 
 }   // namespace

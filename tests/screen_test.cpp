@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "screen/conio.h"
-#include "screen/cp850.h"
 #include "screen/screen_draw.h"
 #include "screen/win.h"
 #include "tests/console_fixture.h"
+#include "text/cp850.h"
 
 using ScreenTest = ConsoleTest;
 

@@ -5,20 +5,12 @@
 #include <filesystem>
 
 #include "results/result_list.h"
-#include "search/find_in.h"
 #include "search/ombrev.h"
 #include "shell/drive_c.h"
 #include "tests/console_fixture.h"
+#include "tests/engine/engine_test.h"
 
 namespace {
-
-std::string crlf(std::initializer_list<std::string> lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
-}
-
-const std::string MEDIUM = crlf({"D:.", "+---Musica", "|       Concerto - Help.mp3", "|       help.txt", "\\---Foto"});
 
 constexpr int ENTER = 13;
 constexpr int ESC = 27;
@@ -26,156 +18,11 @@ constexpr int BACKSPACE = 8;
 
 }   // namespace
 
-using ScanTest = ConsoleTest;
-
-TEST_F(ScanTest, MatchesLinesBehindTheirPrefixWithoutRegardToCase) {
-    struct Case {
-        std::string archive, word;
-        int hits;
-        std::string lines, word_after;
-    };
-    const std::string long_name(300, 'x');
-    const Case cases[] = {
-        {MEDIUM, "HELP", 2, "concerto - help.mp3:help.txt:", "help"},
-        {MEDIUM, "mp3", 1, "concerto - help.mp3:", "mp3"},
-        {MEDIUM, "musica", 1, "musica:", "musica"},
-        {MEDIUM, "d:", 1, "d:.:", "d:"},
-        {MEDIUM, "nothing", 0, "", "nothing"},
-        {crlf({"|   |   -rapporto.doc"}), "rap", 1, "rapporto.doc:", "rap"},
-        {crlf({"|   |   -rapporto.doc"}), "-", 0, "", "-"},
-        {crlf({"+---a-b"}), "-", 1, "a-b:", "-"},
-        {crlf({"    ab ab ab"}), "AB", 1, "ab ab ab:", "ab"},
-        {crlf({"|   ", "", "   ", "\\---"}), " ", 0, "", " "},
-        {crlf({"Citt\x85.txt", "CITT\xB7.txt"}), "citt\x85", 1, "citt\x85.txt:", "citt\x85"},
-        {crlf({"a\xFF"
-               "b",
-               "x\x1Ay", "after"}),
-         "after", 1, "after:", "after"},
-        {crlf({"a\xFF"
-               "b"}),
-         "\xFF", 1,
-         "a\xFF"
-         "b:",
-         "\xFF"},
-        {"ok\r\nlast line ok", "ok", 1, "ok:", "ok"},   // an unfinished last line is not examined
-        {"", "Word", 0, "", "Word"},                    // nothing compared: the word stays
-        {"one\ntwo\r\n", "O", 2, "one:two:", "o"},      // a lone LF ends a line too
-        {"a\rb\r\n", "a\rb", 1, "a\rb:", "a\rb"},       // a lone CR is an ordinary byte
-        {"x\r\r\n", "x\r", 1, "x\r:", "x\r"},
-        {crlf({"|   " + long_name + "Z"}), "xz", 1, long_name + "z:", "xz"},
-        // A matched line longer than 4 KiB is kept for display cut to its first 4 KiB.
-        {crlf({"|   " + std::string(5000, 'x') + "Z", "next"}), "xz", 1, std::string(4096, 'x') + ":", "xz"},
-    };
-    for (const Case& c : cases) {
-        write_file("a.txt", c.archive);
-        std::string word = c.word;
-        rigatree = "stale";
-        EXPECT_EQ(find_in_archive("a.txt", word), c.hits) << c.word;
-        EXPECT_EQ(rigatree, c.lines) << c.word;
-        EXPECT_EQ(word, c.word_after) << c.word;
-    }
-}
-
-TEST_F(ScanTest, LinesAndWordsAcrossBlockBoundaries) {
-    // Lines of 100 bytes around the 1 MiB read size, some of them matched.
-    std::string archive;
-    std::string expected;
-    int hits = 0;
-    for (int i = 0; i < 30000; ++i) {
-        std::string name = "|   file" + std::to_string(i) + (i % 997 == 0 ? "NeEdLe" : "straw");
-        name.resize(98, 'x');
-        archive += name + "\r\n";
-        if (i % 997 == 0) {
-            std::string line = name.substr(4);
-            for (char& ch : line) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-            expected += line + ":";
-            ++hits;
-        }
-    }
-    write_file("big.txt", archive);
-    std::string word = "needle";
-    EXPECT_EQ(find_in_archive("big.txt", word), hits);
-    EXPECT_EQ(rigatree, expected);
-}
-
-TEST_F(ScanTest, LinesPutTogetherAcrossBlocksAreJudgedLikeTheOthers) {
-    // Lines of many lengths, so that block ends fall on lines of both kinds:
-    // a hyphen in the name matches, a hyphen in the prefix alone does not.
-    std::string archive;
-    std::string expected;
-    int hits = 0;
-    for (int i = 0; i < 40000; ++i) {
-        const std::string name(static_cast<size_t>(1 + i % 37), static_cast<char>('A' + i % 26));
-        if (i % 2 == 0) {
-            archive += "|   +---" + name + "-X\r\n";
-            std::string lowered = name + "-x";
-            for (char& ch : lowered) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-            expected += lowered + ":";
-            ++hits;
-        } else {
-            archive += "|   +---" + name + "\r\n";
-        }
-    }
-    write_file("dash.txt", archive);
-    std::string word = "-";
-    EXPECT_EQ(find_in_archive("dash.txt", word), hits);
-    EXPECT_EQ(rigatree, expected);
-}
-
-TEST_F(ScanTest, ConfrontCountsOccurrencesWithoutOverlap) {
-    struct Case {
-        std::string word, line;
-        int count;
-    } cases[] = {
-        {"Help", "Concerto - Help.mp3", 1},
-        {"txt", "readme.txt", 1},
-        {"ab", "aab.doc", 1},
-        {"ab", "ab ab", 2},
-        {"ab", "a b", 0},
-        {"aa", "aaaa", 2},
-        {"aa", "aaa", 1},
-        {"", "anything", 0},
-        {"long word", "long", 0},
-    };
-    for (Case& c : cases) {
-        EXPECT_EQ(confront(c.word, c.line), c.count) << c.word << " in " << c.line;
-    }
-    std::string word = "Help";
-    std::string line = "Concerto - Help.mp3";
-    confront(word, line);
-    EXPECT_EQ(word, "help");
-    EXPECT_EQ(line, "concerto - help.mp3");
-}
-
-TEST_F(ScanTest, AnArchiveThatCannotBeOpenedIsReportedAndAwaitsAKey) {
-    std::filesystem::create_directory(folder + "/cartella.txt");
-    for (const char* name : {"missing.txt", "cartella.txt"}) {
-        console_reset();
-        keys({'x'});
-        std::string word = "x";
-        rigatree = "kept";
-        EXPECT_EQ(run([&] { return find_in_archive(name, word); }), 0);
-        EXPECT_EQ(text_at(1, 1, 26), "Impossibile aprire il file");
-        EXPECT_EQ(attr_at(1, 1), 7);
-        EXPECT_EQ(keys_left(), 0u);
-        EXPECT_EQ(rigatree, "kept");
-    }
-}
-
-TEST_F(ScanTest, CountFileCountsLineEnds) {
-    for (auto [content, lines] : std::vector<std::pair<std::string, int>>{
-             {"", 0}, {"a\r\nb\r\n", 2}, {"a\r\nb", 1}, {"a\nb\n\n", 3}, {"\r\r", 0}}) {
-        write_file("count.txt", content);
-        EXPECT_EQ(CountFile("count.txt"), lines) << content;
-    }
-    EXPECT_EQ(CountFile("absent.txt"), 0);
-}
-
 using SearchScreenTest = ConsoleTest;
 
 TEST_F(SearchScreenTest, DrawsTheSearchScreen) {
     keys({ESC});
-    EXPECT_EQ(run(ombrev_main), 1);
+    EXPECT_EQ(run([this] { return search_screen(); }), 1);
     EXPECT_EQ(text_at(31, 2, 18), "Ombrev Finder v2.0");
     EXPECT_EQ(console_cell(1, 1).ch, 0xC9);
     EXPECT_EQ(text_at(3, 5, 32), "Inserisci la parola da ricercare");
@@ -195,7 +42,7 @@ TEST_F(SearchScreenTest, DrawsTheSearchScreen) {
 TEST_F(SearchScreenTest, KeywordEchoFullStopAndBackspace) {
     type("a.b");
     keys({BACKSPACE, ESC});
-    EXPECT_EQ(run(ombrev_main), 1);
+    EXPECT_EQ(run([this] { return search_screen(); }), 1);
     EXPECT_EQ(text_at(5, 6, 3), "a  ");
     EXPECT_EQ(attr_at(5, 6), 31);
     EXPECT_EQ(attr_at(6, 6), 31);
@@ -206,7 +53,7 @@ TEST_F(SearchScreenTest, KeywordEchoFullStopAndBackspace) {
     keys({BACKSPACE, BACKSPACE});
     type("z");
     keys({ESC});
-    EXPECT_EQ(run(ombrev_main), 1);
+    EXPECT_EQ(run([this] { return search_screen(); }), 1);
     EXPECT_EQ(text_at(3, 6, 3), "\x10 z");
     EXPECT_EQ(attr_at(3, 6), 10);   // the marker stays
     EXPECT_EQ(attr_at(4, 6), 31);   // the empty keyword's blank
@@ -218,14 +65,14 @@ TEST_F(SearchScreenTest, BackslashOpensTheMenuAndTheKeywordGoesOn) {
     keys({ESC});   // closes the menu
     type("c");
     keys({ESC});
-    EXPECT_EQ(run(ombrev_main), 1);
+    EXPECT_EQ(run([this] { return search_screen(); }), 1);
     EXPECT_EQ(text_at(3, 5, 32), "Inserisci la parola da ricercare");
     EXPECT_EQ(text_at(5, 6, 3), "abc");
     EXPECT_TRUE(attrs_are(5, 6, 3, 31));
 
     console_reset();
     keys({'\\', ESC, ESC});
-    EXPECT_EQ(run(ombrev_main), 1);
+    EXPECT_EQ(run([this] { return search_screen(); }), 1);
     EXPECT_EQ(attr_at(4, 6), 31);
     EXPECT_EQ(wherex(), 5);
     EXPECT_EQ(wherey(), 6);
@@ -239,9 +86,9 @@ TEST_F(SearchScreenTest, SearchShowsCountsCompletionAndLowerCasedKeyword) {
     write_file(".nascosto.txt", MEDIUM);
     type("HELP");
     keys({ENTER, 'x'});
-    EXPECT_EQ(run(ombrev_main), 0);
+    EXPECT_EQ(run([this] { return search_screen(); }), 0);
     EXPECT_EQ(commands, std::vector<std::string>{"dir /b *.txt > c:/dir.txt"});
-    EXPECT_EQ(counter, 1);
+    EXPECT_EQ(counter(), 1);
     ASSERT_EQ(list_res.size(), 2u);
     EXPECT_EQ(list_res[0].supporto, "100%.txt");
     EXPECT_EQ(list_res[1].supporto, "disco1.txt");
@@ -276,7 +123,7 @@ TEST_F(SearchScreenTest, ProgressBarAdvancesPerArchive) {
         });
         type("zz");
         keys({ENTER, 'N'});
-        EXPECT_EQ(run(ombrev_main), 0);
+        EXPECT_EQ(run([this] { return search_screen(); }), 0);
         const std::vector<int> percents =
             archives == 3 ? std::vector<int>{33, 66, 100} : std::vector<int>{14, 28, 42, 57, 71, 85, 100};
         ASSERT_EQ(lines.size(), percents.size());
@@ -296,8 +143,8 @@ TEST_F(SearchScreenTest, GridPlacesMediaInTwoColumnsAndWrapsAtThe35th) {
     }
     type("trovato");
     keys({ENTER, ESC});
-    EXPECT_EQ(run(ombrev_main), 0);
-    EXPECT_EQ(counter, 34);
+    EXPECT_EQ(run([this] { return search_screen(); }), 0);
+    EXPECT_EQ(counter(), 34);
     EXPECT_EQ(text_at(3, 7, 27), "1 parole trovate in m35.txt");   // the 35th over the first
     EXPECT_EQ(text_at(3, 8, 27), "1 parole trovate in m02.txt");
     EXPECT_EQ(text_at(3, 23, 27), "1 parole trovate in m17.txt");
@@ -318,7 +165,7 @@ TEST_F(SearchScreenTest, KeysAfterTheSearchDecideTheNextCycleOrTheExit) {
         keys({ENTER, c.key});
         if (c.key == ENTER) keys({ESC});   // Esc leaves the results viewer
         if (c.new_cycle) keys({ESC});
-        EXPECT_EQ(run(ombrev_main), c.status) << c.key;
+        EXPECT_EQ(run([this] { return search_screen(); }), c.status) << c.key;
         EXPECT_EQ(keys_left(), 0u);
     }
 }
@@ -327,9 +174,9 @@ TEST_F(SearchScreenTest, EnterOnAnEmptyKeywordClearsTheResultsAndStartsOver) {
     write_file("a.txt", MEDIUM);
     type("help");
     keys({ENTER, 'n', ENTER, ESC});
-    EXPECT_EQ(run(ombrev_main), 1);
+    EXPECT_EQ(run([this] { return search_screen(); }), 1);
     EXPECT_EQ(commands.size(), 2u);
-    EXPECT_EQ(counter, -1);
+    EXPECT_EQ(counter(), -1);
     EXPECT_TRUE(list_res.empty());
 }
 
@@ -337,8 +184,8 @@ TEST_F(SearchScreenTest, AFunctionKeyEndsTheKeywordAndItsSecondCodeIsTheNextKey)
     write_file("a.txt", MEDIUM);
     type("help");
     keys({0, 59});
-    EXPECT_EQ(run(ombrev_main), 0);
-    EXPECT_EQ(counter, 0);
+    EXPECT_EQ(run([this] { return search_screen(); }), 0);
+    EXPECT_EQ(counter(), 0);
     EXPECT_EQ(keys_left(), 0u);
 }
 
@@ -346,8 +193,8 @@ TEST_F(SearchScreenTest, TheTwoHundredthCharacterStartsTheSearch) {
     write_file("a.txt", crlf({"|   " + std::string(210, 'q')}));
     type(std::string(200, 'Q'));
     keys({ESC});
-    EXPECT_EQ(run(ombrev_main), 0);
-    EXPECT_EQ(counter, 0);
+    EXPECT_EQ(run([this] { return search_screen(); }), 0);
+    EXPECT_EQ(counter(), 0);
     EXPECT_EQ(list_res[0].righe, std::string(210, 'q') + ":");
 }
 
@@ -357,8 +204,8 @@ TEST_F(SearchScreenTest, UnreadableArchivesAndAMissingListing) {
     write_file("c.txt", MEDIUM);
     type("help");
     keys({ENTER, 'k', ESC});
-    EXPECT_EQ(run(ombrev_main), 0);
-    EXPECT_EQ(counter, 1);
+    EXPECT_EQ(run([this] { return search_screen(); }), 0);
+    EXPECT_EQ(counter(), 1);
     EXPECT_EQ(list_res[1].supporto, "c.txt");
 
     // Without the temporary folder the listing cannot be written or read.
@@ -366,8 +213,8 @@ TEST_F(SearchScreenTest, UnreadableArchivesAndAMissingListing) {
     drive_c_remove();
     type("help");
     keys({ENTER, 'k', ESC});
-    EXPECT_EQ(run(ombrev_main), 0);
-    EXPECT_EQ(counter, -1);
+    EXPECT_EQ(run([this] { return search_screen(); }), 0);
+    EXPECT_EQ(counter(), -1);
     EXPECT_SCREEN(3, 5, "Ricerca completata: 0 supporti con risultati per \"help\"");
     EXPECT_EQ(console_cell(1, 1).ch, 0xC9);   // nothing scrolled
     EXPECT_EQ(keys_left(), 0u);

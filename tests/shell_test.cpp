@@ -9,8 +9,8 @@
 
 #include "shell/drive_c.h"
 #include "shell/shell.h"
-#include "shell/textfile.h"
 #include "tests/console_fixture.h"
+#include "text/textfile.h"
 
 using ShellTest = ConsoleTest;
 
@@ -43,12 +43,11 @@ TEST_F(ShellTest, AnEmptyFolderGivesAnEmptyListing) {
 TEST_F(ShellTest, AnUnknownCommandSaysSoAndLeavesAnEmptyOutputFile) {
     write_file("a.txt", "");
     shell_system("dir /b *.txt > c:/dir.txt");
-    gotoxy(1, 10);
-    shell_system("xcopy a b > c:/dir.txt");
+    const ShellReply reply = shell_system("xcopy a b > c:/dir.txt");
     EXPECT_EQ(drive_c_file("c:/dir.txt"), "");
-    EXPECT_SCREEN(1, 10, "'xcopy' non \x8A riconosciuto come comando interno o esterno,");
-    EXPECT_SCREEN(1, 11, " un programma eseguibile o un file batch.");
-    EXPECT_EQ(wherey(), 12);
+    EXPECT_EQ(reply.messages,
+              "'xcopy' non \x8A riconosciuto come comando interno o esterno,\r\n"
+              " un programma eseguibile o un file batch.\r\n");
 }
 
 TEST_F(ShellTest, TemporaryNamesLiveInThePrivateFolder) {
@@ -118,11 +117,11 @@ TEST(TextReader, LineEndsAsTextModeReadsThem) {
 // Redirections and deletions reach only the program's own temporary files.
 TEST_F(ShellTest, OnlyDriveCFilesAreWrittenOrDeleted) {
     write_file("victim", "kept");
-    EXPECT_FALSE(shell_system("dir /b > victim"));
-    EXPECT_FALSE(shell_run("dir", {"/b"}, "victim"));
+    EXPECT_FALSE(shell_system("dir /b > victim").written);
+    EXPECT_FALSE(shell_run("dir", {"/b"}, "victim").written);
     shell_system("del victim");
     shell_run("rename", {"c:/dir.txt", "../victim"});
     EXPECT_EQ(content_of("victim"), "kept");
-    EXPECT_TRUE(shell_run("dir", {"*.txt", "/b"}, "c:/dir.txt"));
+    EXPECT_TRUE(shell_run("dir", {"*.txt", "/b"}, "c:/dir.txt").written);
     EXPECT_EQ(commands.back(), "dir *.txt /b > c:/dir.txt");
 }

@@ -13,10 +13,10 @@
 
 #include "shell/drive_c.h"
 #include "shell/shell.h"
-#include "shell/textfile.h"
 #include "shell/tree_capture.h"
 #include "tests/console_fixture.h"
 #include "tests/small_disk.h"
+#include "text/textfile.h"
 
 namespace fs = std::filesystem;
 
@@ -38,7 +38,7 @@ protected:
 
     // The capture of the current folder, as the archive creation runs it.
     std::string capture() {
-        shell_system("tree /f /a > c:/temp.obv");
+        EXPECT_TRUE(shell_system("tree /f /a > c:/temp.obv").written);
         std::string content;
         EXPECT_TRUE(read_whole_file(drive_c_path("c:/temp.obv"), content));
         return content;
@@ -232,7 +232,7 @@ TEST_F(TreeCaptureTest, ATreeDeeperThanTheDescriptorsAndPathLimitIsCapturedWhole
         const struct rlimit stack = {1 << 20, 1 << 20};
         const struct rlimit files = {64, 64};
         const bool limited = setrlimit(RLIMIT_STACK, &stack) == 0 && setrlimit(RLIMIT_NOFILE, &files) == 0;
-        const bool captured = limited && chdir("deep") == 0 && shell_system("tree /f /a > c:/temp.obv");
+        const bool captured = limited && chdir("deep") == 0 && shell_system("tree /f /a > c:/temp.obv").written;
         _exit(captured ? 0 : 1);
     }
     int status = 0;
@@ -262,10 +262,8 @@ TEST_F(TreeCaptureTest, HostileNamesStayOneEntryEach) {
 
 TEST_F(TreeCaptureTest, OnlyTheFileAndAsciiSwitchesAreTaken) {
     make({"a.txt"});
-    shell_system("tree /a > c:/temp.obv");
-    shell_system("tree /f /x > c:/temp.obv");
-    EXPECT_EQ(row(1).substr(0, 28), "Sintassi del comando errata.");
-    EXPECT_EQ(row(2).substr(0, 26), "Parametro non valido - /x ");
+    EXPECT_EQ(shell_system("tree /a > c:/temp.obv").messages, "Sintassi del comando errata.\r\n");
+    EXPECT_EQ(shell_system("tree /f /x > c:/temp.obv").messages, "Parametro non valido - /x\r\n");
     shell_system("TREE /F /A > c:/temp.obv");
     std::string content;
     ASSERT_TRUE(read_whole_file(drive_c_path("c:/temp.obv"), content));

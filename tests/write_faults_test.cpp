@@ -15,15 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "archives/archive_format.h"
-#include "archives/archive_writer.h"
 #include "archives/nuovo_archivio.h"
 #include "browser/browse.h"
+#include "engine/archive_format.h"
+#include "engine/archive_writer.h"
 #include "results/result_list.h"
 #include "screen/keys.h"
 #include "search/ombrev.h"
 #include "shell/drive_c.h"
 #include "tests/console_fixture.h"
+#include "tests/failure_of.h"
 #include "tests/small_disk.h"
 
 namespace fs = std::filesystem;
@@ -97,8 +98,8 @@ TEST_F(WriteFaultTest, ACaptureCutByAFullDiskIsNotSaved) {
         keys({'x', enter, '.'});   // the information screen, into Dati, choose it
         type("disco");
         keys({enter, 'k'});
-        run([] {
-            nuovo_archivio();
+        run([this] {
+            nuovo_archivio(state.creation);
             return 0;
         });
         return seen_at_key(9).text_at(27, 23, 26) + "|" + text_at(27, 22, 25) + "|" + std::to_string(keys_left()) +
@@ -122,16 +123,19 @@ TEST_F(WriteFaultTest, AnArchiveCutByASizeLimitOrAFullDiskLeavesTheEarlierOne) {
         prepare_archive_writing(catalogue);   // as the program starts: SIGXFSZ ignored
         const struct rlimit limit = {100'000, 100'000};
         setrlimit(RLIMIT_FSIZE, &limit);
-        return std::to_string(static_cast<int>(archive_from_capture(folder + "/capture.obv", catalogue, "disco.txt")));
+        const std::optional<ArchiveFailure> failure =
+            failure_of(archive_from_capture(folder + "/capture.obv", catalogue, "disco.txt"));
+        return failure ? std::to_string(static_cast<int>(*failure)) : "saved";
     });
-    EXPECT_EQ(result, std::to_string(static_cast<int>(ArchiveResult::no_archive)));
+    EXPECT_EQ(result, std::to_string(static_cast<int>(ArchiveFailure::no_archive)));
     expect_old_archive(catalogue);
     EXPECT_EQ(names_in(catalogue), std::vector<std::string>{"disco.txt"});
 
     SmallDisk disk(catalogue, 64 * 1024);
     REQUIRE_MOUNTED(disk);
     write_old_archive(catalogue);
-    EXPECT_EQ(archive_from_capture(folder + "/capture.obv", catalogue, "disco.txt"), ArchiveResult::no_archive);
+    EXPECT_EQ(failure_of(archive_from_capture(folder + "/capture.obv", catalogue, "disco.txt")),
+              ArchiveFailure::no_archive);
     expect_old_archive(catalogue);
     EXPECT_EQ(names_in(catalogue), std::vector<std::string>{"disco.txt"});
 }
@@ -143,14 +147,14 @@ TEST_F(WriteFaultTest, ListingsCutByAFullDiskAreReportedNotShown) {
     const std::string seen = on_full_disk(drive_c_folder(), 16 * 1024, [this] {
         std::string filter = "*";
         keys({'.'});
-        const int chosen = run([&] { return browse(filter); });
+        const int chosen = run([&] { return static_cast<int>(browse(filter).end); });
         const std::string browser =
             std::to_string(chosen) + "|" + text_at(3, 5, 42) + "|" + text_at(3, 6, 20) + "|" + text_at(2, 25, 7);
         // A search: the message's key is the third after the browser's one.
         keys({'x', enter, 'k', 'q'});
-        const int status = run(ombrev_main);
+        const int status = run([this] { return search_screen(); });
         return browser + "\n" + std::to_string(status) + "|" + seen_at_key(1 + 2).text_at(3, 5, 41) + "|" +
-               text_at(3, 5, 37) + "|" + std::to_string(counter) + "|" + std::to_string(keys_left());
+               text_at(3, 5, 37) + "|" + std::to_string(counter()) + "|" + std::to_string(keys_left());
     });
     EXPECT_EQ(seen, "46|Impossibile creare l'elenco della cartella|" + std::string(20, ' ') +
                         "|Pag 1/1\n"
@@ -168,7 +172,8 @@ TEST_F(WriteFaultTest, OnlyAWritableRegularArchiveIsReplacedAndKeepsItsMode) {
     fs::create_symlink("target", folder + "/link.txt");
     ASSERT_EQ(mkfifo((folder + "/fifo.txt").c_str(), 0644), 0);
     for (const char* name : {"readonly.txt", "link.txt", "fifo.txt"}) {
-        EXPECT_EQ(archive_from_capture(folder + "/capture.obv", folder, name), ArchiveResult::no_archive) << name;
+        EXPECT_EQ(failure_of(archive_from_capture(folder + "/capture.obv", folder, name)), ArchiveFailure::no_archive)
+            << name;
     }
     EXPECT_EQ(content_of("readonly.txt"), "old\r\n");
     EXPECT_EQ(mode_of(folder + "/readonly.txt"), 0444u);
@@ -178,7 +183,7 @@ TEST_F(WriteFaultTest, OnlyAWritableRegularArchiveIsReplacedAndKeepsItsMode) {
 
     write_old_archive(folder);
     chmod((folder + "/disco.txt").c_str(), 0604);
-    EXPECT_EQ(archive_from_capture(folder + "/capture.obv", folder, "disco.txt"), ArchiveResult::saved);
+    EXPECT_EQ(failure_of(archive_from_capture(folder + "/capture.obv", folder, "disco.txt")), std::nullopt);
     EXPECT_EQ(content_of("disco.txt"), ".\r\nnew\r\n");
     EXPECT_EQ(mode_of(folder + "/disco.txt"), 0604u);
     EXPECT_EQ(names_here(),

@@ -1,0 +1,138 @@
+#include "cli/command_archive.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "engine/archive_writer.h"
+#include "engine/capture_archive.h"
+#include "engine/count_file.h"
+#include "shell/drive_c.h"
+#include "shell/tree_capture.h"
+#include "text/cp850.h"
+
+namespace {
+
+// The menu's name rules: at most NAME_LENGTH characters, each one that
+// check_char takes; control characters cannot be typed there either.
+Result<std::string, std::string> archive_name(const std::string& argument) {
+    using Name = Result<std::string, std::string>;
+    const std::string name = typed_to_cp850(argument);
+    bool typable = name == utf8_to_cp850(argument);   // no character left out
+    for (char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || !check_char(c)) typable = false;
+    }
+    if (argument.empty()) return Name::failed("the archive's name is empty");
+    if (!typable) {
+        return Name::failed(
+            "the archive's name may not hold a blank, a control character, a character that code page 850 "
+            "lacks, nor any of \\ / * : ? < > \" | .");
+    }
+    if (name.size() > NAME_LENGTH) return Name::failed("the archive's name has more than 8 characters");
+    return name;
+}
+
+// While the capture runs: after a second, the lines listed so far on a
+// terminal's standard error, redrawn in place.
+class CaptureProgress {
+public:
+    explicit CaptureProgress(FILE* err) : err_(err) {
+        if (isatty(fileno(err))) watcher_ = std::thread(&CaptureProgress::watch, this);
+    }
+    ~CaptureProgress() {
+        if (!watcher_.joinable()) return;
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_all();
+        watcher_.join();
+        if (shown_) std::fprintf(err_, "\r\033[K");
+    }
+    CaptureProgress(const CaptureProgress&) = delete;
+    CaptureProgress& operator=(const CaptureProgress&) = delete;
+
+private:
+    void watch() {
+        std::unique_lock lock(mutex_);
+        if (ended_.wait_for(lock, std::chrono::seconds(1), [this] { return done_; })) return;
+        do {
+            std::fprintf(err_, "\rombrev: %llu entries listed so far", tree_capture_lines());
+            std::fflush(err_);
+            shown_ = true;
+        } while (!ended_.wait_for(lock, std::chrono::milliseconds(250), [this] { return done_; }));
+    }
+
+    FILE* err_;
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    bool shown_ = false;
+    std::thread watcher_;
+};
+
+const char* failure(ArchiveFailure why) {
+    switch (why) {
+    case ArchiveFailure::no_capture:
+        return "cannot read the folder's capture";
+    case ArchiveFailure::no_archive:
+        return "cannot create the archive (a full disk, a catalogue folder that cannot be written, or an "
+               "archive of that name that may not be replaced)";
+    case ArchiveFailure::no_first_line:
+    case ArchiveFailure::no_second_line:
+        return "the folder's capture is incomplete";
+    }
+    return "";
+}
+
+}   // namespace
+
+int command_archive(const std::string& name, const std::string& folder, FILE* out, FILE* err) {
+    const Result<std::string, std::string> medium = archive_name(name);
+    if (!medium.ok()) {
+        std::fprintf(err, "ombrev: %s\n", medium.why().c_str());
+        return 2;
+    }
+    const std::unique_ptr<char, void (*)(void*)> cwd(getcwd(nullptr, 0), std::free);
+    if (!cwd) {
+        std::fprintf(err, "ombrev: cannot tell the catalogue folder: %s\n", std::strerror(errno));
+        return 2;
+    }
+    const std::string catalogue = cwd.get();
+    if (!drive_c_create()) {
+        std::fprintf(err, "ombrev: no temporary folder can be made in $TMPDIR nor in /tmp\n");
+        return 2;
+    }
+    prepare_archive_writing(catalogue);
+    if (chdir(folder.c_str()) != 0) {
+        std::fprintf(err, "ombrev: cannot enter %s: %s\n", folder.c_str(), std::strerror(errno));
+        drive_c_remove();
+        return 2;
+    }
+    const std::string file_name = medium.value() + ".txt";
+    const Result<CaptureReport, CaptureFailure> captured = [&] {
+        const CaptureProgress progress(err);
+        return capture_archive(file_name, catalogue);
+    }();
+    drive_c_remove();
+    const bool back = chdir(catalogue.c_str()) == 0;
+    if (!captured.ok()) {
+        std::fprintf(err, "ombrev: %s: %s\n", cp850_to_utf8(file_name).c_str(), failure(captured.why().why));
+        return 2;
+    }
+    if (const int unreadable = captured.value().unreadable_folders; unreadable > 0) {
+        std::fprintf(err, "ombrev: %d folders could not be read: they stand empty in the archive\n", unreadable);
+    }
+    const std::string archive = cp850_to_utf8(file_name);
+    const int lines = back ? CountFile(archive) : 0;
+    std::fprintf(out, "%s: %d lines\n", archive.c_str(), lines);
+    return std::fflush(out) == 0 ? 0 : 2;
+}

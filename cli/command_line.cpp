@@ -1,0 +1,246 @@
+#include "cli/command_line.h"
+
+#include <dirent.h>
+#include <getopt.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "cli/catalogue.h"
+#include "cli/command_archive.h"
+#include "cli/command_search.h"
+
+#ifndef OMBREV_VERSION
+#error "OMBREV_VERSION comes from the build: project(ombrev VERSION ...)"
+#endif
+
+const char USAGE_TEXT[] =
+    "Usage: ombrev [OPTION]...\n"
+    "       ombrev [-C DIR] --search WORD [--count]\n"
+    "       ombrev [-C DIR] --archive NAME FOLDER\n"
+    "Catalogue what lies on your media and find on which medium a file is:\n"
+    "a full-screen terminal program (80 x 25) that searches the tree listings\n"
+    "kept as .txt archives in the catalogue folder.\n"
+    "\n"
+    "  -C, --catalogue DIR  use DIR as the catalogue folder (-C . for the current\n"
+    "                       one); default: $OMBREV_CATALOGUE, else\n"
+    "                       ${XDG_DATA_HOME:-~/.local/share}/ombrev, which the\n"
+    "                       screen's first start makes with sample archives\n"
+    "      --search WORD    search the archives for WORD as the search screen\n"
+    "                       does, without the screen, and print one line per\n"
+    "                       hit: the medium, a tab and the hit's path; here a\n"
+    "                       full stop is a full stop (photo.jpg), while the\n"
+    "                       prompt takes it as a blank\n"
+    "      --count          with --search: print one line per medium with hits,\n"
+    "                       the medium, a tab and the number of hits\n"
+    "      --archive NAME FOLDER\n"
+    "                       create the archive NAME.txt in the catalogue from\n"
+    "                       FOLDER's tree, as the menu does, and print how\n"
+    "                       many lines it has\n"
+    "  -h, --help           show this help and exit\n"
+    "  -V, --version        show the version and exit\n"
+    "\n"
+    "Exit status: 0 when the program ends after a search, 1 when it is left\n"
+    "with Esc at the keyword prompt, 2 on trouble (a bad option, a missing\n"
+    "catalogue folder given with -C, no usable terminal).\n"
+    "With --search: 0 when something was found, 1 when nothing was (also in a\n"
+    "default catalogue folder not made yet), 2 on an error. With --archive: 0\n"
+    "when the archive was made (the default catalogue folder too, when\n"
+    "missing), 2 when not.\n"
+    "The keys of each screen are in the manual: man ombrev\n";
+
+namespace {
+
+// The long options report values of their own, so that an error can name
+// the option as the user wrote it.
+enum LongOption { LONG_CATALOGUE = 256, LONG_HELP, LONG_VERSION, LONG_SEARCH, LONG_COUNT, LONG_ARCHIVE };
+
+const option LONG_OPTIONS[] = {
+    {"catalogue", required_argument, nullptr, LONG_CATALOGUE},
+    {"help", no_argument, nullptr, LONG_HELP},
+    {"version", no_argument, nullptr, LONG_VERSION},
+    {"search", required_argument, nullptr, LONG_SEARCH},
+    {"count", no_argument, nullptr, LONG_COUNT},
+    {"archive", required_argument, nullptr, LONG_ARCHIVE},
+    {nullptr, 0, nullptr, 0},
+};
+
+// A leading ':' makes getopt_long tell a missing argument (':') from an
+// unknown option ('?') and print nothing itself.
+constexpr char SHORT_OPTIONS[] = ":C:hV";
+
+CommandLine error(const std::string& message) {
+    CommandLine line;
+    line.action = CommandAction::error;
+    line.message = message + "; see ombrev --help";
+    return line;
+}
+
+// The option that getopt_long has just refused, from optopt: a letter, one
+// of the long options, or 0 for a long option it does not know (the
+// element just passed).
+std::string refused_option(char* argv[]) {
+    for (const option& known : LONG_OPTIONS) {
+        if (known.name != nullptr && known.val == optopt) return std::string("--") + known.name;
+    }
+    if (optopt != 0) return std::string("-") + static_cast<char>(optopt);
+    const std::string text = argv[optind - 1];
+    return text.substr(0, text.find('='));
+}
+
+// A text that must reach its reader whole: a full disk or a closed pipe is
+// an error, not a silent success.
+int print_all(const char* text, FILE* out, FILE* err) {
+    if (std::fputs(text, out) >= 0 && std::fflush(out) == 0) return 0;
+    std::fprintf(err, "ombrev: cannot write to standard output: %s\n", std::strerror(errno));
+    return 2;
+}
+
+}   // namespace
+
+CommandLine parse_command_line(int argc, char* argv[]) {
+    CommandLine line;
+    optind = 0;   // a full restart of getopt's scan
+    opterr = 0;
+    for (;;) {
+        const int option = getopt_long(argc, argv, SHORT_OPTIONS, LONG_OPTIONS, nullptr);
+        if (option == -1) break;
+        switch (option) {
+        case 'C':
+        case LONG_CATALOGUE:
+            line.catalogue = optarg;
+            break;
+        case 'h':
+        case LONG_HELP:
+            line.action = CommandAction::help;
+            break;
+        case 'V':
+        case LONG_VERSION:
+            if (line.action != CommandAction::help) line.action = CommandAction::version;
+            break;
+        case LONG_SEARCH:
+            if (line.action == CommandAction::run) line.action = CommandAction::search;
+            line.word = optarg;
+            break;
+        case LONG_COUNT:
+            line.count = true;
+            break;
+        case LONG_ARCHIVE:
+            if (line.action == CommandAction::run) line.action = CommandAction::archive;
+            line.name = optarg;
+            break;
+        case ':':
+            return error("option " + refused_option(argv) + " needs an argument");
+        default:
+            if (optopt >= LONG_CATALOGUE) return error("option " + refused_option(argv) + " takes no argument");
+            return error("unknown option " + refused_option(argv));
+        }
+    }
+    // --archive's second argument, the folder.
+    if (line.action == CommandAction::archive) {
+        if (optind == argc) return error("option --archive needs a name and a folder");
+        line.folder = argv[optind++];
+    }
+    if (optind < argc) return error(std::string("unexpected argument '") + argv[optind] + "'");
+    if (line.count && line.action == CommandAction::run) return error("option --count goes with --search");
+    return line;
+}
+
+Result<Done, std::string> enter_catalogue(const std::string& folder) {
+    using Entered = Result<Done, std::string>;
+    if (chdir(folder.c_str()) != 0) {
+        return Entered::failed("cannot use " + folder + " as the catalogue folder: " + std::strerror(errno));
+    }
+    DIR* listing = opendir(".");
+    if (listing == nullptr) {
+        return Entered::failed("cannot read the catalogue folder " + folder + ": " + std::strerror(errno));
+    }
+    closedir(listing);
+    return Done{};
+}
+
+namespace {
+
+int fail(const std::string& message, FILE* err) {
+    std::fprintf(err, "ombrev: %s\n", message.c_str());
+    return 2;
+}
+
+// What became of a missing default catalogue folder: the exit status when
+// the program ends here, and the folders made for it.
+struct MissingCatalogue {
+    std::optional<int> status;
+    std::vector<std::string> made;
+};
+
+// The default catalogue folder, missing: --search finds nothing in it
+// (status 1); --archive makes it, empty; the screen's first start makes it
+// with the sample archives and tells so before the screen takes the
+// terminal (without a terminal the screen cannot start: nothing is made).
+MissingCatalogue make_default_catalogue(CommandAction action, const std::string& folder, FILE* out, FILE* err) {
+    if (action == CommandAction::search) return {1, {}};
+    if (action == CommandAction::run && (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0)) {
+        return {fail("the catalogue folder " + folder + " is missing; the first start in a terminal makes it", err),
+                {}};
+    }
+    Result<std::vector<std::string>, std::string> made = make_folders(folder);
+    if (!made.ok()) return {fail(made.why(), err), {}};
+    // Samples go only into a folder made empty just now.
+    if (action == CommandAction::run && !made.value().empty() && made.value().back() == folder) {
+        const std::string samples = samples_folder(std::getenv("OMBREV_SAMPLES"));
+        const std::string note = new_catalogue_note(folder, samples, copy_samples(samples, folder, err));
+        std::fputs(note.c_str(), out);
+        std::fflush(out);
+    }
+    return {std::nullopt, std::move(made.value())};
+}
+
+}   // namespace
+
+int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
+    CommandLine line = parse_command_line(argc, argv);
+    const std::string start = current_folder();
+    // --archive's folder is where the user is, not in the catalogue folder.
+    if (line.action == CommandAction::archive && !line.folder.empty() && line.folder[0] != '/' && !start.empty()) {
+        line.folder = start + "/" + line.folder;
+    }
+    switch (line.action) {
+    case CommandAction::help:
+        return print_all(USAGE_TEXT, out, err);
+    case CommandAction::version:
+        return print_all("ombrev " OMBREV_VERSION "\n", out, err);
+    case CommandAction::error:
+        return fail(line.message, err);
+    case CommandAction::run:
+    case CommandAction::search:
+    case CommandAction::archive:
+        break;
+    }
+    Result<Catalogue, std::string> found =
+        find_catalogue(line.catalogue, std::getenv("OMBREV_CATALOGUE"), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (!found.ok()) return fail(found.why(), err);
+    Catalogue& catalogue = found.value();
+    MissingCatalogue missing;
+    if (!catalogue.given && access(catalogue.folder.c_str(), F_OK) != 0 && errno == ENOENT) {
+        // A folder about to be made is named in full, for the note on it and
+        // for its removal from inside it.
+        if (catalogue.folder[0] != '/' && !start.empty()) catalogue.folder = start + "/" + catalogue.folder;
+        missing = make_default_catalogue(line.action, catalogue.folder, out, err);
+        if (missing.status) return *missing.status;
+    }
+    const Result<Done, std::string> entered = enter_catalogue(catalogue.folder);
+    if (!entered.ok()) return fail(entered.why(), err);
+    if (line.action == CommandAction::search) return command_search(line.word, line.count, out, err);
+    if (line.action == CommandAction::archive) {
+        const int status = command_archive(line.name, line.folder, out, err);
+        // A catalogue folder made for an archive that was not made goes again.
+        if (status != 0) remove_made_folders(missing.made);
+        return status;
+    }
+    return -1;
+}

@@ -1,0 +1,42 @@
+// The program's command line, read before the terminal is touched.
+#pragma once
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "text/result.h"
+
+enum class CommandAction {
+    run,       // the full-screen program, in the catalogue folder
+    help,      // the usage text on standard output, status 0
+    version,   // "ombrev X.Y.Z" on standard output, status 0
+    error,     // `message` on standard error, status 2
+    search,    // the search for `word`, printed on standard output
+    archive,   // the archive `name` made from `folder`
+};
+
+struct CommandLine {
+    CommandAction action = CommandAction::run;
+    std::optional<std::string> catalogue;   // -C DIR; none for the default one
+    std::string message;     // the error's one line, without "ombrev: "
+    std::string word;        // --search WORD
+    bool count = false;      // --count: the media's counts instead of the paths
+    std::string name;        // --archive NAME FOLDER
+    std::string folder;
+};
+
+// Reads the options in argv[1..argc-1]; prints nothing.
+CommandLine parse_command_line(int argc, char* argv[]);
+
+// Makes the folder the current one, as if the program had been started in
+// it, or tells why it cannot.
+Result<Done, std::string> enter_catalogue(const std::string& folder);
+
+// Parses the command line and does what it asks that needs no terminal:
+// the usage text, the version, an error, entering the catalogue folder (and
+// making the data folder on the screen's first start), the command-line
+// search and archive. Returns the exit status when the program ends here,
+// -1 when it goes on to the full-screen program.
+int command_line_start(int argc, char* argv[], FILE* out, FILE* err);
+
+extern const char USAGE_TEXT[];

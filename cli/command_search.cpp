@@ -1,0 +1,103 @@
+#include "cli/command_search.h"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "engine/hit_paths.h"
+#include "engine/search_run.h"
+#include "text/cp850.h"
+
+namespace {
+
+// A closed pipe ends the output quietly; any other failed write is told.
+class Output {
+public:
+    Output(FILE* out, FILE* err) : out_(out), err_(err) {}
+
+    bool line(const std::string& medium, const std::string& what) {
+        if (failed_) return false;
+        if (std::fprintf(out_, "%s\t%s\n", medium.c_str(), what.c_str()) < 0) fail();
+        return !failed_;
+    }
+    bool finish() {
+        if (!failed_ && std::fflush(out_) != 0) fail();
+        return !failed_;
+    }
+
+private:
+    void fail() {
+        failed_ = true;
+        if (errno != EPIPE) std::fprintf(err_, "ombrev: cannot write to standard output: %s\n", std::strerror(errno));
+    }
+
+    FILE* out_;
+    FILE* err_;
+    bool failed_ = false;
+};
+
+// The medium's name: the archive's file name without its ".txt".
+std::string medium_name(const std::string& on_disk) { return on_disk.substr(0, on_disk.size() - 4); }
+
+// The hits' paths, or the lines as found where a line has none.
+bool print_paths(const std::string& archive, const ArchiveScan& scan, Output& output, FILE* err) {
+    const HitPaths paths = hit_paths(archive, scan.offsets, scan.stamp);
+    if (paths.status != HitPathsStatus::done) {
+        std::fprintf(err, "ombrev: %s: %s\n", archive.c_str(),
+                     paths.status == HitPathsStatus::changed ? "the archive changed during the search"
+                                                             : "cannot read the archive");
+        return false;
+    }
+    for (const HitPath& hit : paths.paths) {
+        if (!output.line(medium_name(archive), cp850_to_utf8(hit.text))) break;
+    }
+    return true;
+}
+
+}   // namespace
+
+Result<std::string, std::string> keyword_from_argument(const std::string& argument) {
+    using Keyword = Result<std::string, std::string>;
+    std::string keyword = typed_to_cp850(argument);
+    for (const char c : keyword) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || c == '\\') {
+            return Keyword::failed("the keyword cannot hold a backslash or a control character");
+        }
+    }
+    if (keyword.size() > KEYWORD_MAX) keyword.resize(KEYWORD_MAX);
+    if (keyword.empty()) return Keyword::failed("the keyword is empty");
+    return keyword;
+}
+
+int command_search(const std::string& word, bool count, FILE* out, FILE* err) {
+    const Result<std::string, std::string> keyword = keyword_from_argument(word);
+    if (!keyword.ok()) {
+        std::fprintf(err, "ombrev: %s\n", keyword.why().c_str());
+        return 2;
+    }
+    ScanSink quiet;
+    SearchRun run(catalogue_archives(), keyword.value(), quiet);
+    Output output(out, err);
+    bool found = false;
+    bool trouble = false;
+    while (const std::optional<ArchiveFound> archive = run.find_in()) {
+        const std::string& name = archive->archive.on_disk;
+        const ArchiveScan& scan = archive->scan;
+        if (!scan.opened) {
+            std::fprintf(err, "ombrev: %s: cannot open the archive\n", name.c_str());
+            trouble = true;
+            continue;
+        }
+        if (scan.count == 0) continue;
+        found = true;
+        if (count) {
+            output.line(medium_name(name), std::to_string(scan.count));
+        } else if (!print_paths(name, scan, output, err)) {
+            trouble = true;
+        }
+        if (!output.finish()) return 2;
+    }
+    if (!output.finish() || trouble) return 2;
+    return found ? 0 : 1;
+}

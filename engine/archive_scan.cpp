@@ -1,0 +1,187 @@
+#include "engine/archive_scan.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+// The characters that draw a tree's branches and indents, stripped from the
+// start of every line.
+constexpr std::array<bool, 256> make_prefix_table() {
+    std::array<bool, 256> table{};
+    for (unsigned char c : {'-', ' ', '\\', '/', ':', '*', '?', '<', '>', '|', '+'}) table[c] = true;
+    return table;
+}
+constexpr std::array<bool, 256> PREFIX = make_prefix_table();
+
+const char* skip_prefix(const char* text) {
+    while (PREFIX[static_cast<unsigned char>(*text)]) ++text;
+    return text;
+}
+
+// Records every line of [begin, end), which ends just behind a line feed,
+// whose text behind the prefix holds the word. Only the lines in which the
+// word appears at all are looked at.
+// `begin` lies at the archive's offset `at`.
+int scan_lines(const FoldedWord& word, const char* begin, const char* end, uint64_t at, MatchedText& matched) {
+    int count = 0;
+    const char* line = begin;   // the start of the line that p lies in
+    const char* p = begin;
+    while (const char* hit = find_folded(p, end, word)) {
+        if (const auto* before = static_cast<const char*>(memrchr(p, '\n', static_cast<size_t>(hit - p)))) {
+            line = before + 1;
+        }
+        const char* text = skip_prefix(line);
+        if (hit < text) {   // inside the prefix: the word may still stand in the text
+            p = text;
+            continue;
+        }
+        const auto* line_end = static_cast<const char*>(std::memchr(hit, '\n', static_cast<size_t>(end - hit)));
+        const char* text_end = line_end > line && line_end[-1] == '\r' ? line_end - 1 : line_end;
+        if (hit + word.text.size() > text_end) {   // a word holding CR or LF, across the line end
+            p = hit + 1;
+            continue;
+        }
+        ++count;
+        matched.add_line(text, std::min(text_end, text + SHOWN_LINE), at + static_cast<uint64_t>(line - begin));
+        p = line = line_end + 1;
+    }
+    return count;
+}
+
+}   // namespace
+
+void lower_in_place(std::string& text) {
+    for (char& c : text) c = static_cast<char>(fold_byte(static_cast<unsigned char>(c)));
+}
+
+SearchWord::SearchWord(const std::string& word) : lower(word) {
+    lower_in_place(lower);
+    searchable = !lower.empty() && lower.find('\n') == std::string::npos;
+    if (searchable) folded = fold_word(lower);
+}
+
+void CarriedLine::add(const char* begin, const char* end, uint64_t offset, const SearchWord& word) {
+    if (begin == end) return;
+    if (!started_) start_ = offset;
+    started_ = true;
+    take_held_cr(word);
+    if (end[-1] == '\r') {   // the line end's CR, if the next block starts with its LF
+        held_cr_ = true;
+        --end;
+    }
+    take(begin, end, word);
+}
+
+int CarriedLine::finish(const char* begin, const char* end, const SearchWord& word, MatchedText& matched) {
+    if (begin < end && end[-1] == '\r') {
+        --end;
+    } else if (begin == end) {
+        held_cr_ = false;   // the CR held back was the line end's
+    }
+    take_held_cr(word);
+    take(begin, end, word);
+    const int found = matched_ ? 1 : 0;
+    if (matched_) matched.add_line(shown_.data(), shown_.data() + shown_.size(), start_);
+    clear();
+    return found;
+}
+
+void CarriedLine::clear() {
+    started_ = false;
+    in_prefix_ = true;
+    matched_ = false;
+    held_cr_ = false;
+    shown_.clear();
+    tail_.clear();
+}
+
+void CarriedLine::take_held_cr(const SearchWord& word) {
+    if (!held_cr_) return;
+    held_cr_ = false;
+    static const char cr = '\r';
+    take(&cr, &cr + 1, word);
+}
+
+void CarriedLine::take(const char* begin, const char* end, const SearchWord& word) {
+    if (in_prefix_) {
+        while (begin < end && PREFIX[static_cast<unsigned char>(*begin)]) ++begin;
+        if (begin == end) return;
+        in_prefix_ = false;
+    }
+    const auto size = static_cast<size_t>(end - begin);
+    shown_.append(begin, std::min(size, SHOWN_LINE - shown_.size()));
+    if (matched_ || !word.searchable) return;
+    matched_ = holds_word(begin, end, word.folded);
+    const size_t keep = word.folded.text.size() - 1;
+    if (size >= keep) {
+        tail_.assign(end - keep, end);
+    } else {
+        tail_.append(begin, end);
+        if (tail_.size() > keep) tail_.erase(0, tail_.size() - keep);
+    }
+}
+
+// The word in [begin, end), or across the end of the text before it.
+bool CarriedLine::holds_word(const char* begin, const char* end, const FoldedWord& word) const {
+    if (!tail_.empty()) {
+        std::string across = tail_;
+        across.append(begin, std::min(static_cast<size_t>(end - begin), word.text.size() - 1));
+        if (find_folded(across.data(), across.data() + across.size(), word)) return true;
+    }
+    return find_folded(begin, end, word) != nullptr;
+}
+
+ArchiveScanner::ArchiveScanner(size_t block)
+    : block_size_(block), block_(std::make_unique_for_overwrite<char[]>(block)) {}
+
+// A block [begin, end) holding a line feed, first_lf, at the archive's
+// offset `at`: ends the carried line, scans the complete lines and carries
+// the unfinished one on. Returns the matched lines.
+int ArchiveScanner::scan_block(const SearchWord& word, const char* begin, const char* first_lf, const char* end,
+                               uint64_t at) {
+    int count = 0;
+    const char* const block = begin;
+    if (line_.started()) {
+        count += line_.finish(begin, first_lf, word, matched_);
+        begin = first_lf + 1;
+    }
+    const auto* last_lf = static_cast<const char*>(memrchr(begin, '\n', static_cast<size_t>(end - begin)));
+    const uint64_t begin_at = at + static_cast<uint64_t>(begin - block);
+    if (last_lf && word.searchable) count += scan_lines(word.folded, begin, last_lf + 1, begin_at, matched_);
+    const char* rest = last_lf ? last_lf + 1 : begin;
+    line_.add(rest, end, begin_at + static_cast<uint64_t>(rest - begin), word);
+    return count;
+}
+
+// A line that runs over a block's end is carried, piece by piece, to the
+// block where it ends; everything else is scanned where it lies.
+ArchiveScan ArchiveScanner::scan(ArchiveFile& file, const SearchWord& word, ScanSink* sink) {
+    ArchiveScan result;
+    result.opened = true;
+    result.reported = sink != nullptr;
+    result.stamp = file.stamp();
+    line_.clear();
+    uint64_t at = 0;   // the archive's offset of the next block
+    for (;;) {
+        const long read = file.read_some(block_.get(), block_size_);
+        if (read <= 0) break;   // the end (or a read error): an unfinished last line is not examined
+        const auto got = static_cast<size_t>(read);
+        const char* begin = block_.get();
+        const char* end = begin + got;
+        const auto* first_lf = static_cast<const char*>(std::memchr(begin, '\n', got));
+        const uint64_t block_at = at;
+        at += got;
+        if (first_lf) {
+            result.compared = true;
+            result.count += scan_block(word, begin, first_lf, end, block_at);
+        } else {
+            line_.add(begin, end, block_at, word);   // the middle of a long line
+        }
+        if (sink) sink->progress();
+    }
+    line_.clear();
+    matched_.move_into(result.lines, result.offsets);
+    return result;
+}

@@ -1,0 +1,37 @@
+#include "engine/capture_archive.h"
+
+#include <sys/stat.h>
+
+#include "shell/drive_c.h"
+#include "shell/shell.h"
+#include "text/cp850.h"
+
+namespace {
+
+const char* const CAPTURE = "c:/temp.obv";
+
+}   // namespace
+
+int check_char(char ch) {
+    for (char rejected : {' ', '\\', '/', '*', ':', '?', '<', '>', '"', '|', '.'}) {
+        if (ch == rejected) return 0;
+    }
+    return 1;
+}
+
+Result<CaptureReport, CaptureFailure> capture_archive(const std::string& file_name, const std::string& catalogue) {
+    const ShellReply captured = shell_system(std::string("tree /f /a > ") + CAPTURE);
+    CaptureReport report{captured.unreadable_folders, captured.messages};
+    const std::string capture = drive_c_path(CAPTURE);
+    struct stat info;
+    // A capture cut short is left empty by the interpreter: nothing to save.
+    // One never made at all is a capture that cannot be opened.
+    const Result<Done, ArchiveFailure> saved = captured.written || stat(capture.c_str(), &info) != 0
+                                                   ? archive_from_capture(capture, catalogue, cp850_to_utf8(file_name))
+                                                   : Result<Done, ArchiveFailure>::failed(ArchiveFailure::no_archive);
+    if (saved.ok() || saved.why() != ArchiveFailure::no_capture) {
+        report.messages += shell_system("del c:\\temp.obv").messages;
+    }
+    if (!saved.ok()) return Result<CaptureReport, CaptureFailure>::failed(CaptureFailure{saved.why(), report.messages});
+    return report;
+}

@@ -1,0 +1,99 @@
+#include "engine/scan_ahead.h"
+
+#include <csignal>
+#include <system_error>
+#include <utility>
+
+namespace {
+
+// Archives scanned ahead of the one the search takes, at most.
+constexpr size_t AHEAD = 64;
+
+}   // namespace
+
+ScanAhead::ScanAhead(std::vector<std::string> archives, const std::string& word, ScanSink& sink)
+    : archives_(std::move(archives)), word_(word), sink_(sink), done_(archives_.size()) {
+    // The helper takes no signals (it starts with all of them blocked), so
+    // Ctrl+C and the like are handled on the search's thread as before; only
+    // a fault of its own reaches the handler that gives the terminal back.
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigdelset(&all, fault);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    try {
+        helper_ = std::thread(&ScanAhead::run, this);
+    } catch (const std::system_error&) {
+        // No thread to be had: the search's own thread scans every archive.
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+ScanAhead::~ScanAhead() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    if (helper_.joinable()) helper_.join();
+}
+
+// Opens the next archive, under the lock so that archives are opened in
+// order, and scans it without the lock, on the search's own thread or the
+// helper's. False when there is nothing that may be opened now.
+bool ScanAhead::work(std::unique_lock<std::mutex>& lock, bool own) {
+    if (stop_ || held_ || next_open_ >= archives_.size() || next_open_ >= next_taken_ + AHEAD) return false;
+    const size_t index = next_open_++;
+    ArchiveFile file(archives_[index]);
+    if (!file.is_open()) {
+        held_ = true;
+        held_at_ = index;
+        done_[index] = ArchiveScan{};
+    } else {
+        ScanSink* sink = own && index == next_taken_ ? &sink_ : nullptr;
+        lock.unlock();
+        ArchiveScan scan = (own ? own_scanner_ : helper_scanner_).scan(file, word_, sink);
+        lock.lock();
+        done_[index] = std::move(scan);
+    }
+    changed_.notify_all();
+    return true;
+}
+
+ArchiveScan ScanAhead::next() {
+    go_on();
+    ArchiveScan scan = take();
+    if (scan.compared && !scan.reported) sink_.progress();   // as after the blocks of a scan of its own
+    return scan;
+}
+
+ArchiveScan ScanAhead::take() {
+    std::unique_lock lock(mutex_);
+    const size_t index = next_taken_;
+    while (!done_[index]) {
+        if (!work(lock, true)) changed_.wait(lock);
+    }
+    ArchiveScan scan = std::move(*done_[index]);
+    done_[index].reset();
+    ++next_taken_;
+    changed_.notify_all();
+    return scan;
+}
+
+// An archive that could not be opened, once handed out, has been told by
+// the time the next scan is asked for: the archives after it may be opened.
+void ScanAhead::go_on() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!held_ || held_at_ >= next_taken_) return;
+        held_ = false;
+    }
+    changed_.notify_all();
+}
+
+void ScanAhead::run() {
+    std::unique_lock lock(mutex_);
+    while (!stop_ && next_open_ < archives_.size()) {
+        if (!work(lock, false)) changed_.wait(lock);
+    }
+}

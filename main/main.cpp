@@ -1,0 +1,52 @@
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "cli/catalogue.h"
+#include "cli/command_line.h"
+#include "engine/archive_writer.h"
+#include "screen/terminal.h"
+#include "search/ombrev.h"
+#include "shell/drive_c.h"
+
+namespace {
+
+// The glyphs go out as UTF-8: take the environment's locale, and C.UTF-8
+// when that one is not UTF-8.
+void use_utf8_locale() {
+    std::setlocale(LC_ALL, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_ALL, "C.UTF-8");
+}
+
+}   // namespace
+
+int main(int argc, char* argv[]) {
+    // The creation's browser opens where the user started the program, not
+    // in the catalogue folder that the program enters.
+    const std::string start = current_folder();
+    const int early_status = command_line_start(argc, argv, stdout, stderr);
+    if (early_status >= 0) return early_status;
+    use_utf8_locale();
+    if (!drive_c_create()) {
+        std::fprintf(stderr, "ombrev: no temporary folder can be made in $TMPDIR nor in /tmp\n");
+        return 2;
+    }
+    prepare_archive_writing(".");
+    std::atexit(drive_c_remove);
+    terminal_at_signal(drive_c_remove);
+    terminal_at_signal(pending_archive_remove);
+    std::string problem;
+    if (!terminal_start(problem)) {
+        std::fprintf(stderr, "ombrev: %s\n", problem.c_str());
+        return 2;
+    }
+    ProgramState state;
+    state.creation.browser_start = start;
+    const int status = ombrev_main(state);
+    terminal_stop();
+    return status;
+}

@@ -1,3 +1,0 @@
-#include "search/ombrev.h"
-
-std::string rigatree;

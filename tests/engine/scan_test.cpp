@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/archive_scan.h"
+#include "engine/scan_text.h"
+#include "engine/search_run.h"
+#include "tests/engine/engine_test.h"
+
+namespace {
+
+const char* naive_find(const std::string& text, const std::string& lower_word) {
+    for (size_t at = 0; at + lower_word.size() <= text.size(); ++at) {
+        bool equal = true;
+        for (size_t i = 0; i < lower_word.size() && equal; ++i) {
+            equal = fold_byte(static_cast<unsigned char>(text[at + i])) == static_cast<unsigned char>(lower_word[i]);
+        }
+        if (equal) return text.data() + at;
+    }
+    return nullptr;
+}
+
+// Bytes that matter to the search: letters of both cases, the prefix
+// characters, line ends, and code page 850's accented letters and 0xFF.
+char random_byte(std::mt19937& rng) {
+    static const std::string bytes =
+        "aAbBzZqQ -|+\\\r\n.\x85\xB7\xFF\x1A"
+        "0";
+    return bytes[rng() % bytes.size()];
+}
+
+}   // namespace
+
+namespace {
+
+// Every finder that this processor can run, with its name.
+using Finder = const char* (*)(const char*, const char*, const FoldedWord&);
+std::vector<std::pair<const char*, Finder>> finders() {
+    std::vector<std::pair<const char*, Finder>> all = {{"find_folded", find_folded},
+                                                       {"portable", find_folded_portable}};
+#if defined(__x86_64__)
+    all.emplace_back("sse2", find_folded_sse2);
+    if (__builtin_cpu_supports("avx2")) all.emplace_back("avx2", find_folded_avx2);
+#endif
+    return all;
+}
+
+}   // namespace
+
+// Every finder against a plain search, for words of 1 to 40 bytes around
+// every group boundary, the word planted or not.
+TEST(FindFolded, AgreesWithAPlainSearch) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 4000; ++round) {
+        std::string word(1 + rng() % 40, ' ');
+        for (char& c : word) c = static_cast<char>(fold_byte(static_cast<unsigned char>(random_byte(rng))));
+        std::string text(rng() % 150, ' ');
+        for (char& c : text) c = random_byte(rng);
+        if (rng() % 2 && word.size() <= text.size()) {
+            const size_t at = rng() % (text.size() - word.size() + 1);
+            for (size_t i = 0; i < word.size(); ++i) {
+                const char c = word[i];
+                text[at + i] = rng() % 2 && c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+            }
+        }
+        const FoldedWord folded = fold_word(word);
+        const char* begin = text.data();
+        const char* end = begin + text.size();
+        const char* expected = naive_find(text, word);
+        for (const auto& [name, finder] : finders())
+            EXPECT_EQ(finder(begin, end, folded), expected) << name << " " << round;
+    }
+}
+
+// Chosen cases, each at every start offset from 0 to 40 in a range that ends
+// right behind the text, so that the word meets each group's edges and the
+// range's end: every finder gives the plain search's answer.
+TEST(FindFolded, ChosenCasesAtEveryGroupEdge) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"FOTO.JPG", "foto"},                             // upper case text
+        {"x", "x"},                                       // a word of one byte
+        {"ab", "abc"},                                    // longer than the text
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "aab"},   // many false starts
+        {"\xFF\x80\xE0\xC0", "\xe0\xc0"},                 // bytes with the high bit set
+        {"\xDF\x7F", "\xff"},                             // 0xDF | 0x20 must not become 0xFF
+        {"[@`{", "{"},                                    // the neighbours of the letters
+        {"@", "`"},
+        {"Z z", "z z"},
+        {std::string(70, '-') + "Q", "q"},   // past two AVX2 groups
+        {std::string(70, '-') + "Qz", "qz"},
+        {std::string(65, 'a'), "b"},   // absent
+    };
+    for (const auto& [text, word] : cases) {
+        const FoldedWord folded = fold_word(word);
+        for (size_t offset = 0; offset <= 40; ++offset) {
+            const std::string padded = std::string(offset, '.') + text;
+            const char* expected = naive_find(padded, word);
+            // A copy of exactly the padded size, so that a read past the end
+            // is caught by the sanitizer.
+            const std::unique_ptr<char[]> exact(new char[padded.size()]);
+            std::memcpy(exact.get(), padded.data(), padded.size());
+            const char* begin = exact.get();
+            const char* end = begin + padded.size();
+            for (const auto& [name, finder] : finders()) {
+                const char* found = finder(begin, end, folded);
+                EXPECT_EQ(found == nullptr ? -1 : found - begin, expected == nullptr ? -1 : expected - padded.data())
+                    << name << " " << word << " at " << offset;
+            }
+        }
+    }
+}
+
+using ArchiveScanTest = FolderTest;
+
+// Candidates that only look like hits: the word inside the prefix, across
+// the prefix's end, or across the line end.
+TEST_F(ArchiveScanTest, OnlyTheTextBehindThePrefixAndBeforeTheLineEndCounts) {
+    struct Case {
+        std::string archive, word;
+        int hits;
+        std::string lines;
+    };
+    const Case cases[] = {
+        {"+---x\r\nab-c\r\n", "-", 1, "ab-c:"},   // a prefix hit, then a real one on the next line
+        {"|   +---abc\r\n", "-a", 0, ""},         // across the prefix's end
+        {"|   +---abc-A\r\n", "-a", 1, "abc-a:"},
+        {"+---- -x\r\n", "- -", 0, ""},    // the whole candidate is prefix
+        {"ab\r\n", "b\r", 0, ""},          // CR LF is the line end, not text
+        {"ab\r\r\n", "B\r", 1, "ab\r:"},   // a CR before it is text
+        {"a\nb\r\n", "a\nb", 0, ""},       // a line never holds a line feed
+        {"\r\n\r\n|   \r\n", "\r", 0, ""},
+    };
+    for (const Case& c : cases) {
+        write_file("a.txt", c.archive);
+        const SearchedArchive found = search_one("a.txt", c.word);
+        EXPECT_EQ(found.count, c.hits) << c.archive;
+        EXPECT_EQ(found.lines, c.lines) << c.archive;
+    }
+}
+
+// A line far longer than a read block, matched by a word far behind its
+// start and kept cut for display, then a small archive scanned with the same
+// scanner: nothing of the first may show in the second.
+TEST_F(ArchiveScanTest, AVeryLongLineAndTheNextArchive) {
+    const std::string long_name = "|   " + std::string(700000, 'x') + "NeedLe.txt";
+    write_file("long.txt", "|   needle one\r\n" + long_name + "\r\n|   last NEEDLE\r\n");
+    const SearchedArchive found = search_one("long.txt", "needle");
+    EXPECT_EQ(found.count, 3);
+    EXPECT_EQ(found.lines, "needle one:" + long_name.substr(4, SHOWN_LINE) + ":last needle:");
+
+    write_file("short.txt", "|   x\r\n|   needle two\r\n|   unfinished needle");
+    const SearchedArchive next = search_one("short.txt", "needle");
+    EXPECT_EQ(next.count, 1);
+    EXPECT_EQ(next.lines, "needle two:");
+}

@@ -1,0 +1,35 @@
+// The program's Italian messages, in code page 850, each written once: the
+// failures and notices that the screens and the command interpreter show.
+// The screens' own labels, titles and status bars stay with their screens.
+#pragma once
+
+// A file or an archive that cannot be opened or read.
+constexpr const char* CANNOT_OPEN_FILE = "Impossibile aprire il file";
+// An archive that cannot be created, written or replaced.
+constexpr const char* CANNOT_CREATE_FILE = "Impossibile creare il file";
+// The listings that could not be written whole.
+constexpr const char* CANNOT_LIST_ARCHIVES = "Impossibile creare l'elenco degli archivi";
+constexpr const char* CANNOT_LIST_FOLDER = "Impossibile creare l'elenco della cartella";
+// An archive that changed or went since the search.
+constexpr const char* ARCHIVE_CHANGED = "Archivio modificato: ripeti la ricerca";
+// The paths of a medium's hits being worked out.
+constexpr const char* REBUILDING_PATHS = "Ricostruzione dei percorsi in corso . . .";
+// A capture that ends before its first or second heading line ends.
+constexpr const char* LINE_COUNT_ERROR_1 = "Errore numero di righe 1";
+constexpr const char* LINE_COUNT_ERROR_2 = "Errore numero di righe 2";
+constexpr const char* TREE_CREATED = "Tree creato con successo!";
+// The folders of a tree that could not be read: one, and N of them.
+constexpr const char* ONE_UNREADABLE_FOLDER = "1 cartella non leggibile: nell'archivio risulta vuota";
+constexpr const char* UNREADABLE_FOLDERS = " cartelle non leggibili: nell'archivio risultano vuote";
+constexpr const char* PRESS_A_KEY = "Premere un tasto per continuare . . .";
+// A terminal smaller than the screen: needed and actual sizes follow.
+constexpr const char* WINDOW_TOO_SMALL = "Finestra troppo piccola: servono %dx%d, ora %dx%d";
+
+// The command interpreter's answers.
+constexpr const char* SHELL_SYNTAX_ERROR = "Sintassi del comando errata.";
+constexpr const char* SHELL_NOT_FOUND = "Impossibile trovare ";
+constexpr const char* SHELL_FILE_NOT_FOUND = "Impossibile trovare il file specificato.";
+constexpr const char* SHELL_PATH_NOT_FOUND = "Impossibile trovare il percorso specificato.";
+constexpr const char* SHELL_BAD_PARAMETER = "Parametro non valido - ";
+constexpr const char* SHELL_NOT_A_COMMAND =
+    "' non \x8A riconosciuto come comando interno o esterno,\r\n un programma eseguibile o un file batch.";

@@ -58,7 +58,8 @@ Result<Catalogue, std::string> find_catalogue(const std::optional<std::string>& 
                                               const char* data_home, const char* home) {
     using Found = Result<Catalogue, std::string>;
     if (option) {
-        if (option->empty()) return Found::failed("the catalogue folder given with -C is empty (-C . is the current one)");
+        if (option->empty())
+            return Found::failed("the catalogue folder given with -C is empty (-C . is the current one)");
         return Catalogue{*option, true};
     }
     if (set(catalogue_variable)) return Catalogue{catalogue_variable, false};

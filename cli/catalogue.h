@@ -19,7 +19,7 @@ struct Catalogue {
 // directory rules ask). The variables' values are passed in, null when unset.
 // Refused when -C names an empty folder, or when no variable names one.
 Result<Catalogue, std::string> find_catalogue(const std::optional<std::string>& option, const char* catalogue_variable,
-                         const char* data_home, const char* home);
+                                              const char* data_home, const char* home);
 
 // The current folder's path; empty when it cannot be told (it was removed).
 std::string current_folder();

@@ -221,8 +221,8 @@ int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
     case CommandAction::archive:
         break;
     }
-    Result<Catalogue, std::string> found =
-        find_catalogue(line.catalogue, std::getenv("OMBREV_CATALOGUE"), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    Result<Catalogue, std::string> found = find_catalogue(line.catalogue, std::getenv("OMBREV_CATALOGUE"),
+                                                          std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (!found.ok()) return fail(found.why(), err);
     Catalogue& catalogue = found.value();
     MissingCatalogue missing;

@@ -18,10 +18,10 @@ enum class CommandAction {
 struct CommandLine {
     CommandAction action = CommandAction::run;
     std::optional<std::string> catalogue;   // -C DIR; none for the default one
-    std::string message;     // the error's one line, without "ombrev: "
-    std::string word;        // --search WORD
-    bool count = false;      // --count: the media's counts instead of the paths
-    std::string name;        // --archive NAME FOLDER
+    std::string message;                    // the error's one line, without "ombrev: "
+    std::string word;                       // --search WORD
+    bool count = false;                     // --count: the media's counts instead of the paths
+    std::string name;                       // --archive NAME FOLDER
     std::string folder;
 };
 

@@ -97,7 +97,8 @@ TEST_F(CatalogueFoldersTest, AFolderThatCannotBeMadeIsToldAndThoseMadeBeforeItRe
     EXPECT_EQ(through_file.why(), "cannot make the catalogue folder " + root + "/file/x: Not a directory");
     const std::string long_name(300, 'n');
     const Result<std::vector<std::string>, std::string> too_long = make_folders(root + "/new/" + long_name + "/ombrev");
-    EXPECT_EQ(too_long.why(), "cannot make the catalogue folder " + root + "/new/" + long_name + ": File name too long");
+    EXPECT_EQ(too_long.why(),
+              "cannot make the catalogue folder " + root + "/new/" + long_name + ": File name too long");
     EXPECT_FALSE(fs::exists(root + "/new"));
 }
 

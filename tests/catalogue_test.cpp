@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/capture_archive.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -171,4 +173,20 @@ TEST(DefaultCatalogueTest, TheSamplesVariableOverridesTheInstalledFolder) {
     EXPECT_EQ(samples_folder("/src/samples"), "/src/samples");
     EXPECT_TRUE(samples_folder(nullptr).ends_with("/share/ombrev")) << samples_folder(nullptr);
     EXPECT_EQ(samples_folder(""), samples_folder(nullptr));
+}
+
+// The samples that a new catalogue gets are named as the menu would let the
+// user name a medium, so that the screen shows their names whole.
+TEST(DefaultCatalogueTest, TheSamplesHaveNamesTheMenuTakes) {
+    const fs::path samples = fs::path(__FILE__).parent_path().parent_path() / "samples";
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(samples)) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names.size(), 3u);
+    for (const std::string& name : names) {
+        ASSERT_TRUE(name.ends_with(".txt")) << name;
+        const std::string medium = name.substr(0, name.size() - 4);
+        EXPECT_TRUE(!medium.empty() && medium.size() <= NAME_LENGTH) << name;
+        for (const char c : medium) EXPECT_TRUE(check_char(c)) << name;
+        EXPECT_EQ(medium.substr(0, 2), "es") << name;   // recognisable as samples (esempio)
+    }
 }

@@ -40,8 +40,8 @@ build/.deps-%: scripts/install-deps.sh
 
 # $(call configure,FOLDER,CMAKE OPTIONS): CMake's report is shown when the
 # folder is set up anew; its warnings always.
-configure = if [ -f $(1)/CMakeCache.txt ]; then quiet=/dev/null; else quiet=/dev/stdout; fi && \
-	cmake -S . -B $(1) -G Ninja -DOMBREV_WERROR=ON $(2) >$$quiet
+configure = if [ -f $(1)/CMakeCache.txt ]; then cmake -S . -B $(1) -G Ninja -DOMBREV_WERROR=ON $(2) >/dev/null; \
+	else cmake -S . -B $(1) -G Ninja -DOMBREV_WERROR=ON $(2); fi
 # $(call build_in,FOLDER[,TARGET]): Ninja's progress and every warning.
 build_in = cmake --build $(1) -j $(JOBS) $(if $(2),--target $(2))
 

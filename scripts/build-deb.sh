@@ -15,10 +15,13 @@ SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l debian/changelog -S Timestamp)
 export SOURCE_DATE_EPOCH
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 flags() { dpkg-buildflags --get "$1"; }
-[ -f "$folder/CMakeCache.txt" ] && quiet=/dev/null || quiet=/dev/stdout
-cmake -S . -B "$folder" -G Ninja -DOMBREV_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-    -DOMBREV_DEB=ON -DBUILD_TESTING=OFF -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
-    -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >"$quiet"
+configure() {
+    cmake -S . -B "$folder" -G Ninja -DOMBREV_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+        -DOMBREV_DEB=ON -DBUILD_TESTING=OFF -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
+        -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)"
+}
+# CMake's report when the folder is set up anew; its warnings always.
+if [ -f "$folder/CMakeCache.txt" ]; then configure >/dev/null; else configure; fi
 cmake --build "$folder" -j "${JOBS:-$(nproc)}" --target ombrev compressed_pages
 cd "$folder"
 rm -f ./*.deb

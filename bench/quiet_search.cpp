@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: quiet_search FOLDER WORD [--counts | --twice]\n");
         return 2;
     }
-    if (chdir(argv[1]) != 0 || !drive_c_create()) {
+    if (chdir(argv[1]) != 0 || !drive_c_create().ok()) {
         std::fprintf(stderr, "quiet_search: cannot enter %s or make a temporary folder\n", argv[1]);
         return 1;
     }

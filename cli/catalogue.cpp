@@ -57,11 +57,7 @@ std::vector<std::string> sample_names(const std::string& samples) {
 Result<Catalogue, std::string> find_catalogue(const std::optional<std::string>& option, const char* catalogue_variable,
                                               const char* data_home, const char* home) {
     using Found = Result<Catalogue, std::string>;
-    if (option) {
-        if (option->empty())
-            return Found::failed("the catalogue folder given with -C is empty (-C . is the current one)");
-        return Catalogue{*option, true};
-    }
+    if (option) return Catalogue{*option, true};
     if (set(catalogue_variable)) return Catalogue{catalogue_variable, false};
     if (set(data_home) && data_home[0] == '/') return Catalogue{std::string(data_home) + "/ombrev", false};
     if (set(home)) return Catalogue{std::string(home) + "/.local/share/ombrev", false};

@@ -17,7 +17,7 @@ struct Catalogue {
 // not empty, else ${XDG_DATA_HOME:-$HOME/.local/share}/ombrev (an
 // XDG_DATA_HOME that is not an absolute path is ignored, as the XDG base
 // directory rules ask). The variables' values are passed in, null when unset.
-// Refused when -C names an empty folder, or when no variable names one.
+// Refused when no variable names one.
 Result<Catalogue, std::string> find_catalogue(const std::optional<std::string>& option, const char* catalogue_variable,
                                               const char* data_home, const char* home);
 

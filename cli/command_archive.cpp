@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "cli/output_filter.h"
 #include "engine/archive_writer.h"
 #include "engine/capture_archive.h"
 #include "engine/count_file.h"
@@ -25,13 +26,8 @@ namespace {
 Result<std::string, std::string> archive_name(const std::string& argument) {
     using Name = Result<std::string, std::string>;
     const std::string name = typed_to_cp850(argument);
-    bool typable = name == utf8_to_cp850(argument);   // no character left out
-    for (char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || !check_char(c)) typable = false;
-    }
     if (argument.empty()) return Name::failed("the archive's name is empty");
-    if (!typable) {
+    if (!typable_in_name(argument)) {
         return Name::failed(
             "the archive's name may not hold a blank, a control character, a character that code page 850 "
             "lacks, nor any of \\ / * : ? < > \" | .");
@@ -107,13 +103,13 @@ int command_archive(const std::string& name, const std::string& folder, FILE* ou
         return 2;
     }
     const std::string catalogue = cwd.get();
-    if (!drive_c_create()) {
-        std::fprintf(err, "ombrev: no temporary folder can be made in $TMPDIR nor in /tmp\n");
+    if (const Result<Done, std::string> made = drive_c_create(); !made.ok()) {
+        std::fprintf(err, "ombrev: %s\n", shown_safely(made.why()).c_str());
         return 2;
     }
     prepare_archive_writing(catalogue);
     if (chdir(folder.c_str()) != 0) {
-        std::fprintf(err, "ombrev: cannot enter %s: %s\n", folder.c_str(), std::strerror(errno));
+        std::fprintf(err, "ombrev: cannot enter %s: %s\n", shown_safely(folder).c_str(), std::strerror(errno));
         drive_c_remove();
         return 2;
     }
@@ -134,5 +130,11 @@ int command_archive(const std::string& name, const std::string& folder, FILE* ou
     const std::string archive = cp850_to_utf8(file_name);
     const int lines = back ? CountFile(archive) : 0;
     std::fprintf(out, "%s: %d lines\n", archive.c_str(), lines);
-    return std::fflush(out) == 0 ? 0 : 2;
+    if (std::fflush(out) == 0 && !std::ferror(out)) return 0;
+    // The archive stands all the same: say so, unless the reader has gone.
+    if (errno != EPIPE) {
+        std::fprintf(err, "ombrev: %s was saved, but the report could not be written: %s\n", archive.c_str(),
+                     std::strerror(errno));
+    }
+    return 2;
 }

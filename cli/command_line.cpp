@@ -14,6 +14,9 @@
 #include "cli/catalogue.h"
 #include "cli/command_archive.h"
 #include "cli/command_search.h"
+#include "cli/output_filter.h"
+#include "engine/archive_writer.h"
+#include "shell/drive_c.h"
 
 #ifndef OMBREV_VERSION
 #error "OMBREV_VERSION comes from the build: project(ombrev VERSION ...)"
@@ -21,7 +24,7 @@
 
 const char USAGE_TEXT[] =
     "Usage: ombrev [OPTION]...\n"
-    "       ombrev [-C DIR] --search WORD [--count]\n"
+    "       ombrev [-C DIR] --search WORD [--count] [-0]\n"
     "       ombrev [-C DIR] --archive NAME FOLDER\n"
     "Catalogue what lies on your media and find on which medium a file is:\n"
     "a full-screen terminal program (80 x 25) that searches the tree listings\n"
@@ -38,6 +41,9 @@ const char USAGE_TEXT[] =
     "                       prompt takes it as a blank\n"
     "      --count          with --search: print one line per medium with hits,\n"
     "                       the medium, a tab and the number of hits\n"
+    "  -0, --null           with --search: end each record with a NUL instead\n"
+    "                       of a line feed (for xargs -0); names then go as\n"
+    "                       they are, unless the output is a terminal\n"
     "      --archive NAME FOLDER\n"
     "                       create the archive NAME.txt in the catalogue from\n"
     "                       FOLDER's tree, as the menu does, and print how\n"
@@ -51,14 +57,15 @@ const char USAGE_TEXT[] =
     "With --search: 0 when something was found, 1 when nothing was (also in a\n"
     "default catalogue folder not made yet), 2 on an error. With --archive: 0\n"
     "when the archive was made (the default catalogue folder too, when\n"
-    "missing), 2 when not.\n"
+    "missing), 2 when not, or when it was saved but the output could not be\n"
+    "written.\n"
     "The keys of each screen are in the manual: man ombrev\n";
 
 namespace {
 
 // The long options report values of their own, so that an error can name
 // the option as the user wrote it.
-enum LongOption { LONG_CATALOGUE = 256, LONG_HELP, LONG_VERSION, LONG_SEARCH, LONG_COUNT, LONG_ARCHIVE };
+enum LongOption { LONG_CATALOGUE = 256, LONG_HELP, LONG_VERSION, LONG_SEARCH, LONG_COUNT, LONG_ARCHIVE, LONG_NULL };
 
 const option LONG_OPTIONS[] = {
     {"catalogue", required_argument, nullptr, LONG_CATALOGUE},
@@ -67,12 +74,13 @@ const option LONG_OPTIONS[] = {
     {"search", required_argument, nullptr, LONG_SEARCH},
     {"count", no_argument, nullptr, LONG_COUNT},
     {"archive", required_argument, nullptr, LONG_ARCHIVE},
+    {"null", no_argument, nullptr, LONG_NULL},
     {nullptr, 0, nullptr, 0},
 };
 
 // A leading ':' makes getopt_long tell a missing argument (':') from an
 // unknown option ('?') and print nothing itself.
-constexpr char SHORT_OPTIONS[] = ":C:hV";
+constexpr char SHORT_OPTIONS[] = ":C:hV0";
 
 CommandLine error(const std::string& message) {
     CommandLine line;
@@ -113,6 +121,7 @@ CommandLine parse_command_line(int argc, char* argv[]) {
         switch (option) {
         case 'C':
         case LONG_CATALOGUE:
+            if (*optarg == '\0') return error("cannot use '' as the catalogue folder: the name is empty");
             line.catalogue = optarg;
             break;
         case 'h':
@@ -129,6 +138,10 @@ CommandLine parse_command_line(int argc, char* argv[]) {
             break;
         case LONG_COUNT:
             line.count = true;
+            break;
+        case '0':
+        case LONG_NULL:
+            line.null_ended = true;
             break;
         case LONG_ARCHIVE:
             if (line.action == CommandAction::run) line.action = CommandAction::archive;
@@ -148,6 +161,7 @@ CommandLine parse_command_line(int argc, char* argv[]) {
     }
     if (optind < argc) return error(std::string("unexpected argument '") + argv[optind] + "'");
     if (line.count && line.action == CommandAction::run) return error("option --count goes with --search");
+    if (line.null_ended && line.action == CommandAction::run) return error("option --null goes with --search");
     return line;
 }
 
@@ -166,8 +180,10 @@ Result<Done, std::string> enter_catalogue(const std::string& folder) {
 
 namespace {
 
+// A message may hold a name from the command line or the environment: no
+// byte of it acts on the terminal.
 int fail(const std::string& message, FILE* err) {
-    std::fprintf(err, "ombrev: %s\n", message.c_str());
+    std::fprintf(err, "ombrev: %s\n", shown_safely(message).c_str());
     return 2;
 }
 
@@ -235,7 +251,12 @@ int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
     }
     const Result<Done, std::string> entered = enter_catalogue(catalogue.folder);
     if (!entered.ok()) return fail(entered.why(), err);
-    if (line.action == CommandAction::search) return command_search(line.word, line.count, out, err);
+    if (line.action == CommandAction::search) {
+        // What killed runs left: a search makes nothing, but tidies up too.
+        prepare_archive_writing(".");
+        drive_c_sweep();
+        return command_search(line.word, SearchOutput{line.count, line.null_ended}, out, err);
+    }
     if (line.action == CommandAction::archive) {
         const int status = command_archive(line.name, line.folder, out, err);
         // A catalogue folder made for an archive that was not made goes again.

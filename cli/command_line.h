@@ -21,6 +21,7 @@ struct CommandLine {
     std::string message;                    // the error's one line, without "ombrev: "
     std::string word;                       // --search WORD
     bool count = false;                     // --count: the media's counts instead of the paths
+    bool null_ended = false;                // -0, --null: records ended by NUL
     std::string name;                       // --archive NAME FOLDER
     std::string folder;
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cli/output_filter.h"
 #include "engine/hit_paths.h"
 #include "engine/search_run.h"
 #include "text/cp850.h"
@@ -11,13 +12,17 @@
 namespace {
 
 // A closed pipe ends the output quietly; any other failed write is told.
+// Each record is "MEDIUM<TAB>WHAT" and its end, its texts filtered as the
+// output's kind wants.
 class Output {
 public:
-    Output(FILE* out, FILE* err) : out_(out), err_(err) {}
+    Output(FILE* out, FILE* err, bool null_ended)
+        : out_(out), err_(err), bytes_(record_bytes_for(out, null_ended)), end_(null_ended ? '\0' : '\n') {}
 
     bool line(const std::string& medium, const std::string& what) {
         if (failed_) return false;
-        if (std::fprintf(out_, "%s\t%s\n", medium.c_str(), what.c_str()) < 0) fail();
+        const std::string record = record_text(medium, bytes_) + '\t' + record_text(what, bytes_) + end_;
+        if (std::fwrite(record.data(), 1, record.size(), out_) != record.size()) fail();
         return !failed_;
     }
     bool finish() {
@@ -33,6 +38,8 @@ private:
 
     FILE* out_;
     FILE* err_;
+    RecordBytes bytes_;
+    char end_;
     bool failed_ = false;
 };
 
@@ -43,7 +50,7 @@ std::string medium_name(const std::string& on_disk) { return on_disk.substr(0, o
 bool print_paths(const std::string& archive, const ArchiveScan& scan, Output& output, FILE* err) {
     const HitPaths paths = hit_paths(archive, scan.offsets, scan.stamp);
     if (paths.status != HitPathsStatus::done) {
-        std::fprintf(err, "ombrev: %s: %s\n", archive.c_str(),
+        std::fprintf(err, "ombrev: %s: %s\n", shown_safely(archive).c_str(),
                      paths.status == HitPathsStatus::changed ? "the archive changed during the search"
                                                              : "cannot read the archive");
         return false;
@@ -59,6 +66,9 @@ bool print_paths(const std::string& archive, const ArchiveScan& scan, Output& ou
 Result<std::string, std::string> keyword_from_argument(const std::string& argument) {
     using Keyword = Result<std::string, std::string>;
     std::string keyword = typed_to_cp850(argument);
+    if (keyword != utf8_to_cp850(argument)) {
+        return Keyword::failed("the keyword holds a character that code page 850 lacks, or bytes that are not UTF-8");
+    }
     for (const char c : keyword) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F || c == '\\') {
@@ -70,7 +80,7 @@ Result<std::string, std::string> keyword_from_argument(const std::string& argume
     return keyword;
 }
 
-int command_search(const std::string& word, bool count, FILE* out, FILE* err) {
+int command_search(const std::string& word, SearchOutput how, FILE* out, FILE* err) {
     const Result<std::string, std::string> keyword = keyword_from_argument(word);
     if (!keyword.ok()) {
         std::fprintf(err, "ombrev: %s\n", keyword.why().c_str());
@@ -78,20 +88,25 @@ int command_search(const std::string& word, bool count, FILE* out, FILE* err) {
     }
     ScanSink quiet;
     SearchRun run(catalogue_archives(), keyword.value(), quiet);
-    Output output(out, err);
+    Output output(out, err, how.null_ended);
     bool found = false;
     bool trouble = false;
     while (const std::optional<ArchiveFound> archive = run.find_in()) {
         const std::string& name = archive->archive.on_disk;
         const ArchiveScan& scan = archive->scan;
         if (!scan.opened) {
-            std::fprintf(err, "ombrev: %s: cannot open the archive\n", name.c_str());
+            std::fprintf(err, "ombrev: %s: cannot open the archive\n", shown_safely(name).c_str());
+            trouble = true;
+            continue;
+        }
+        if (!scan.read_whole) {   // what was found is only part of it
+            std::fprintf(err, "ombrev: %s: the archive changed during the search\n", shown_safely(name).c_str());
             trouble = true;
             continue;
         }
         if (scan.count == 0) continue;
         found = true;
-        if (count) {
+        if (how.count) {
             output.line(medium_name(name), std::to_string(scan.count));
         } else if (!print_paths(name, scan, output, err)) {
             trouble = true;

@@ -37,7 +37,7 @@ _ombrev() {
         return
     fi
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "-C --catalogue --search --count --archive -h --help -V --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "-C --catalogue --search --count -0 --null --archive -h --help -V --version" -- "$cur"))
     fi
 }
 

@@ -166,7 +166,10 @@ ArchiveScan ArchiveScanner::scan(ArchiveFile& file, const SearchWord& word, Scan
     uint64_t at = 0;   // the archive's offset of the next block
     for (;;) {
         const long read = file.read_some(block_.get(), block_size_);
-        if (read <= 0) break;   // the end (or a read error): an unfinished last line is not examined
+        if (read <= 0) {   // the end, or a read error: an unfinished last line is not examined
+            result.read_whole = read == 0 && at == static_cast<uint64_t>(file.size_at_open());
+            break;
+        }
         const auto got = static_cast<size_t>(read);
         const char* begin = block_.get();
         const char* end = begin + got;

@@ -27,7 +27,9 @@ struct ArchiveScan {
     int count = 0;                   // the matched lines
     std::string lines;               // the matched-lines text, each line followed by ':'
     std::vector<uint64_t> offsets;   // where each matched line begins in the archive
-    ArchiveStamp stamp;              // the archive's size and modification time as opened
+    ArchiveStamp stamp;              // the archive as opened
+    bool read_whole = true;          // false when the reading stopped short of the size at
+                                     // opening (the archive was cut, or a read failed)
 };
 
 // Archives are read in blocks small enough to stay in the processor's cache

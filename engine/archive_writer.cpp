@@ -12,6 +12,10 @@
 #include <cstring>
 #include <memory>
 
+#include "ending/ending.h"
+#include "engine/capture_archive.h"
+#include "text/cp850.h"
+
 namespace {
 
 // The temporary file's path while it exists, for the signal handler: a
@@ -19,24 +23,6 @@ namespace {
 // this could not be opened anyway.
 char pending_path[4096];
 volatile std::sig_atomic_t pending = 0;
-
-// Holds off the signals that end the program while the temporary file and
-// its record in pending_path change together.
-class SignalsHeld {
-public:
-    SignalsHeld() {
-        sigset_t ends;
-        sigemptyset(&ends);
-        for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ends, signal_number);
-        sigprocmask(SIG_BLOCK, &ends, &before_);
-    }
-    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-private:
-    sigset_t before_;
-};
 
 constexpr int NAME_ATTEMPTS = 100;
 const mode_t NO_EARLIER_ARCHIVE = static_cast<mode_t>(-1);
@@ -70,7 +56,8 @@ bool all_digits(const std::string& text, size_t from, size_t to) {
     return true;
 }
 
-// ".NAME.txt.PID.N.tmp", as ArchiveWriter names its temporary files.
+// ".NAME.txt.PID.N.tmp", as ArchiveWriter names its temporary files, for a
+// NAME that the menu accepts.
 bool is_partial_archive_name(const std::string& name) {
     const std::string tail = ".tmp";
     if (name.size() < 1 + 4 + 4 + 4 || name[0] != '.' ||
@@ -82,7 +69,10 @@ bool is_partial_archive_name(const std::string& name) {
     if (attempt_dot == std::string::npos || !all_digits(name, attempt_dot + 1, attempt_end)) return false;
     const size_t pid_dot = name.rfind('.', attempt_dot - 1);
     if (pid_dot == std::string::npos || pid_dot < 5 || !all_digits(name, pid_dot + 1, attempt_dot)) return false;
-    return name.compare(pid_dot - 4, 4, ".txt") == 0;
+    if (attempt_end - attempt_dot - 1 > 2) return false;   // fewer than NAME_ATTEMPTS
+    const std::string medium = name.substr(1, pid_dot - 5);
+    return name.compare(pid_dot - 4, 4, ".txt") == 0 && !medium.empty() &&
+           typed_to_cp850(medium).size() <= NAME_LENGTH && typable_in_name(medium);
 }
 
 int lock_exclusive(int fd, int how) {
@@ -191,9 +181,10 @@ void prepare_archive_writing(const std::string& folder) {
         const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat info;
-        // Locked by nobody: its writer has ended without removing it.
-        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && lock_exclusive(fd, LOCK_NB) == 0 &&
-            still_named(fd, path)) {
+        // Ours, and locked by nobody: its writer has ended without removing
+        // it. Another user's file is never touched, even by root.
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+            lock_exclusive(fd, LOCK_NB) == 0 && still_named(fd, path)) {
             unlink(path.c_str());
         }
         close(fd);

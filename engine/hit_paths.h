@@ -14,6 +14,8 @@
 //     from elsewhere) has no path and is shown as it is.
 // Paths are names joined by "/", bytes as in the archive (code page 850).
 #pragma once
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -69,22 +71,31 @@ std::string shown_line(const ListingLine& line);
 // "..." followed by its last 71 characters.
 std::string shown_path(std::string_view path);
 
-// What an archive was when it was scanned.
+// Which file an archive was when it was scanned, and as it was then: a file
+// put in its place, or one changed in any way (even to the same size and
+// modification time, which a program can set back), has another.
 struct ArchiveStamp {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
     long long size = 0;
     long long mtime_ns = 0;
+    long long ctime_ns = 0;
     bool operator==(const ArchiveStamp&) const = default;
 };
+ArchiveStamp stamp_of(const struct stat& info);
+// The archive's stamp now; none when it is gone.
 std::optional<ArchiveStamp> archive_stamp(const std::string& path);
 
 // Where a medium's hits lie in its archive, so that their paths can be
 // worked out later: the archive's name as the system spells it (relative to
 // the catalogue folder), the offset at which each matched line begins, and
-// the archive's size and modification time when it was scanned.
+// the archive's stamp when it was scanned, and whether the scan read it
+// whole (one cut short by a change or a read error found only part of it).
 struct HitPlaces {
     std::string archive;
     std::vector<uint64_t> offsets;
     ArchiveStamp stamp;
+    bool read_whole = true;
 };
 
 struct HitPath {

@@ -8,6 +8,8 @@
 
 #include "cli/catalogue.h"
 #include "cli/command_line.h"
+#include "cli/output_filter.h"
+#include "ending/ending.h"
 #include "engine/archive_writer.h"
 #include "screen/terminal.h"
 #include "search/ombrev.h"
@@ -25,20 +27,23 @@ void use_utf8_locale() {
 }   // namespace
 
 int main(int argc, char* argv[]) {
+    // Every mode ends the same way: the private folder and a partial archive
+    // are removed on every signal and failure, and out of memory is told.
+    install_ending_handlers();
+    at_abnormal_end(drive_c_remove);
+    at_abnormal_end(pending_archive_remove);
     // The creation's browser opens where the user started the program, not
     // in the catalogue folder that the program enters.
     const std::string start = current_folder();
     const int early_status = command_line_start(argc, argv, stdout, stderr);
     if (early_status >= 0) return early_status;
     use_utf8_locale();
-    if (!drive_c_create()) {
-        std::fprintf(stderr, "ombrev: no temporary folder can be made in $TMPDIR nor in /tmp\n");
+    if (const Result<Done, std::string> made = drive_c_create(); !made.ok()) {
+        std::fprintf(stderr, "ombrev: %s\n", shown_safely(made.why()).c_str());
         return 2;
     }
     prepare_archive_writing(".");
     std::atexit(drive_c_remove);
-    terminal_at_signal(drive_c_remove);
-    terminal_at_signal(pending_archive_remove);
     std::string problem;
     if (!terminal_start(problem)) {
         std::fprintf(stderr, "ombrev: %s\n", problem.c_str());

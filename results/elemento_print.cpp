@@ -7,6 +7,7 @@
 #include "screen/keys.h"
 #include "screen/palette.h"
 #include "screen/screen_draw.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -132,6 +133,13 @@ int Elemento::print(int x, int y) const {
 
 int Elemento::print(int x, int y, size_t& page) const {
     gotoxy(x, y);
+    if (!places.read_whole) {   // the lines found are only part of them
+        page = 0;
+        return page_through(page, [](size_t, bool&) {
+            draw_row_text(ARCHIVE_CHANGED, FIRST_ROW);
+            return 1;
+        });
+    }
     const std::string_view text = righe;
     page = std::min(page, last_subpage(static_cast<size_t>(std::count(text.begin(), text.end(), ':'))));
     return page_through(page, [text](size_t shown, bool& more) {

@@ -43,6 +43,8 @@ const HitPaths& PathView::paths_of(size_t index, const Elemento& medium) {
     if (!paths) {
         if (medium.places.archive.empty()) {
             paths = HitPaths{HitPathsStatus::unreadable, {}};
+        } else if (!medium.places.read_whole) {
+            paths = HitPaths{HitPathsStatus::changed, {}};
         } else {
             ProgressLine progress;
             paths = hit_paths(medium.places.archive, medium.places.offsets, medium.places.stamp, std::ref(progress));

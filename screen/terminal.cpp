@@ -22,6 +22,7 @@
 #include <new>
 #include <utility>
 
+#include "ending/ending.h"
 #include "screen/conio.h"
 #include "screen/keys.h"
 #include "text/cp850.h"
@@ -119,9 +120,6 @@ volatile sig_atomic_t taken_over = 0;
 // Set when the program comes back from a suspension: draw everything again.
 volatile sig_atomic_t resumed = 0;
 
-// What the program leaves on disk while it runs, removed on every abnormal end.
-std::array<void (*)(), 4> signal_cleanups{};
-
 void write_all(int fd, const char* bytes, size_t length) {
     while (length > 0) {
         const ssize_t written = write(fd, bytes, length);
@@ -131,8 +129,6 @@ void write_all(int fd, const char* bytes, size_t length) {
         length -= static_cast<size_t>(written);
     }
 }
-
-void write_text(int fd, const char* text) { write_all(fd, text, std::strlen(text)); }
 
 // Async-signal-safe.
 void give_terminal_back() {
@@ -147,73 +143,9 @@ void take_terminal_again() {
     write_all(STDOUT_FILENO, restoring.enter, restoring.enter_length);
 }
 
-// Async-signal-safe.
-void give_back_everything() {
-    give_terminal_back();
-    for (void (*cleanup)() : signal_cleanups) {
-        if (cleanup) cleanup();
-    }
-}
-
-void install(int signal_number, void (*handler)(int), int flags) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigfillset(&action.sa_mask);
-    action.sa_flags = flags;
-    sigaction(signal_number, &action, nullptr);
-}
-
 bool ignored(int signal_number) {
     struct sigaction before {};
     return sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN;
-}
-
-// Ends the process by the signal itself, as if no handler were there.
-[[noreturn]] void die_by(int signal_number) {
-    std::signal(signal_number, SIG_DFL);
-    sigset_t just_this;
-    sigemptyset(&just_this);
-    sigaddset(&just_this, signal_number);
-    raise(signal_number);
-    pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);
-    _exit(128 + signal_number);   // only if the signal did not end it
-}
-
-// Ctrl+C and the other ends that a terminal program meets: give the terminal
-// back and remove the temporary files, then end as the signal would.
-[[noreturn]] void end_on_signal(int signal_number) {
-    give_back_everything();
-    die_by(signal_number);
-}
-
-// The program failed: the same, with a line on standard error; the signal is
-// raised again so that the shell sees it and a core is still dumped.
-[[noreturn]] void end_on_fault(int signal_number) {
-    give_back_everything();
-    const char* what = "fatal signal";
-    switch (signal_number) {
-    case SIGSEGV:
-        what = "invalid memory access (SIGSEGV)";
-        break;
-    case SIGBUS:
-        what = "bus error (SIGBUS)";
-        break;
-    case SIGFPE:
-        what = "arithmetic error (SIGFPE)";
-        break;
-    case SIGILL:
-        what = "illegal instruction (SIGILL)";
-        break;
-    case SIGABRT:
-        what = "aborted (SIGABRT)";
-        break;
-    default:
-        break;
-    }
-    write_text(STDERR_FILENO, "ombrev: ended by ");
-    write_text(STDERR_FILENO, what);
-    write_text(STDERR_FILENO, "\n");
-    die_by(signal_number);
 }
 
 // Ctrl+Z: the terminal as the shell had it while the program is stopped,
@@ -228,7 +160,7 @@ void suspend(int) {
     raise(SIGTSTP);
     pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);   // stops here until SIGCONT
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
-    install(SIGTSTP, suspend, 0);
+    on_signal(SIGTSTP, suspend);
     take_terminal_again();
     resumed = 1;
     // The terminal may have another size by now: have curses look (and
@@ -237,24 +169,8 @@ void suspend(int) {
     errno = saved_errno;
 }
 
-// Out of memory, or any other way to std::terminate, on whatever thread.
-[[noreturn]] void end_on_terminate() {
-    const char* what = "ombrev: internal error, the program cannot go on\n";
-    if (std::current_exception()) {
-        try {
-            throw;
-        } catch (const std::bad_alloc&) {
-            what = "ombrev: out of memory\n";
-        } catch (...) {
-        }
-    }
-    give_back_everything();
-    write_text(STDERR_FILENO, what);
-    _exit(2);
-}
-
 // The terminal is gone (hangup, end of input, read error): end as a hangup.
-[[noreturn]] void end_as_hangup() { end_on_signal(SIGHUP); }
+[[noreturn]] void end_as_hangup() { end_by_signal(SIGHUP); }
 
 // A terminfo string that the terminal type has.
 bool present(const char* capability) { return capability && capability != reinterpret_cast<const char*>(-1); }
@@ -329,14 +245,10 @@ const char* terminal_type_problem() {
     return nullptr;
 }
 
+// The process-wide ends give the terminal back first; Ctrl+Z suspends.
 void install_handlers() {
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        // A signal ignored at start (nohup, a background job) stays ignored.
-        if (!ignored(signal_number)) install(signal_number, end_on_signal, 0);
-    }
-    for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) install(signal_number, end_on_fault, 0);
-    if (!ignored(SIGTSTP)) install(SIGTSTP, suspend, 0);
-    std::set_terminate(end_on_terminate);
+    at_abnormal_end(give_terminal_back);
+    if (!ignored(SIGTSTP)) on_signal(SIGTSTP, suspend);
 }
 
 int Terminal::pair_for(int attribute) {
@@ -512,13 +424,4 @@ void terminal_stop() {
     endwin();
     delscreen(terminal_screen);
     terminal_screen = nullptr;
-}
-
-void terminal_at_signal(void (*cleanup)()) {
-    for (auto& slot : signal_cleanups) {
-        if (!slot) {
-            slot = cleanup;
-            return;
-        }
-    }
 }

@@ -14,6 +14,8 @@ cd "$root" || exit 2
 # What each folder may include besides itself. The folders stand in layers,
 # lowest first:
 #   text      code page 850 and UTF-8, text and input files: the bottom.
+#   ending    how the process ends on a signal or a failure, in every mode:
+#             needs nothing else.
 #   shell     the command interpreter, carried out in-process; it hands its
 #             messages back to the caller and reaches no console.
 #   engine    the archive scan and the search run, the hits' paths, the
@@ -31,15 +33,16 @@ cd "$root" || exit 2
 #   main      the entry point: chooses the screen or a command-line mode.
 declare -A allowed=(
     [text]=""
-    [shell]="text"
-    [engine]="text shell"
-    [cli]="text shell engine"
-    [screen]="text"
-    [results]="text shell engine screen"
-    [browser]="text shell engine screen"
-    [archives]="text shell engine screen browser results"
-    [search]="text shell engine screen results browser archives"
-    [main]="text shell engine cli screen results browser archives search"
+    [ending]=""
+    [shell]="text ending"
+    [engine]="text ending shell"
+    [cli]="text ending shell engine"
+    [screen]="text ending"
+    [results]="text ending shell engine screen"
+    [browser]="text ending shell engine screen"
+    [archives]="text ending shell engine screen browser results"
+    [search]="text ending shell engine screen results browser archives"
+    [main]="text ending shell engine cli screen results browser archives search"
 )
 
 # Folders that hold no part of the program.
@@ -79,6 +82,6 @@ for folder in "${!allowed[@]}"; do
 done
 
 if [ "$failed" -eq 0 ]; then
-    echo "include arrows: all allowed; text, shell, engine and cli reach no console code"
+    echo "include arrows: all allowed; text, ending, shell, engine and cli reach no console code"
 fi
 exit "$failed"

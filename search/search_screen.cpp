@@ -170,7 +170,7 @@ std::string scan_archives(std::vector<ListedArchive> archives, const std::string
         if (found.scan.count == 0) continue;
         ArchiveScan& scan = found.scan;
         list_res.emplace_back(scan.count, archive.shown, std::move(scan.lines),
-                              HitPlaces{archive.on_disk, std::move(scan.offsets), scan.stamp});
+                              HitPlaces{archive.on_disk, std::move(scan.offsets), scan.stamp, scan.read_whole});
         draw_medium_line(last_index(list_res), scan.count, archive.shown);
     }
     return run.keyword_shown();

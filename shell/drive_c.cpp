@@ -6,8 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "ending/ending.h"
 
 namespace {
 
@@ -68,11 +74,34 @@ bool still_there(int fd, const std::string& path) {
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
+// No one but the user and root can rename or replace what lies in the
+// folder `path` (an absolute path without links), nor in any folder above.
+bool safe_from_others(std::string path) {
+    for (;;) {
+        struct stat info {};
+        if (stat(path.c_str(), &info) != 0) return false;
+        const bool others_write = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0;
+        if (others_write || (info.st_uid != 0 && info.st_uid != geteuid())) return false;
+        if (path == "/") return true;
+        const size_t slash = path.find_last_of('/');
+        path = slash == 0 ? "/" : path.substr(0, slash);
+    }
+}
+
+// The folder's real path (no links, no "..") when it is a folder.
+std::string real_folder(const std::string& path) {
+    const std::unique_ptr<char, void (*)(void*)> real(realpath(path.c_str(), nullptr), std::free);
+    struct stat info {};
+    if (!real || stat(real.get(), &info) != 0 || !S_ISDIR(info.st_mode)) return {};
+    return real.get();
+}
+
 // Makes and locks a new folder in `base`. Another run that is starting may
 // take it for a killed run's between mkdtemp and the lock; that run removes
 // only what it holds locked, so once the lock is ours a folder still there
 // is ours for good.
 bool make_folder(const std::string& base) {
+    const SignalsHeld held;   // no end between mkdtemp and the record of the folder
     for (int attempt = 0; attempt < 8; ++attempt) {
         std::string path = base + "/" + PREFIX + "XXXXXX";
         if (!mkdtemp(path.data())) return false;   // mkdtemp makes it 0700
@@ -89,29 +118,46 @@ bool make_folder(const std::string& base) {
     return false;
 }
 
+// The temporary folders to try, in order, as named and as real paths:
+// $TMPDIR's, then /tmp; those that are no folder are left out.
+std::vector<std::pair<std::string, std::string>> temporary_folders() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::vector<std::pair<std::string, std::string>> folders;
+    for (const std::string named : {tmp && *tmp ? tmp : "", "/tmp"}) {
+        std::string base = named.empty() ? named : real_folder(named);
+        if (!base.empty() && base.size() < sizeof folder_path - 64) folders.emplace_back(named, std::move(base));
+    }
+    return folders;
+}
+
 }   // namespace
 
-bool drive_c_create() {
-    const char* tmp = std::getenv("TMPDIR");
-    for (const std::string base : {tmp && *tmp ? tmp : "", "/tmp"}) {
-        if (base.empty() || base.size() >= sizeof folder_path - 64) continue;
-        remove_abandoned_folders(base);
-        if (make_folder(base)) return true;
+void drive_c_sweep() {
+    for (const auto& [named, base] : temporary_folders()) {
+        if (safe_from_others(base)) remove_abandoned_folders(base);
     }
-    return false;
+}
+
+Result<Done, std::string> drive_c_create() {
+    using Made = Result<Done, std::string>;
+    for (const auto& [named, base] : temporary_folders()) {
+        if (!safe_from_others(base)) {
+            return Made::failed("the temporary folder " + named +
+                                " can be changed by other users (written by others without the sticky bit, or "
+                                "theirs); set TMPDIR to a folder of your own");
+        }
+        remove_abandoned_folders(base);
+        if (make_folder(base)) return Done{};
+    }
+    return Made::failed("no temporary folder can be made in $TMPDIR nor in /tmp");
 }
 
 void drive_c_remove() {
     if (folder_path[0] == '\0') return;
-    // Only the program's own fixed names are ever written here.
+    // Only the program's own fixed names are ever written here; they are
+    // removed through the folder held open, never by a path.
     static const char* const names[] = {"dir.txt", "temp.txt", "temp.obv"};
-    char path[sizeof folder_path + 16];
-    for (const char* name : names) {
-        std::strcpy(path, folder_path);
-        std::strcat(path, "/");
-        std::strcat(path, name);
-        unlink(path);
-    }
+    for (const char* name : names) unlinkat(folder_lock, name, 0);
     rmdir(folder_path);
     folder_path[0] = '\0';
     close(folder_lock);

@@ -4,12 +4,21 @@
 // names "c:/dir.txt", "c:\temp.obv" and so on never meet another run's
 // files. The run holds a lock on its folder while it lives; a run that
 // starts removes the folders of runs that were killed (no lock held).
+// A temporary folder that another user could change (one of its folders
+// written by others without the sticky bit, or owned by another user but
+// root) is refused: there the private folder could be moved aside and
+// replaced while the program writes into it.
 #pragma once
 #include <string>
 
-// Removes killed runs' folders, then makes the folder; false when neither
-// the temporary folder nor /tmp can take it.
-bool drive_c_create();
+#include "text/result.h"
+
+// Removes killed runs' folders, then makes the folder; tells why not when
+// the temporary folder may not be used or neither it nor /tmp can take it.
+Result<Done, std::string> drive_c_create();
+// Removes the folders of killed runs in the temporary folder (and /tmp)
+// without making one, for a run that needs none.
+void drive_c_sweep();
 // Removes the folder and the files in it. Safe to call from a signal handler.
 void drive_c_remove();
 // The folder itself, empty before drive_c_create.

@@ -54,7 +54,6 @@ TEST(DefaultCatalogueTest, TheOptionThenTheVariableThenTheDataFolder) {
     } cases[] = {
         {"/srv/cat", "/var/x", "/data", "/home/u", "/srv/cat", true, false},
         {".", nullptr, nullptr, nullptr, ".", true, false},
-        {"", "/var/x", nullptr, "/home/u", "", true, true},   // -C '' names no folder
         {std::nullopt, "/var/x", "/data", "/home/u", "/var/x", false, false},
         {std::nullopt, "rel/x", "/data", "/home/u", "rel/x", false, false},
         {std::nullopt, "", "/data", "/home/u", "/data/ombrev", false, false},   // empty: as if unset

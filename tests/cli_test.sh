@@ -40,7 +40,6 @@ expect 0 "--catalogue DIR" "" -h
 expect 2 "" "^ombrev: unknown option --bogus; see ombrev --help\$" --bogus
 expect 2 "" "^ombrev: option -C needs an argument; see ombrev --help\$" -C
 expect 2 "" "^ombrev: cannot use $work/none as the catalogue folder: No such file or directory\$" -C "$work/none"
-expect 2 "" "^ombrev: the catalogue folder given with -C is empty \(-C \. is the current one\)\$" -C "" --search x
 expect 2 "" "^ombrev: cannot use $work/none as the catalogue folder" -C "$work/none" --search x
 expect 2 "" "^ombrev: cannot use $work/none as the catalogue folder" -C "$work/none" --archive x "$work"
 # A usable folder is taken; without a terminal the program then stops, still
@@ -96,6 +95,38 @@ expect 2 "" "^ombrev: option --count goes with --search; see ombrev --help\$" --
 "$binary" -C "$work/search" --search help 2>"$work/err" | head -1 >"$work/out"
 [ "$(cat "$work/out")" = "disco 1	Città/Help-me.txt" ] && [ ! -s "$work/err" ] ||
     { echo "FAIL: --search into a closed pipe: $(cat "$work/out") / $(cat "$work/err")" >&2; failures=$((failures + 1)); }
+# Nothing from an archive reaches the terminal as a control byte, nor splits
+# a record: an escape sequence (a title, a clear screen) and a TAB in a name
+# come out as '?'. With -0 the records end with NUL and, to a pipe, the
+# names go as they are (but a NUL).
+mkdir "$work/hostile"
+printf '.\r\n|   innocuo.jpg\033]2;titolo\007\033[2J\r\n|   innocuo\tdue.jpg\r\n' >"$work/hostile/disco.txt"
+expect 0 "^disco	innocuo\.jpg\?\]2;titolo\?\?\[2J\$" "" -C "$work/hostile" --search innocuo
+expect 0 "^disco	innocuo\?due\.jpg\$" "" -C "$work/hostile" --search innocuo
+[ "$(tr -d '\t\n[:print:]' <"$work/out" | wc -c)" -eq 0 ] ||
+    { echo "FAIL: control bytes in --search's output: $(od -c "$work/out")" >&2; failures=$((failures + 1)); }
+"$binary" -C "$work/hostile" --search innocuo -0 >"$work/out" 2>"$work/err"
+printf 'disco\tinnocuo.jpg\033]2;titolo\007\033[2J\0disco\tinnocuo\tdue.jpg\0' >"$work/want"
+cmp -s "$work/out" "$work/want" && [ ! -s "$work/err" ] ||
+    { echo "FAIL: --search -0: $(od -c "$work/out")" >&2; failures=$((failures + 1)); }
+"$binary" -C "$work/hostile" --search innocuo --count --null >"$work/out" 2>"$work/err"
+printf 'disco\t2\0' | cmp -s - "$work/out" || { echo "FAIL: --count --null: $(od -c "$work/out")" >&2; failures=$((failures + 1)); }
+expect 2 "" "^ombrev: option --null goes with --search; see ombrev --help\$" -0
+expect 2 "" "^ombrev: cannot use '' as the catalogue folder: the name is empty" -C ''
+expect 2 "" "^ombrev: cannot use '' as the catalogue folder: the name is empty" --catalogue= --search help
+# A keyword that code page 850 cannot hold whole is refused, not shortened.
+expect 2 "" "^ombrev: the keyword holds a character that code page 850 lacks" -C "$work/search" --search $'help\xe2\x82\xac'
+expect 2 "" "^ombrev: the keyword holds a character that code page 850 lacks" -C "$work/search" --search $'\xc1\x81pple'
+# An archive read short of the size it had at opening (here a kernel file,
+# which says 4096 bytes and holds fewer) is not taken as complete: it is
+# reported, the other archives are searched, and the status is 2.
+if [ -f /sys/devices/system/cpu/online ]; then
+    mkdir "$work/short"
+    printf '.\r\n|   0-1 voce\r\n' >"$work/short/a.txt"
+    ln -s /sys/devices/system/cpu/online "$work/short/b.txt"
+    expect 2 "^a	0-1 voce\$" "^ombrev: b\.txt: the archive changed during the search\$" -C "$work/short" --search 0-1
+    expect 2 "^a	1\$" "^ombrev: b\.txt: the archive changed during the search\$" -C "$work/short" --search 0-1 --count
+fi
 # --archive: a folder's tree into the catalogue (the folder named from where
 # the command runs), found by the next search; the menu's name rules; an
 # archive whose owner has no write bit is refused and kept; a closed pipe.
@@ -110,15 +141,85 @@ expect 2 "" "may not hold a blank" -C catalogue --archive "a.b" Dati
 expect 2 "" "^ombrev: the archive's name is empty\$" -C catalogue --archive "" Dati
 expect 2 "" "^ombrev: cannot enter .*/nessuna: No such file or directory\$" -C catalogue --archive nuovo nessuna
 expect 2 "" "needs a name and a folder" -C catalogue --archive nuovo
+# A temporary folder that others may write without the sticky bit is refused.
+mkdir -m 777 "$work/open-tmp"
+TMPDIR="$work/open-tmp" expect 2 "" "^ombrev: the temporary folder $work/open-tmp can be changed by other users" \
+    -C catalogue --archive aperto Dati
+[ -z "$(ls -A "$work/open-tmp")" ] && [ ! -e catalogue/aperto.txt ] ||
+    { echo "FAIL: written with an open temporary folder" >&2; failures=$((failures + 1)); }
 cp catalogue/disco.txt "$work/before"
 chmod 444 catalogue/disco.txt
 touch Dati/nuovo.mp3
 expect 2 "" "^ombrev: disco\.txt: cannot create the archive" -C catalogue --archive disco Dati
 cmp -s catalogue/disco.txt "$work/before" || { echo "FAIL: the read-only archive was changed" >&2; failures=$((failures + 1)); }
+# A report that cannot be written: the archive is saved all the same, and
+# standard error says both.
+"$binary" -C catalogue --archive pieno Dati >/dev/full 2>"$work/err"
+status=$?
+[ "$status" -eq 2 ] && [ -s catalogue/pieno.txt ] &&
+    grep -qx "ombrev: pieno.txt was saved, but the report could not be written: No space left on device" "$work/err" ||
+    { echo "FAIL: --archive into a full device: status $status, $(cat "$work/err")" >&2; failures=$((failures + 1)); }
+rm -f catalogue/pieno.txt
 "$binary" -C catalogue --archive piped Dati 2>"$work/err" | true
 [ -s catalogue/piped.txt ] && [ ! -s "$work/err" ] ||
     { echo "FAIL: --archive into a closed pipe: $(cat "$work/err")" >&2; failures=$((failures + 1)); }
 [ "$(ls -A catalogue)" = "$(printf 'disco.txt\npiped.txt')" ] || { echo "FAIL: leftovers: $(ls -A catalogue)" >&2; failures=$((failures + 1)); }
+# An overlong UTF-8 name is no "Apple": each of its two bad bytes reads '?'.
+mkdir -p "$work/overlong/catalogue" "$work/overlong/Dati"
+touch "$work/overlong/Dati/"$'\xc1\x81pple.mp3'
+expect 0 "^disco\.txt: " "" -C "$work/overlong/catalogue" --archive disco "$work/overlong/Dati"
+expect 1 "" "" -C "$work/overlong/catalogue" --search Apple
+expect 0 "^disco	\?\?pple\.mp3\$" "" -C "$work/overlong/catalogue" --search pple
+# Running out of memory in a command-line mode ends as on the screen: a
+# message and status 2, no abort. (AddressSanitizer cannot run under a
+# memory limit.)
+if ! grep -q -a -m 1 __asan_init "$binary"; then
+    mkdir "$work/oom"
+    yes '|   tutto.txt' | head -c 16M >"$work/oom/a.txt"
+    (ulimit -v 40000 && exec "$binary" -C "$work/oom" --search tutto) >/dev/null 2>"$work/err"
+    status=$?
+    [ "$status" -eq 2 ] && [ "$(cat "$work/err")" = "ombrev: out of memory" ] ||
+        { echo "FAIL: out of memory in --search: status $status, $(head -c 300 "$work/err")" >&2; failures=$((failures + 1)); }
+    rm -r "$work/oom"
+fi
+
+# --archive ended by a signal in either phase (the capture in the private
+# folder, the copy into the catalogue) leaves nothing behind and ends by
+# that signal; after a run killed outright, a --search tidies up.
+mkdir -p "$work/int/catalogue" "$work/int/tmp" "$work/int/Dati"
+(cd "$work/int/Dati" && seq 1 40000 | sed 's/^/un_file_dal_nome_piuttosto_lungo_/' | xargs touch)
+# signal_in PATTERN SIGNAL: starts --archive and sends it the signal as soon
+# as a file matching the pattern exists; gives its exit status. Job control
+# keeps SIGINT and SIGQUIT as they are for the background program.
+set -m
+signal_in() {
+    local pid
+    TMPDIR="$work/int/tmp" "$binary" -C "$work/int/catalogue" --archive disco "$work/int/Dati" >/dev/null 2>&1 &
+    pid=$!
+    while kill -0 "$pid" 2>/dev/null; do
+        compgen -G "$1" >/dev/null && { kill "-$2" "$pid"; break; }
+    done
+    wait "$pid"
+}
+leftovers() { ls -A "$work/int/tmp" "$work/int/catalogue" | grep -v -e '^disco\.txt$' -e ':$' -e '^$'; }
+for phase in "$work/int/tmp/ombrev-c-*/temp.obv" "$work/int/catalogue/.disco.txt.*.tmp"; do
+    for signal in INT TERM HUP QUIT USR1 PIPE KILL; do
+        caught=false
+        for _ in 1 2 3 4 5 6 7 8 9 10; do
+            signal_in "$phase" "$signal" 2>/dev/null
+            [ $? -eq $((128 + $(kill -l "$signal"))) ] && { caught=true; break; }
+        done
+        $caught || { echo "FAIL: --archive never ended by SIG$signal in ${phase##*/}" >&2; failures=$((failures + 1)); }
+        if [ "$signal" = KILL ]; then
+            [ -n "$(leftovers)" ] || { echo "FAIL: nothing left to tidy by a killed run" >&2; failures=$((failures + 1)); }
+            TMPDIR="$work/int/tmp" "$binary" -C "$work/int/catalogue" --search nessuno
+        fi
+        [ -z "$(leftovers)" ] ||
+            { echo "FAIL: SIG$signal in ${phase##*/} left: $(leftovers)" >&2; failures=$((failures + 1)); }
+    done
+done
+set +m
+
 cd / || exit 1
 # The usage text fits a terminal of 80 columns.
 "$binary" --help | awk 'length > 79 { exit 1 }' || { echo "FAIL: a --help line is wider than 79" >&2; failures=$((failures + 1)); }

@@ -65,7 +65,6 @@ TEST(CommandLineTest, OptionsGiveTheirActions) {
         {{"-C", "a", "-C", "b"}, CommandAction::run, "b"},
         {{"-hC", "dir"}, CommandAction::help, "dir"},
         {{"--", "-C"}, CommandAction::error, std::nullopt},
-        {{"-C", ""}, CommandAction::run, ""},
     };
     for (const Case& c : cases) {
         const CommandLine line = parse(c.words);

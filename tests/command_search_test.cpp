@@ -31,7 +31,7 @@ std::string read_all(FILE* file) {
 Printed search_here(const std::string& word, bool count) {
     FILE* out = std::tmpfile();
     FILE* err = std::tmpfile();
-    const int status = command_search(word, count, out, err);
+    const int status = command_search(word, SearchOutput{count, false}, out, err);
     return Printed{status, read_all(out), read_all(err)};
 }
 
@@ -111,7 +111,8 @@ TEST_F(CommandSearchTest, KeywordsTheViewerCouldNotTypeAreRefused) {
         {"Città.MP3", "Citt\x85.MP3", false},
         {"a\xE2\x82\xAC"
          "b",
-         "ab", false},   // the euro sign has no byte: no key
+         "", true},                   // the euro sign has no byte: it would be lost
+        {"\xC1\x81pple", "", true},   // overlong 'A': not UTF-8
         {std::string(250, 'x'), std::string(KEYWORD_MAX, 'x'), false},
         {"", "", true},
         {"\xE2\x82\xAC", "", true},

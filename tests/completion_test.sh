@@ -40,7 +40,7 @@ check_bash "" ombrev --search D
 check_bash "" ombrev --archive D
 check_bash "" ombrev --search musica D
 # The options that --help lists, each one offered.
-options=$("$binary" --help | grep -oE -- '(^|[ ,])-(-[a-z]+|[A-Za-z])' | grep -oE -- '-.*' | sort -u)
+options=$("$binary" --help | grep -oE -- '(^|[ ,])-(-[a-z]+|[A-Za-z0-9])' | grep -oE -- '-.*' | sort -u)
 [ -n "$options" ] || fail "no options read from --help"
 offered=$(bash_complete ombrev -)
 for option in $options; do

@@ -62,7 +62,7 @@ void ConsoleTest::SetUp() {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder = pattern;
     std::filesystem::current_path(folder);
-    ASSERT_TRUE(drive_c_create());
+    ASSERT_TRUE(drive_c_create().ok());
     shell_observe([this](const std::string& command) { commands.push_back(command); });
     screens_seen.clear();
 }

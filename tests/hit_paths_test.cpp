@@ -308,6 +308,19 @@ TEST_F(HitPathFiles, ChangedOrRemovedArchiveIsReported) {
     EXPECT_EQ(touched.status, HitPathsStatus::changed);
     EXPECT_TRUE(touched.paths.empty());
 
+    // Another file in its place, of the same size and with the scanned
+    // modification time set back: still another archive.
+    const std::string other = join_lines({".", "+---b", "|   y.txt"});
+    ASSERT_EQ(other.size(), content.size());
+    write("b.txt", other);
+    const struct timespec scanned_times[2] = {{0, UTIME_OMIT},
+                                              {scanned.mtime_ns / 1000000000LL, scanned.mtime_ns % 1000000000LL}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (folder + "/b.txt").c_str(), scanned_times, 0), 0);
+    fs::rename(folder + "/b.txt", path);
+    EXPECT_EQ(archive_stamp(path)->size, scanned.size);
+    EXPECT_EQ(archive_stamp(path)->mtime_ns, scanned.mtime_ns);
+    EXPECT_EQ(hit_paths(path, {0}, scanned).status, HitPathsStatus::changed);
+
     fs::remove(path);
     EXPECT_EQ(hit_paths(path, {0}, scanned).status, HitPathsStatus::changed);
 

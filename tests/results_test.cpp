@@ -116,6 +116,22 @@ TEST_F(ResultsTest, OneMediumShowsItsScreenAndEveryMoveRedrawsTheSamePage) {
     for (int y = 8; y <= 23; ++y) EXPECT_EQ(row(y), BLANK_ROW) << y;
 }
 
+// A medium whose archive was cut or failed while the search read it keeps
+// its count, but neither its entries nor its paths are shown as if they
+// were all.
+TEST_F(ResultsTest, AnArchiveReadOnlyInPartAsksForANewSearch) {
+    add_medium(list_res, "a.txt", "uno:");
+    list_res.emplace_back(7, "tagliato.txt", "due:", HitPlaces{"tagliato.txt", {0}, {}, false});
+    keys({'p', 'p', 224, 81, keycode::esc});   // entries, paths, entries, then the other medium
+    EXPECT_EQ(run([this] { return view_results(); }), keycode::esc);
+    for (size_t key : {0u, 1u, 2u}) {
+        EXPECT_EQ(seen_at_key(key).row(7), page_row("Archivio modificato: ripeti la ricerca")) << key;
+        EXPECT_EQ(seen_at_key(key).row(8), BLANK_ROW) << key;
+    }
+    EXPECT_EQ(seen_at_key(4).row(7), page_row("uno"));
+    EXPECT_EQ(list_res[1].trovate, 7);
+}
+
 TEST_F(ResultsTest, PageUpAndPageDownWalkTheMediaAndStopAtTheEnds) {
     add_medium(list_res, "a.txt", "uno:");
     add_medium(list_res, "un archivio dal nome lungo.txt", "due:");

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "shell/drive_c.h"
 #include "shell/shell.h"
@@ -62,15 +64,34 @@ TEST_F(ShellTest, TemporaryNamesLiveInThePrivateFolder) {
     EXPECT_FALSE(std::filesystem::exists(kept));
 }
 
+// A base folder of its own for the private folders, under which a test
+// points TMPDIR; TMPDIR is put back afterwards.
+class DriveCTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/ombrev-drive-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        base = pattern;
+        if (const char* tmpdir = std::getenv("TMPDIR")) saved_tmpdir = tmpdir;
+    }
+    void TearDown() override {
+        if (saved_tmpdir) {
+            setenv("TMPDIR", saved_tmpdir->c_str(), 1);
+        } else {
+            unsetenv("TMPDIR");
+        }
+        std::filesystem::remove_all(base);
+    }
+
+    std::filesystem::path base;
+    std::optional<std::string> saved_tmpdir;
+};
+
 // A run that starts removes what killed runs left (their folders hold no
 // lock) and nothing else: not a live run's folder, not a look-alike name,
 // not what a link of that name points to.
-TEST(DriveC, KilledRunsFoldersGoLiveOnesStay) {
+TEST_F(DriveCTest, KilledRunsFoldersGoLiveOnesStay) {
     namespace fs = std::filesystem;
-    char base_pattern[] = "/tmp/ombrev-drive-XXXXXX";
-    ASSERT_NE(mkdtemp(base_pattern), nullptr);
-    const fs::path base = base_pattern;
-    const std::string saved_tmpdir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
     setenv("TMPDIR", base.c_str(), 1);
     for (const char* name : {"ombrev-c-killed", "ombrev-c-living", "ombrev-c-elsewhere", "target"}) {
         fs::create_directory(base / name);
@@ -80,7 +101,7 @@ TEST(DriveC, KilledRunsFoldersGoLiveOnesStay) {
     const int living = open((base / "ombrev-c-living").c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_EQ(flock(living, LOCK_EX), 0);
 
-    ASSERT_TRUE(drive_c_create());
+    ASSERT_TRUE(drive_c_create().ok());
     EXPECT_EQ(fs::path(drive_c_folder()).parent_path(), base);
     EXPECT_FALSE(fs::exists(base / "ombrev-c-killed"));
     EXPECT_TRUE(fs::exists(base / "ombrev-c-living" / "dir.txt"));
@@ -90,12 +111,6 @@ TEST(DriveC, KilledRunsFoldersGoLiveOnesStay) {
     drive_c_remove();
 
     close(living);
-    if (saved_tmpdir.empty()) {
-        unsetenv("TMPDIR");
-    } else {
-        setenv("TMPDIR", saved_tmpdir.c_str(), 1);
-    }
-    fs::remove_all(base);
 }
 
 TEST(TextReader, LineEndsAsTextModeReadsThem) {
@@ -125,3 +140,43 @@ TEST_F(ShellTest, OnlyDriveCFilesAreWrittenOrDeleted) {
     EXPECT_TRUE(shell_run("dir", {"*.txt", "/b"}, "c:/dir.txt").written);
     EXPECT_EQ(commands.back(), "dir *.txt /b > c:/dir.txt");
 }
+
+namespace {
+
+// A temporary folder in which another user could move the private folder
+// aside and put a link in its place is refused, with the reason; the folder
+// of a run is made only where no one else can touch it.
+TEST_F(DriveCTest, ATemporaryFolderOthersCanChangeIsRefused) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* path;   // under the base
+        mode_t mode;
+        bool others_own;
+        bool taken;
+    } cases[] = {
+        {"open", 0777, false, false},   {"sticky", 01777, false, true},
+        {"private", 0700, false, true}, {"group", 0770, false, false},
+        {"theirs", 0755, true, false},  {"open-above/below", 0700, false, false},   // "open-above" is 0777
+    };
+    fs::create_directory(base / "open-above");
+    chmod((base / "open-above").c_str(), 0777);
+    for (const auto& c : cases) {
+        const fs::path folder = base / c.path;
+        fs::create_directory(folder);
+        ASSERT_EQ(chmod(folder.c_str(), c.mode), 0);
+        const uid_t owner = c.others_own ? geteuid() + 1 : geteuid();
+        ASSERT_EQ(chown(folder.c_str(), owner, owner), 0);
+        setenv("TMPDIR", folder.c_str(), 1);
+        const Result<Done, std::string> made = drive_c_create();
+        EXPECT_EQ(made.ok(), c.taken) << c.path;
+        if (made.ok()) {
+            EXPECT_EQ(fs::path(drive_c_folder()).parent_path(), folder) << c.path;
+            drive_c_remove();
+        } else {
+            EXPECT_NE(made.why().find("can be changed by other users"), std::string::npos) << made.why();
+        }
+        EXPECT_TRUE(fs::is_empty(folder)) << c.path;
+    }
+}
+
+}   // namespace

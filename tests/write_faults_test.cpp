@@ -247,4 +247,33 @@ TEST_F(WriteFaultTest, PartialArchivesOfKilledRunsGoThoseOfLiveOnesStay) {
               (std::vector<std::string>{".other.txt.tmp", ".x.txt.1.2.tmp.keep", "mine.txt", "other.txt"}));
 }
 
+// In a catalogue shared with others the sweep removes only its own kind of
+// leftover: a regular file of the effective user, named exactly as a
+// partial archive of a name that the menu accepts.
+TEST_F(WriteFaultTest, TheSweepLeavesOtherUsersFilesAndOtherNamesAlone) {
+    const struct {
+        std::string name;
+        bool mine;
+        bool removed;
+    } cases[] = {
+        {".diario.txt.2024.1.tmp", true, true},        {".diario.txt.2024.1.tmp.other", true, false},
+        {".diario.txt.2025.1.tmp", false, false},        // another user's
+        {".a b.txt.2024.1.tmp", true, false},            // a blank: no medium's name
+        {".novecarat.txt.2024.1.tmp", true, false},      // more than 8 characters
+        {".diario.txt.2024.100.tmp", true, false},       // beyond the attempts made
+        {".dia\x1b.txt.2024.1.tmp", true, false},        // a control character
+        {".\xc1\x81pple.txt.2024.1.tmp", true, false},   // not UTF-8
+        {".citt\xc3\xa0.txt.2024.1.tmp", true, true},    // code page 850 has it
+    };
+    for (const auto& c : cases) {
+        write_file(c.name, "half");
+        const uid_t owner = c.mine ? geteuid() : geteuid() + 1;
+        ASSERT_EQ(chown((folder + "/" + c.name).c_str(), owner, owner), 0);
+    }
+    prepare_archive_writing(folder);
+    for (const auto& c : cases) {
+        EXPECT_EQ(access((folder + "/" + c.name).c_str(), F_OK) != 0, c.removed) << c.name;
+    }
+}
+
 }   // namespace

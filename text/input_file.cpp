@@ -17,8 +17,8 @@ InputFile::InputFile(const std::string& path, Kind kind)
         fd_ = -1;
         return;
     }
-    left_ = size_at_open_ = info.st_size;
-    mtime_ns_at_open_ = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+    status_at_open_ = info;
+    left_ = info.st_size;
 }
 
 InputFile::~InputFile() {

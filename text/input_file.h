@@ -1,6 +1,8 @@
 // A file open for reading, closed when it goes out of scope: the one place
 // where the program's readers open a file and read blocks from it.
 #pragma once
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <string>
 
@@ -21,14 +23,13 @@ public:
     // Reads up to size bytes into out: how many, 0 at the end of the file,
     // -1 on a read error (or when the file is not open).
     long read_some(char* out, size_t size);
-    // A regular file's size and modification time (in nanoseconds) when it
-    // was opened.
-    long long size_at_open() const { return size_at_open_; }
-    long long mtime_ns_at_open() const { return mtime_ns_at_open_; }
+    // A regular file's size, and all that fstat told of it, when it was
+    // opened.
+    long long size_at_open() const { return status_at_open_.st_size; }
+    const struct stat& status_at_open() const { return status_at_open_; }
 
 private:
     int fd_;
     long long left_ = -1;   // the bytes left up to the size at opening; -1 for no limit
-    long long size_at_open_ = 0;
-    long long mtime_ns_at_open_ = 0;
+    struct stat status_at_open_ {};
 };

@@ -23,7 +23,8 @@ expect_terminal_given_back() {
 
 # 1. Fatal signals: a line on standard error, the terminal in its usual
 # mode, and the signal seen by the shell, with a core dump.
-for case in "SEGV 139 Segmentation fault" "BUS 135 Bus error" "FPE 136 Floating point exception" "ABRT 134 Aborted"; do
+for case in "SEGV 139 Segmentation fault" "BUS 135 Bus error" "FPE 136 Floating point exception" "ABRT 134 Aborted" \
+    "ILL 132 Illegal instruction" "TRAP 133 Trace/breakpoint trap"; do
     read -r signal status shell_says <<<"$case"
     e2e_start_shell "$catalogue"
     e2e_run "ulimit -c unlimited; '$binary'; ended"
@@ -77,8 +78,13 @@ e2e_start_shell "$catalogue"
 for case in "env -u TERM|TERM is not set" "env TERM=nonesuch|unknown terminal type" "env TERM=dumb|no cursor addressing" \
     "env </dev/null|terminal is needed on standard input" "env >/dev/null|terminal is needed on standard input"; do
     run=${case%%|*} says=${case#*|}
-    e2e_run "clear; $run '$binary'; ended"
-    e2e_wait_for "ENDED STATUS=2 MODES=ixon icanon echo" 5
+    # The case's own last line, so that the last case's screen, still shown
+    # until "clear" runs, is never taken for this one's; the shell works its
+    # number out, so that the command line as typed does not show it.
+    cases=$((${cases:-0} + 1))
+    e2e_run "clear; $run '$binary'; ended; echo CASE \$(($cases)) DONE"
+    e2e_wait_for "CASE $cases DONE" 5
+    e2e_screen | grep -q "ENDED STATUS=2 MODES=ixon icanon echo" || e2e_fail "no status 2 in cooked mode for: $run"
     e2e_screen | grep -q "^ombrev: .*$says.*" || e2e_fail "no message that says '$says' for: $run"
     [ "$(e2e_screen | grep -c '^ombrev:')" = 1 ] || e2e_fail "more than one line of message for: $run"
     [ "$(e2e_pane alternate_on)" = 0 ] || e2e_fail "a screen was opened for: $run"

@@ -75,15 +75,23 @@ mkdir -p "$TMPDIR"
 e2e_start "$binary" "$catalogue"
 live=$(program_folder "$(e2e_program_pid)")
 tmux -S "$E2E_SOCKET" new-window -d -t main "cd '$catalogue' && exec env TERM=tmux-256color '$binary'"
-for ((i = 0; i < 100; i++)); do
-    [ "$(ls "$TMPDIR" | wc -l)" = 2 ] && break
+# The second run's folder once it holds it open (made and locked).
+killed_pid=
+killed=
+for ((i = 0; i < 200; i++)); do
+    killed_pid=$(tmux -S "$E2E_SOCKET" display-message -p -t main:1 '#{pane_pid}')
+    [ -n "$killed_pid" ] && killed=$(program_folder "$killed_pid") && [ -n "$killed" ] && break
     sleep 0.05
 done
-killed_pid=$(tmux -S "$E2E_SOCKET" display-message -p -t main:1 '#{pane_pid}')
-killed=$(program_folder "$killed_pid")
 [ -n "$killed" ] && [ "$killed" != "$live" ] || e2e_fail "no folder of a second run"
 touch "$killed/dir.txt"
 kill -KILL "$killed_pid"
+# Its lock goes with its last descriptor: wait until it has ended (gone, or
+# a zombie that holds nothing), not just until the signal is sent.
+for ((i = 0; i < 200; i++)); do
+    grep -q '^State:[[:space:]]*[^Z]' "/proc/$killed_pid/status" 2>/dev/null || break
+    sleep 0.02
+done
 "$binary" </dev/null 2>/dev/null   # starts, tidies up, and ends for want of a terminal
 [ -e "$killed" ] && e2e_fail "a killed run's folder stayed: $(ls -A "$killed")"
 [ -d "$live" ] || e2e_fail "a live run's folder was removed"

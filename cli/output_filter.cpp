@@ -1,0 +1,41 @@
+#include "cli/output_filter.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <string_view>
+
+#include "text/utf8.h"
+
+namespace {
+
+bool is_control(char32_t code) { return code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F); }
+
+}   // namespace
+
+std::string shown_safely(const std::string& utf8) {
+    std::string shown;
+    shown.reserve(utf8.size());
+    std::string_view rest = utf8;
+    while (!rest.empty()) {
+        const Utf8Char decoded = decode_utf8(rest);
+        if (decoded.valid && !is_control(decoded.code)) {
+            shown.append(rest.substr(0, decoded.length));
+        } else {
+            shown += '?';
+        }
+        rest.remove_prefix(decoded.length);
+    }
+    return shown;
+}
+
+std::string record_text(const std::string& utf8, RecordBytes bytes) {
+    if (bytes == RecordBytes::shown) return shown_safely(utf8);
+    std::string raw = utf8;
+    std::replace(raw.begin(), raw.end(), '\0', '?');
+    return raw;
+}
+
+RecordBytes record_bytes_for(FILE* out, bool null_ended) {
+    return null_ended && isatty(fileno(out)) == 0 ? RecordBytes::raw : RecordBytes::shown;
+}

@@ -1,0 +1,23 @@
+// What the command line writes that comes from an archive or a name: no
+// byte of it may act on the terminal that shows it, nor split a record.
+#pragma once
+#include <cstdio>
+#include <string>
+
+// How a record's text is written.
+enum class RecordBytes {
+    shown,   // for a reader: every control character and stray byte as '?'
+    raw,     // for a program (-0 to a pipe or a file): as it is, but a NUL as '?'
+};
+
+// The UTF-8 text with each C0 control (U+0000 to U+001F, TAB and line feed
+// among them), DEL and C1 control (U+0080 to U+009F, judged on the decoded
+// code point) written as '?', and each byte that is not part of valid UTF-8
+// as '?' too.
+std::string shown_safely(const std::string& utf8);
+
+// The text as a record of this kind holds it.
+std::string record_text(const std::string& utf8, RecordBytes bytes);
+
+// Records ended by NUL go as they are, except to a terminal.
+RecordBytes record_bytes_for(FILE* out, bool null_ended);

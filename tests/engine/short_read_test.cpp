@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+
+#include "engine/archive_scan.h"
+#include "tests/engine/engine_test.h"
+
+namespace {
+
+using ShortReadTest = FolderTest;
+
+// Cuts the archive to `size` bytes after the scan's first block.
+class CuttingSink : public ScanSink {
+public:
+    CuttingSink(std::string path, off_t size) : path_(std::move(path)), size_(size) {}
+    void progress() override {
+        if (cut_) return;
+        cut_ = true;
+        EXPECT_EQ(truncate(path_.c_str(), size_), 0);
+    }
+
+private:
+    std::string path_;
+    off_t size_;
+    bool cut_ = false;
+};
+
+// An archive cut while it is scanned is not taken for one that ends there:
+// the scan says it was not read whole. An archive read to its end, one that
+// grows meanwhile among them, was.
+TEST_F(ShortReadTest, AnArchiveCutDuringTheScanIsNotReadWhole) {
+    std::string archive = ".\r\n";
+    for (int i = 0; i < 100; ++i) archive += "|   voce" + std::to_string(i) + ".txt\r\n";
+    write_file("a.txt", archive);
+    const struct {
+        off_t cut_to;
+        bool whole;
+    } cases[] = {{0, false},
+                 {64, false},
+                 {static_cast<off_t>(archive.size()), true},
+                 {static_cast<off_t>(archive.size()) + 10, true}};
+    for (const auto& c : cases) {
+        write_file("a.txt", archive);
+        ArchiveScanner scanner(64);
+        ArchiveFile file("a.txt");
+        CuttingSink sink("a.txt", c.cut_to);
+        const ArchiveScan scan = scanner.scan(file, SearchWord("voce"), &sink);
+        EXPECT_EQ(scan.read_whole, c.whole) << "cut to " << c.cut_to;
+        EXPECT_EQ(scan.count == 100, c.whole) << "cut to " << c.cut_to;
+    }
+}
+
+}   // namespace

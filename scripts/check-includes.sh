@@ -16,6 +16,8 @@ cd "$root" || exit 2
 #   text      code page 850 and UTF-8, text and input files: the bottom.
 #   ending    how the process ends on a signal or a failure, in every mode:
 #             needs nothing else.
+#   listings  the reader of tree listings: their encodings and shapes, their
+#             text as code page 850 and the paths of their lines.
 #   shell     the command interpreter, carried out in-process; it hands its
 #             messages back to the caller and reaches no console.
 #   engine    the archive scan and the search run, the hits' paths, the
@@ -34,15 +36,16 @@ cd "$root" || exit 2
 declare -A allowed=(
     [text]=""
     [ending]=""
+    [listings]="text"
     [shell]="text ending"
-    [engine]="text ending shell"
-    [cli]="text ending shell engine"
+    [engine]="text ending listings shell"
+    [cli]="text ending listings shell engine"
     [screen]="text ending"
-    [results]="text ending shell engine screen"
-    [browser]="text ending shell engine screen"
-    [archives]="text ending shell engine screen browser results"
-    [search]="text ending shell engine screen results browser archives"
-    [main]="text ending shell engine cli screen results browser archives search"
+    [results]="text ending listings shell engine screen"
+    [browser]="text ending listings shell engine screen"
+    [archives]="text ending listings shell engine screen browser results"
+    [search]="text ending listings shell engine screen results browser archives"
+    [main]="text ending listings shell engine cli screen results browser archives search"
 )
 
 # Folders that hold no part of the program.
@@ -82,6 +85,6 @@ for folder in "${!allowed[@]}"; do
 done
 
 if [ "$failed" -eq 0 ]; then
-    echo "include arrows: all allowed; text, ending, shell, engine and cli reach no console code"
+    echo "include arrows: all allowed; text, ending, listings, shell, engine and cli reach no console code"
 fi
 exit "$failed"

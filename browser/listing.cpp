@@ -1,11 +1,11 @@
 #include "browser/listing.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
 
+#include "platform/folders.h"
 #include "screen/conio.h"
 #include "shell/drive_c.h"
 #include "shell/shell.h"
@@ -72,8 +72,8 @@ std::vector<std::string> read_entries() {
 }
 
 bool is_folder(const std::string& name) {
-    struct stat status {};
-    if (stat(cp850_to_utf8(name).c_str(), &status) == 0) return S_ISDIR(status.st_mode);
+    const PathKind kind = path_kind(cp850_to_utf8(name));
+    if (kind != PathKind::missing) return kind == PathKind::folder;
     return check_ch('.', name) == 0;
 }
 

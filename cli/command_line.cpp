@@ -1,18 +1,15 @@
 #include "cli/command_line.h"
 
-#include <dirent.h>
 #include <getopt.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "cli/command_archive.h"
 #include "cli/command_search.h"
 #include "cli/output_filter.h"
 #include "engine/archive_writer.h"
+#include "platform/folders.h"
 #include "shell/drive_c.h"
 
 #ifndef OMBREV_VERSION
@@ -158,23 +155,21 @@ CommandLine parse_command_line(int argc, char* argv[]) {
 
 Result<Done, std::string> enter_catalogue(const std::string& folder) {
     using Entered = Result<Done, std::string>;
-    if (chdir(folder.c_str()) != 0) {
-        return Entered::failed("cannot use " + folder + " as the catalogue folder: " + std::strerror(errno));
+    if (const Refusal entered = change_folder(folder); !entered.done()) {
+        return Entered::failed("cannot use " + folder + " as the catalogue folder: " + entered.why);
     }
-    DIR* listing = opendir(".");
-    if (listing == nullptr) {
-        return Entered::failed("cannot read the catalogue folder " + folder + ": " + std::strerror(errno));
+    if (const Refusal listed = check_listable("."); !listed.done()) {
+        return Entered::failed("cannot read the catalogue folder " + folder + ": " + listed.why);
     }
-    closedir(listing);
     return Done{};
 }
 
 int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
     CommandLine line = parse_command_line(argc, argv);
     // --archive's folder is where the user is, not in the catalogue folder.
-    if (line.action == CommandAction::archive && !line.folder.empty() && line.folder[0] != '/') {
-        const std::unique_ptr<char, void (*)(void*)> cwd(getcwd(nullptr, 0), std::free);
-        if (cwd) line.folder = std::string(cwd.get()) + "/" + line.folder;
+    if (line.action == CommandAction::archive && !line.folder.empty() && !is_absolute_path(line.folder)) {
+        const PathAnswer cwd = current_folder();
+        if (!cwd.path.empty()) line.folder = cwd.path + PATH_SEPARATOR + line.folder;
     }
     switch (line.action) {
     case CommandAction::help:

@@ -13,7 +13,10 @@ cd "$root" || exit 2
 
 # What each folder may include besides itself. The folders stand in layers,
 # lowest first:
-#   text      code page 850 and UTF-8, text and input files: the bottom.
+#   platform  the system interface (folders, files, and what else differs
+#             between POSIX and Windows), one implementation for each: the
+#             bottom, which every other folder may include.
+#   text      code page 850 and UTF-8, text and input files.
 #   ending    how the process ends on a signal or a failure, in every mode:
 #             needs nothing else.
 #   shell     the command interpreter, carried out in-process; it hands its
@@ -32,17 +35,18 @@ cd "$root" || exit 2
 #             fills the result list.
 #   main      the entry point: chooses the screen or a command-line mode.
 declare -A allowed=(
-    [text]=""
-    [ending]=""
-    [shell]="text ending"
-    [engine]="text ending shell"
-    [cli]="text ending shell engine"
-    [screen]="text ending"
-    [results]="text ending shell engine screen"
-    [browser]="text ending shell engine screen"
-    [archives]="text ending shell engine screen browser results"
-    [search]="text ending shell engine screen results browser archives"
-    [main]="text ending shell engine cli screen results browser archives search"
+    [platform]=""
+    [text]="platform"
+    [ending]="platform"
+    [shell]="platform text ending"
+    [engine]="platform text ending shell"
+    [cli]="platform text ending shell engine"
+    [screen]="platform text ending"
+    [results]="platform text ending shell engine screen"
+    [browser]="platform text ending shell engine screen"
+    [archives]="platform text ending shell engine screen browser results"
+    [search]="platform text ending shell engine screen results browser archives"
+    [main]="platform text ending shell engine cli screen results browser archives search"
 )
 
 # Folders that hold no part of the program.
@@ -82,6 +86,6 @@ for folder in "${!allowed[@]}"; do
 done
 
 if [ "$failed" -eq 0 ]; then
-    echo "include arrows: all allowed; text, ending, shell, engine and cli reach no console code"
+    echo "include arrows: all allowed; platform, text, ending, shell, engine and cli reach no console code"
 fi
 exit "$failed"

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/folders.h"
 #include "shell/dir_listing.h"
 #include "shell/drive_c.h"
 #include "shell/tree_capture.h"
@@ -86,8 +87,7 @@ ShellReply run_dir(const std::vector<std::string>& args, std::ostream& out) {
 // "ldir /b /a": the long-name lister. Two heading lines, the folder itself
 // and its parent, then every entry.
 ShellReply run_ldir(const std::vector<std::string>&, std::ostream& out) {
-    char cwd[4096];
-    const std::string folder = getcwd(cwd, sizeof cwd) ? utf8_to_cp850(cwd) : std::string();
+    const std::string folder = utf8_to_cp850(current_folder().path);
     out << "LDIR - elenco dei nomi lunghi\r\n";
     out << " Cartella " << folder << "\r\n";
     out << ".\r\n..\r\n";

@@ -1,7 +1,5 @@
 #include "browser/listing.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <fstream>
 
@@ -54,7 +52,7 @@ bool dir_wash() {
         written = !out.fail();
     }
     if (!written) {
-        unlink(drive_c_path(CLEANING).c_str());
+        remove_file(drive_c_path(CLEANING));
         return false;
     }
     cprintf("%s", shell_system("del c:\\dir.txt").messages.c_str());

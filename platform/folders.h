@@ -30,6 +30,11 @@ Refusal change_folder(const std::string& path);
 // may still refuse its listing).
 Refusal check_listable(const std::string& path);
 
+// Removes the file `path` (never a folder).
+Refusal remove_file(const std::string& path);
+// Cuts the existing file `path` to nothing, so that the space it took is free.
+Refusal empty_file(const std::string& path);
+
 enum class PathKind { missing, regular, folder, other };
 // What `path` names, links followed.
 PathKind path_kind(const std::string& path);

@@ -31,6 +31,16 @@ Refusal check_listable(const std::string& path) {
     return {};
 }
 
+Refusal remove_file(const std::string& path) {
+    if (unlink(path.c_str()) != 0) return Refusal{std::strerror(errno)};
+    return {};
+}
+
+Refusal empty_file(const std::string& path) {
+    if (truncate(path.c_str(), 0) != 0) return Refusal{std::strerror(errno)};
+    return {};
+}
+
 PathKind path_kind(const std::string& path) {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) return PathKind::missing;

@@ -40,6 +40,19 @@ Refusal check_listable(const std::string& path) {
     return {};
 }
 
+Refusal remove_file(const std::string& path) {
+    if (!DeleteFileW(utf8_to_wide(path).c_str())) return refused();
+    return {};
+}
+
+Refusal empty_file(const std::string& path) {
+    const HANDLE file = CreateFileW(utf8_to_wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return refused();
+    CloseHandle(file);
+    return {};
+}
+
 PathKind path_kind(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(utf8_to_wide(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::missing;

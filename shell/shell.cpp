@@ -1,7 +1,5 @@
 #include "shell/shell.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -104,7 +102,7 @@ ShellReply run_del(const std::vector<std::string>& args, std::ostream&) {
     for (const std::string& name : args) {
         if (name.empty() || name[0] == '/') continue;   // a switch
         // Only the program's own temporary files are ever deleted.
-        if (!on_drive_c(name) || unlink(drive_c_path(name).c_str()) != 0) {
+        if (!on_drive_c(name) || !remove_file(drive_c_path(name)).done()) {
             messages += SHELL_NOT_FOUND + name + "\r\n";
         }
     }
@@ -179,7 +177,7 @@ ShellReply carry_out(std::string name, const std::vector<std::string>& words, co
     if (file.fail()) {
         // Emptied, as a command that fails leaves it: no cut content is ever
         // read, and the space it took is free again.
-        if (truncate(drive_c_path(target).c_str(), 0) != 0) unlink(drive_c_path(target).c_str());
+        if (!empty_file(drive_c_path(target)).done()) remove_file(drive_c_path(target));
         reply.written = false;
     }
     return reply;

@@ -71,6 +71,21 @@ TEST_F(FoldersTest, TellsWhatAPathNames) {
     for (const auto& c : cases) EXPECT_EQ(path_kind(c.path), c.kind) << c.path;
 }
 
+TEST_F(FoldersTest, EmptiesAndRemovesFilesButNoFolder) {
+    ASSERT_TRUE(change_folder(folder()).done());
+    std::ofstream(fs::u8path("più.txt")) << "some bytes";
+    fs::create_directory(fs::u8path("sub"));
+    ASSERT_TRUE(empty_file("più.txt").done());
+    EXPECT_EQ(fs::file_size(fs::u8path("più.txt")), 0U);
+    EXPECT_TRUE(remove_file("più.txt").done());
+    EXPECT_EQ(path_kind("più.txt"), PathKind::missing);
+    for (const char* refused : {"più.txt", "sub"}) {
+        EXPECT_FALSE(remove_file(refused).done()) << refused;
+        EXPECT_FALSE(empty_file(refused).done()) << refused;
+    }
+    EXPECT_EQ(path_kind("sub"), PathKind::folder);
+}
+
 TEST(PathsTest, RelativePathsAreNotAbsolute) {
     for (const char* path : {"", "media", "media/disco", ".", "..", "./x"}) {
         EXPECT_FALSE(is_absolute_path(path)) << path;

@@ -101,9 +101,7 @@ bool read_name(std::string& name) {
 // folder is set back to it however the creation ends.
 class CatalogueFolder {
 public:
-    explicit CatalogueFolder(std::string& progpath) : progpath_(progpath) {
-        progpath_ = current_folder().path;
-    }
+    explicit CatalogueFolder(std::string& progpath) : progpath_(progpath) { progpath_ = current_folder().path; }
     ~CatalogueFolder() {
         // A folder that has gone meanwhile leaves nothing to go back to.
         if (progpath_.empty() || !change_folder(progpath_).done()) return;

@@ -1,30 +1,16 @@
 #include "engine/archive_scan.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace {
 
-// The characters that draw a tree's branches and indents, stripped from the
-// start of every line.
-constexpr std::array<bool, 256> make_prefix_table() {
-    std::array<bool, 256> table{};
-    for (unsigned char c : {'-', ' ', '\\', '/', ':', '*', '?', '<', '>', '|', '+'}) table[c] = true;
-    return table;
-}
-constexpr std::array<bool, 256> PREFIX = make_prefix_table();
-
-const char* skip_prefix(const char* text) {
-    while (PREFIX[static_cast<unsigned char>(*text)]) ++text;
-    return text;
-}
-
 // Records every line of [begin, end), which ends just behind a line feed,
-// whose text behind the prefix holds the word. Only the lines in which the
+// whose text (behind its shape's prefix) holds the word. Only the lines in which the
 // word appears at all are looked at.
 // `begin` lies at the archive's offset `at`.
-int scan_lines(const FoldedWord& word, const char* begin, const char* end, uint64_t at, MatchedText& matched) {
+int scan_lines(const FoldedWord& word, const LineText& shape, const char* begin, const char* end, uint64_t at,
+               MatchedText& matched) {
     int count = 0;
     const char* line = begin;   // the start of the line that p lies in
     const char* p = begin;
@@ -32,13 +18,13 @@ int scan_lines(const FoldedWord& word, const char* begin, const char* end, uint6
         if (const auto* before = static_cast<const char*>(memrchr(p, '\n', static_cast<size_t>(hit - p)))) {
             line = before + 1;
         }
-        const char* text = skip_prefix(line);
+        const auto* line_end = static_cast<const char*>(std::memchr(hit, '\n', static_cast<size_t>(end - hit)));
+        const char* text_end = line_end > line && line_end[-1] == '\r' ? line_end - 1 : line_end;
+        const char* text = shape.start(line, text_end);
         if (hit < text) {   // inside the prefix: the word may still stand in the text
             p = text;
             continue;
         }
-        const auto* line_end = static_cast<const char*>(std::memchr(hit, '\n', static_cast<size_t>(end - hit)));
-        const char* text_end = line_end > line && line_end[-1] == '\r' ? line_end - 1 : line_end;
         if (hit + word.text.size() > text_end) {   // a word holding CR or LF, across the line end
             p = hit + 1;
             continue;
@@ -106,10 +92,11 @@ void CarriedLine::take_held_cr(const SearchWord& word) {
 
 void CarriedLine::take(const char* begin, const char* end, const SearchWord& word) {
     if (in_prefix_) {
-        while (begin < end && PREFIX[static_cast<unsigned char>(*begin)]) ++begin;
+        while (begin < end && shape_.is_prefix(static_cast<unsigned char>(*begin))) ++begin;
         if (begin == end) return;
         in_prefix_ = false;
     }
+    if (shape_.has_separators()) begin = after_separator(begin, end);
     const auto size = static_cast<size_t>(end - begin);
     shown_.append(begin, std::min(size, SHOWN_LINE - shown_.size()));
     if (matched_ || !word.searchable) return;
@@ -123,6 +110,19 @@ void CarriedLine::take(const char* begin, const char* end, const SearchWord& wor
     }
 }
 
+// A flat list's text is the line's last name: a separator starts it anew.
+const char* CarriedLine::after_separator(const char* begin, const char* end) {
+    for (const char* p = end; p > begin; --p) {
+        if (shape_.is_separator(static_cast<unsigned char>(p[-1]))) {
+            matched_ = false;
+            shown_.clear();
+            tail_.clear();
+            return p;
+        }
+    }
+    return begin;
+}
+
 // The word in [begin, end), or across the end of the text before it.
 bool CarriedLine::holds_word(const char* begin, const char* end, const FoldedWord& word) const {
     if (!tail_.empty()) {
@@ -133,8 +133,7 @@ bool CarriedLine::holds_word(const char* begin, const char* end, const FoldedWor
     return find_folded(begin, end, word) != nullptr;
 }
 
-ArchiveScanner::ArchiveScanner(size_t block)
-    : block_size_(block), block_(std::make_unique_for_overwrite<char[]>(block)) {}
+ArchiveScanner::ArchiveScanner(size_t block) : listing_(block) {}
 
 // A block [begin, end) holding a line feed, first_lf, at the archive's
 // offset `at`: ends the carried line, scans the complete lines and carries
@@ -149,7 +148,7 @@ int ArchiveScanner::scan_block(const SearchWord& word, const char* begin, const 
     }
     const auto* last_lf = static_cast<const char*>(memrchr(begin, '\n', static_cast<size_t>(end - begin)));
     const uint64_t begin_at = at + static_cast<uint64_t>(begin - block);
-    if (last_lf && word.searchable) count += scan_lines(word.folded, begin, last_lf + 1, begin_at, matched_);
+    if (last_lf && word.searchable) count += scan_lines(word.folded, shape_, begin, last_lf + 1, begin_at, matched_);
     const char* rest = last_lf ? last_lf + 1 : begin;
     line_.add(rest, end, begin_at + static_cast<uint64_t>(rest - begin), word);
     return count;
@@ -163,24 +162,27 @@ ArchiveScan ArchiveScanner::scan(ArchiveFile& file, const SearchWord& word, Scan
     result.reported = sink != nullptr;
     result.stamp = file.stamp();
     line_.clear();
-    uint64_t at = 0;   // the archive's offset of the next block
+    listing_.restart();
     for (;;) {
-        const long read = file.read_some(block_.get(), block_size_);
-        if (read <= 0) {   // the end, or a read error: an unfinished last line is not examined
-            result.read_whole = read == 0 && at == static_cast<uint64_t>(file.size_at_open());
+        const Result<ListingBlock, ListingReadFailed> read = listing_.next(file);
+        if (!read.ok() || read.value().begin == read.value().end) {
+            // The end, or a read error: an unfinished last line is not examined.
+            result.read_whole = read.ok() && listing_.bytes_read() == static_cast<uint64_t>(file.size_at_open());
             break;
         }
-        const auto got = static_cast<size_t>(read);
-        const char* begin = block_.get();
-        const char* end = begin + got;
-        const auto* first_lf = static_cast<const char*>(std::memchr(begin, '\n', got));
-        const uint64_t block_at = at;
-        at += got;
+        const ListingBlock& block = read.value();
+        if (block.at == 0) {
+            shape_ = LineText(listing_.shape());
+            line_.use(shape_);
+        }
+        const char* begin = block.begin;
+        const char* end = block.end;
+        const auto* first_lf = static_cast<const char*>(std::memchr(begin, '\n', static_cast<size_t>(end - begin)));
         if (first_lf) {
             result.compared = true;
-            result.count += scan_block(word, begin, first_lf, end, block_at);
+            result.count += scan_block(word, begin, first_lf, end, block.at);
         } else {
-            line_.add(begin, end, block_at, word);   // the middle of a long line
+            line_.add(begin, end, block.at, word);   // the middle of a long line
         }
         if (sink) sink->progress();
     }

@@ -10,6 +10,8 @@
 #include "engine/matched_text.h"
 #include "engine/scan_sink.h"
 #include "engine/scan_text.h"
+#include "listings/listing_form.h"
+#include "listings/listing_reader.h"
 
 // The word as every scan of a search uses it.
 struct SearchWord {
@@ -26,7 +28,7 @@ struct ArchiveScan {
     bool reported = false;           // progress was reported between its blocks
     int count = 0;                   // the matched lines
     std::string lines;               // the matched-lines text, each line followed by ':'
-    std::vector<uint64_t> offsets;   // where each matched line begins in the archive
+    std::vector<uint64_t> offsets;   // where each matched line begins in the archive's text
     ArchiveStamp stamp;              // the archive as opened
     bool read_whole = true;          // false when the reading stopped short of the size at
                                      // opening (the archive was cut, or a read failed)
@@ -55,11 +57,14 @@ public:
     int finish(const char* begin, const char* end, const SearchWord& word, MatchedText& matched);
     // Forgets the line (an unfinished last line is not examined).
     void clear();
+    // The listing's shape rule for the lines that follow.
+    void use(const LineText& shape) { shape_ = shape; }
 
 private:
     void take_held_cr(const SearchWord& word);
     void take(const char* begin, const char* end, const SearchWord& word);
     bool holds_word(const char* begin, const char* end, const FoldedWord& word) const;
+    const char* after_separator(const char* begin, const char* end);
 
     bool started_ = false;
     uint64_t start_ = 0;      // the line's offset in the archive
@@ -68,6 +73,7 @@ private:
     bool held_cr_ = false;   // a CR at a block's end: part of the text, or of the line end
     std::string shown_;      // the text's first SHOWN_LINE bytes
     std::string tail_;       // the text's last bytes, one fewer than the word has
+    LineText shape_{ListingShape::ascii_tree};
 };
 
 // One thread's means of scanning archives, kept from one archive to the next.
@@ -83,9 +89,9 @@ public:
 private:
     int scan_block(const SearchWord& word, const char* begin, const char* first_lf, const char* end, uint64_t at);
 
-    size_t block_size_;
-    std::unique_ptr<char[]> block_;
-    CarriedLine line_;   // an unfinished line, carried to the next block
+    ListingReader listing_;                      // the archive's text, block by block
+    LineText shape_{ListingShape::ascii_tree};   // where a line's text begins
+    CarriedLine line_;                           // an unfinished line, carried to the next block
     MatchedText matched_;
 };
 

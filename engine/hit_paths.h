@@ -1,18 +1,6 @@
-// The path of a line within its medium, worked out from the tree listing
-// alone, and the pass that finds the paths of a search's hits in an archive.
-//
-// A listing is read line by line:
-//   - the root line (the first line, or the third after the two heading
-//     lines of a capture) has the path ".";
-//   - a line made of 4-byte units, each "|   " or four blanks, followed by
-//     "+---" or "\---" is a folder one level deeper than its units; its
-//     parent is the most recent folder one level up;
-//   - a line of only '|' and blanks, or empty, is a spacer and no entry;
-//   - any other line is a file of the most recent folder: its name begins
-//     after that folder's depth + 1 units and keeps any blanks of its own;
-//   - a line that fits none of these (a message of the listing tool, text
-//     from elsewhere) has no path and is shown as it is.
-// Paths are names joined by "/", bytes as in the archive (code page 850).
+// The pass that finds the paths of a search's hits in an archive, through
+// the listing reader (listings/listing_paths.h says how a line's path is
+// worked out).
 #pragma once
 #include <sys/stat.h>
 
@@ -23,49 +11,7 @@
 #include <string_view>
 #include <vector>
 
-enum class LineKind { root, folder, file, spacer, other };
-
-// One line without its line end. A line too long to keep whole is given as
-// its head and its tail joined, `cut` marking where bytes were left out.
-struct ListingLine {
-    std::string_view text;
-    size_t cut = std::string_view::npos;
-    bool cut_spacer = true;   // every byte left out was '|' or a blank
-};
-
-// Where the root line is: 2 when the listing begins with a capture's two
-// heading lines (neither looks like a root line, the third does), else 0.
-size_t root_line_index(std::string_view first, std::string_view second, std::string_view third);
-
-// Reads a listing line by line, keeping only the folders above the line
-// read last.
-class ListingPaths {
-public:
-    explicit ListingPaths(size_t root_line = 0) : root_line_(root_line) {}
-
-    LineKind read(const ListingLine& line);
-    // The path of the line read last, when it was the root, a folder or a
-    // file; asked for while that line's text is still there.
-    std::string path() const;
-    // How many bytes of a line's head are needed to read it, beyond which a
-    // long line may be cut.
-    size_t head_needed() const;
-
-private:
-    std::string_view cut_name(const ListingLine& line, size_t start);
-
-    size_t root_line_;
-    size_t line_number_ = 0;
-    std::vector<std::string> folders_;   // reused: only the first depth_ count
-    size_t depth_ = 0;
-    LineKind last_ = LineKind::other;
-    std::string_view name_;   // the file read last, in its line or in scratch_
-    std::string scratch_;
-};
-
-// A line shown as it is: "..." where bytes were left out, and no longer
-// than a viewer or a script needs.
-std::string shown_line(const ListingLine& line);
+#include "listings/listing_paths.h"
 
 // A path as a row of the viewer shows it: one longer than 74 characters as
 // "..." followed by its last 71 characters.

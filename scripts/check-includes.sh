@@ -19,6 +19,8 @@ cd "$root" || exit 2
 #   text      code page 850 and UTF-8, text and input files.
 #   ending    how the process ends on a signal or a failure, in every mode:
 #             needs nothing else.
+#   listings  the reader of tree listings: their encodings and shapes, their
+#             text as code page 850 and the paths of their lines.
 #   shell     the command interpreter, carried out in-process; it hands its
 #             messages back to the caller and reaches no console.
 #   engine    the archive scan and the search run, the hits' paths, the
@@ -38,15 +40,16 @@ declare -A allowed=(
     [platform]=""
     [text]="platform"
     [ending]="platform"
+    [listings]="platform text"
     [shell]="platform text ending"
-    [engine]="platform text ending shell"
-    [cli]="platform text ending shell engine"
+    [engine]="platform text ending listings shell"
+    [cli]="platform text ending listings shell engine"
     [screen]="platform text ending"
-    [results]="platform text ending shell engine screen"
-    [browser]="platform text ending shell engine screen"
-    [archives]="platform text ending shell engine screen browser results"
-    [search]="platform text ending shell engine screen results browser archives"
-    [main]="platform text ending shell engine cli screen results browser archives search"
+    [results]="platform text ending listings shell engine screen"
+    [browser]="platform text ending listings shell engine screen"
+    [archives]="platform text ending listings shell engine screen browser results"
+    [search]="platform text ending listings shell engine screen results browser archives"
+    [main]="platform text ending listings shell engine cli screen results browser archives search"
 )
 
 # Folders that hold no part of the program.
@@ -86,6 +89,6 @@ for folder in "${!allowed[@]}"; do
 done
 
 if [ "$failed" -eq 0 ]; then
-    echo "include arrows: all allowed; platform, text, ending, shell, engine and cli reach no console code"
+    echo "include arrows: all allowed; platform, text, ending, listings, shell, engine and cli reach no console code"
 fi
 exit "$failed"

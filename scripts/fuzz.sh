@@ -16,10 +16,10 @@ build=$root/build-fuzz
 bash "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DOMBREV_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j 2 --target fuzz_scan fuzz_listing fuzz_cp850 fuzz_options
+cmake --build "$build" -j 2 --target fuzz_scan fuzz_listing fuzz_reader fuzz_cp850 fuzz_options
 
 failed=()
-for target in scan listing cp850 options; do
+for target in scan listing reader cp850 options; do
     corpus=$build/corpus/$target
     mkdir -p "$corpus" "$build/crashes"
     echo "fuzz_$target: $seconds s"

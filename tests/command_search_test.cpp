@@ -10,6 +10,7 @@
 #include "screen/keys.h"
 #include "search/ombrev.h"
 #include "tests/console_fixture.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -33,6 +34,13 @@ Printed search_here(const std::string& word, bool count) {
     FILE* err = std::tmpfile();
     const int status = command_search(word, SearchOutput{count, false}, out, err);
     return Printed{status, read_all(out), read_all(err)};
+}
+
+// The paths that `--search WORD` prints, and a success.
+void expect_paths(const std::string& word, const std::string& expected) {
+    const Printed paths = search_here(word, false);
+    EXPECT_EQ(paths.status, 0) << word;
+    EXPECT_EQ(paths.out, expected) << word;
 }
 
 using CommandSearchTest = ConsoleTest;
@@ -65,14 +73,12 @@ TEST_F(CommandSearchTest, CountsAreTheSearchScreensAndPathsFollowTheHits) {
         EXPECT_EQ(counts.status, list_res.empty() ? 1 : 0) << word;
         EXPECT_EQ(counts.err, "");
     }
-    const Printed paths = search_here("help", false);
-    EXPECT_EQ(paths.status, 0);
-    EXPECT_EQ(paths.out,
-              "A\thelp\n"
-              "A\tz/HELP.TXT\n"
-              "b disco\tHelp Me.txt\n"
-              "b disco\tCittà/help-città.doc\n"
-              "c\thelp\n");
+    expect_paths("help",
+                 "A\thelp\n"
+                 "A\tz/HELP.TXT\n"
+                 "b disco\tHelp Me.txt\n"
+                 "b disco\tCittà/help-città.doc\n"
+                 "c\thelp\n");
 }
 
 TEST_F(CommandSearchTest, KeywordsTheViewerCouldNotTypeAreRefused) {
@@ -101,3 +107,32 @@ TEST_F(CommandSearchTest, KeywordsTheViewerCouldNotTypeAreRefused) {
 }
 
 }   // namespace
+
+// Listings made elsewhere give their paths in UTF-8: a PowerShell 5 listing
+// in UTF-16, a Linux tree in UTF-8 and a find list, headings and all.
+TEST_F(CommandSearchTest, ListingsMadeElsewhereGiveTheirPaths) {
+    const std::string powershell_text =
+        "Elenco del percorso delle cartelle\r\nNumero di serie del volume: 1234-5678\r\nC:.\r\n"
+        "\xE2\x94\x94\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80"
+        "Citt\xC3\xA0\r\n        Help.txt\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (size_t at = 0; at < powershell_text.size();) {
+        const Utf8Char c = decode_utf8(std::string_view(powershell_text).substr(at));
+        utf16 += static_cast<char>(c.code & 0xFF);
+        utf16 += static_cast<char>(c.code >> 8);
+        at += c.length;
+    }
+    write_file("ps.txt", utf16);
+    write_file("linux.txt",
+               ".\n\xE2\x94\x9C\xE2\x94\x80\xE2\x94\x80 Citt\xC3\xA0\n"
+               "\xE2\x94\x82   \xE2\x94\x94\xE2\x94\x80\xE2\x94\x80 help.txt\n"
+               "\xE2\x94\x94\xE2\x94\x80\xE2\x94\x80 helpdesk -> /srv\n\n2 directories, 1 file\n");
+    write_file("trovati.txt", ".\n./Help\n./Help/uno.txt\n./Help/help.txt\n");
+    expect_paths("help",
+                 "linux\tCittà/help.txt\n"
+                 "linux\thelpdesk\n"
+                 "ps\tCittà/Help.txt\n"
+                 "trovati\tHelp\n"
+                 "trovati\tHelp/help.txt\n");
+    EXPECT_EQ(search_here("città", true).out, "linux\t1\nps\t1\n");
+}

@@ -24,8 +24,7 @@ const std::string NONE = "(no path)";
 
 // What the reader makes of each line: its path, or NONE.
 std::vector<std::string> paths_of(const std::vector<std::string>& lines) {
-    const auto line = [&](size_t i) { return i < lines.size() ? std::string_view(lines[i]) : std::string_view(); };
-    ListingPaths reader(root_line_index(line(0), line(1), line(2)));
+    ListingPaths reader;
     std::vector<std::string> paths;
     for (const std::string& text : lines) {
         const LineKind kind = reader.read(ListingLine{text});
@@ -95,7 +94,7 @@ TEST(HitPathTable, ListingsOfRealShapes) {
           {"Percorso non valido - \\ALTRO", NONE},
           {"        x", "Vuota/x"}}},
         {"text from elsewhere",
-         {{"total 8", "."},
+         {{"total 8", NONE},
           {"-rw-r--r-- 1 mario mario 0 nota.txt", NONE},
           {"    +---skips a level", "+---skips a level"},
           {"drwxr-xr-x 2 mario mario 4096 foto", NONE}}},
@@ -108,16 +107,6 @@ TEST(HitPathTable, ListingsOfRealShapes) {
         }
         EXPECT_EQ(paths_of(lines), expected) << c.what;
     }
-}
-
-TEST(HitPathTable, RootLineWithAndWithoutHeadings) {
-    EXPECT_EQ(root_line_index(".", "|   a.txt", "\\---b"), 0u);
-    EXPECT_EQ(root_line_index("Elenco del percorso", "Numero di serie del volume: 1234-5678", "."), 2u);
-    EXPECT_EQ(root_line_index("Folder PATH listing", "Volume serial number is 1234-5678", "D:."), 2u);
-    EXPECT_EQ(root_line_index("Folder PATH listing", "Volume serial number", "C:\\USERS\\MARIO"), 2u);
-    EXPECT_EQ(root_line_index("\\\\SERVER\\SHARE", "+---a", "C:."), 0u);
-    EXPECT_EQ(root_line_index("Disco di Mario", "|   a.txt", "|"), 0u);
-    EXPECT_EQ(root_line_index("", "", ""), 0u);
 }
 
 TEST(HitPathTable, ShownPathKeepsTheEnd) {

@@ -31,8 +31,11 @@ private:
 // the scan says it was not read whole. An archive read to its end, one that
 // grows meanwhile among them, was.
 TEST_F(ShortReadTest, AnArchiveCutDuringTheScanIsNotReadWhole) {
+    // Longer than the first 64 KiB, which are read at once to tell the
+    // listing's encoding and shape.
+    constexpr int LINES = 5000;
     std::string archive = ".\r\n";
-    for (int i = 0; i < 100; ++i) archive += "|   voce" + std::to_string(i) + ".txt\r\n";
+    for (int i = 0; i < LINES; ++i) archive += "|   voce" + std::to_string(i) + ".txt\r\n";
     write_file("a.txt", archive);
     const struct {
         off_t cut_to;
@@ -48,7 +51,7 @@ TEST_F(ShortReadTest, AnArchiveCutDuringTheScanIsNotReadWhole) {
         CuttingSink sink("a.txt", c.cut_to);
         const ArchiveScan scan = scanner.scan(file, SearchWord("voce"), &sink);
         EXPECT_EQ(scan.read_whole, c.whole) << "cut to " << c.cut_to;
-        EXPECT_EQ(scan.count == 100, c.whole) << "cut to " << c.cut_to;
+        EXPECT_EQ(scan.count == LINES, c.whole) << "cut to " << c.cut_to;
     }
 }
 

@@ -1,0 +1,89 @@
+// The reader of listings on arbitrary bytes, in small blocks, against a
+// line-by-line reference made from the whole input at once: the same text
+// and shape wherever the blocks end, the same count, matched lines and
+// offsets from the scan, and for every hit the reference line's path (or
+// the line itself, where it has none) from the path pass.
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/archive_file.h"
+#include "engine/archive_scan.h"
+#include "engine/hit_paths.h"
+#include "fuzz/fuzz_file.h"
+#include "listings/listing_paths.h"
+#include "listings/listing_reader.h"
+
+namespace {
+
+struct Read {
+    std::string text;
+    ListingShape shape = ListingShape::ascii_tree;
+};
+
+Read read_all(size_t block) {
+    InputFile file(fuzz_file_path());
+    ListingReader reader(block);
+    Read read;
+    for (;;) {
+        const Result<ListingBlock, ListingReadFailed> next = reader.next(file);
+        if (!next.ok()) std::abort();
+        const ListingBlock& b = next.value();
+        if (b.at != read.text.size()) std::abort();
+        if (b.begin == b.end) break;
+        read.text.append(b.begin, b.end);
+    }
+    read.shape = reader.shape();
+    return read;
+}
+
+// The reference: each complete line's path, or the line as shown, by the
+// offset at which the line begins.
+std::map<uint64_t, std::string> paths_of(const Read& read) {
+    ListingPaths paths(read.shape);
+    std::map<uint64_t, std::string> out;
+    size_t start = 0;
+    for (size_t lf = read.text.find('\n'); lf != std::string::npos; lf = read.text.find('\n', start)) {
+        std::string_view line(read.text.data() + start, lf - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const LineKind kind = paths.read(ListingLine{line});
+        const bool has_path = kind == LineKind::root || kind == LineKind::folder || kind == LineKind::file;
+        out[start] = has_path ? paths.path() : shown_line(ListingLine{line});
+        start = lf + 1;
+    }
+    return out;
+}
+
+ArchiveScan scan(size_t block, const std::string& word) {
+    ArchiveFile file(fuzz_file_path());
+    ArchiveScanner scanner(block);
+    return scanner.scan(file, SearchWord(word));
+}
+
+}   // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    const size_t block = 1 + data[0] % 64;
+    const std::string word(1 + data[1] % 3, static_cast<char>('a' + data[1] % 4));
+    write_fuzz_file(data + 2, size - 2);
+
+    const Read whole = read_all(1 << 20);
+    const Read blocks = read_all(block);
+    if (whole.text != blocks.text || whole.shape != blocks.shape) std::abort();
+
+    const ArchiveScan one = scan(1 << 20, word);
+    const ArchiveScan many = scan(block, word);
+    if (one.count != many.count || one.lines != many.lines || one.offsets != many.offsets) std::abort();
+    // The pass over the file finds the paths that the reference gives.
+    const std::map<uint64_t, std::string> reference = paths_of(whole);
+    const HitPaths found = hit_paths(fuzz_file_path(), many.offsets, many.stamp);
+    if (found.status != HitPathsStatus::done || found.paths.size() != many.offsets.size()) std::abort();
+    for (size_t i = 0; i < many.offsets.size(); ++i) {
+        const auto line = reference.find(many.offsets[i]);
+        if (line == reference.end() || line->second != found.paths[i].text) std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,42 @@
+// A listing's bytes as code page 850 text, decoded block by block: a
+// character cut by a block's end is held back and finished with the next
+// block, so the text is the same wherever the blocks end. Characters that
+// code page 850 lacks, and every byte that is not part of a valid sequence,
+// become one '?' each; decoding never fails.
+#pragma once
+#include <cstddef>
+
+#include "listings/listing_form.h"
+
+// Whether the UTF-8 bytes [p, end) may be the start of a sequence that the
+// next bytes finish.
+bool cut_sequence(const char* p, const char* end);
+
+class ListingDecoder {
+public:
+    explicit ListingDecoder(ListingEncoding encoding) : encoding_(encoding) {}
+
+    // The most bytes that decode() and finish() write for `size` bytes in.
+    static size_t room_for(size_t size) { return size + HELD_MAX; }
+
+    // Decodes [begin, end) to `out`, which has room_for(end - begin) bytes;
+    // returns the end of what it wrote.
+    char* decode(const char* begin, const char* end, char* out);
+    // The end of the listing: what is still held back. A cut UTF-8 sequence
+    // gives one '?' a byte, a lone UTF-16 surrogate one '?', and a last odd
+    // byte of UTF-16 nothing.
+    char* finish(char* out);
+
+private:
+    static constexpr size_t HELD_MAX = 4;
+    bool held_complete() const;
+    char* decode_bytes(const char* begin, const char* end, char* out);
+    char* decode_utf8_bytes(const char* p, const char* end, char* out);
+    char* decode_utf16_bytes(const char* p, const char* end, char* out);
+    char* unit(char16_t unit, char* out);
+
+    ListingEncoding encoding_;
+    char held_[HELD_MAX] = {};
+    size_t held_size_ = 0;
+    char16_t high_ = 0;   // a UTF-16 high surrogate waiting for its pair
+};

@@ -1,0 +1,118 @@
+#include "listings/listing_form.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "listings/listing_decoder.h"
+#include "listings/listing_lines.h"
+#include "text/utf8.h"
+
+namespace {
+
+constexpr size_t UTF8_PROBE = 4096;   // non-ASCII bytes looked at to tell UTF-8
+constexpr size_t SHAPE_LINES = 100;   // lines looked at to tell the shape
+constexpr int SURE = 3;               // lines of one sign that settle it
+
+// The first byte at or after `at` that is not ASCII, eight bytes at a time.
+size_t next_non_ascii(std::string_view text, size_t at) {
+    for (; at + 8 <= text.size(); at += 8) {
+        uint64_t bytes;
+        std::memcpy(&bytes, text.data() + at, 8);
+        if (bytes & 0x8080808080808080ULL) break;
+    }
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
+    return at;
+}
+
+bool starts_with(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
+
+bool valid_utf8_head(std::string_view text) {
+    size_t seen = 0;
+    size_t at = 0;
+    while ((at = next_non_ascii(text, at)) < text.size() && seen < UTF8_PROBE) {
+        const Utf8Char c = decode_utf8(text.substr(at));
+        // A sequence cut by the end of the head is given the benefit of the doubt.
+        if (!c.valid) return seen > 0 && cut_sequence(text.data() + at, text.data() + text.size());
+        seen += c.length;
+        at += c.length;
+    }
+    return seen > 0;
+}
+
+// What one line says about the shape.
+enum class LineSign { none, ascii_connector, drawn, path };
+
+LineSign sign_of(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const size_t indent = tree_indent(line);
+    const std::string_view rest = line.substr(indent);
+    for (size_t i = 0; i < indent; ++i) {
+        if (is_drawn_bar(static_cast<unsigned char>(line[i]))) return LineSign::drawn;
+    }
+    switch (connector_at(line, indent)) {
+    case Connector::windows:
+        return starts_with(rest, "+---") || starts_with(rest, "\\---") ? LineSign::ascii_connector : LineSign::drawn;
+    case Connector::linux:
+        return LineSign::drawn;
+    case Connector::none:
+        break;
+    }
+    if (indent == 0 && (starts_with(line, "./") || line == ".:" || is_drive_path(line))) return LineSign::path;
+    return LineSign::none;
+}
+
+}   // namespace
+
+EncodingFound listing_encoding(std::string_view head) {
+    if (starts_with(head, "\xFF\xFE")) return {ListingEncoding::utf16le, 2};
+    if (starts_with(head, "\xFE\xFF")) return {ListingEncoding::utf16be, 2};
+    if (starts_with(head, "\xEF\xBB\xBF")) return {ListingEncoding::utf8, 3};
+    return {valid_utf8_head(head) ? ListingEncoding::utf8 : ListingEncoding::cp850, 0};
+}
+
+ListingShape listing_shape(std::string_view head) {
+    int ascii = 0;
+    int paths = 0;
+    for (size_t n = 0; n < SHAPE_LINES && !head.empty() && ascii < SURE && paths < SURE; ++n) {
+        const size_t end = head.find('\n');
+        const std::string_view line = head.substr(0, end);
+        head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);
+        switch (sign_of(line)) {
+        case LineSign::drawn:
+            return ListingShape::drawn_tree;
+        case LineSign::ascii_connector:
+            ++ascii;
+            break;
+        case LineSign::path:
+            ++paths;
+            break;
+        case LineSign::none:
+            break;
+        }
+    }
+    return ascii == 0 && paths >= 2 ? ListingShape::flat : ListingShape::ascii_tree;
+}
+
+LineText::LineText(ListingShape shape) {
+    switch (shape) {
+    case ListingShape::ascii_tree:
+        for (const unsigned char c : std::string_view("- \\/:*?<>|+")) prefix_[c] = true;
+        break;
+    case ListingShape::drawn_tree:
+        for (const unsigned char c : std::string_view("- \\/:*?<>|+`\xB3\xC3\xC4\xC0\xA6\xFF")) prefix_[c] = true;
+        break;
+    case ListingShape::flat:
+        separator_['/'] = separator_['\\'] = has_separators_ = true;
+        break;
+    }
+}
+
+const char* LineText::start(const char* line, const char* line_end) const {
+    while (line < line_end && prefix_[static_cast<unsigned char>(*line)]) ++line;
+    if (has_separators_) {
+        for (const char* p = line_end; p > line; --p) {
+            if (separator_[static_cast<unsigned char>(p[-1])]) return p;
+        }
+    }
+    return line;
+}

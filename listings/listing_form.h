@@ -1,0 +1,50 @@
+// What a listing is, told from its own bytes: the encoding it was written
+// in, and the shape of its lines (which tool drew them).
+#pragma once
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+enum class ListingEncoding { cp850, utf8, utf16le, utf16be };
+
+struct EncodingFound {
+    ListingEncoding encoding = ListingEncoding::cp850;
+    size_t bom = 0;   // the bytes of the byte-order mark, skipped
+};
+
+// The encoding, from the listing's first bytes: a byte-order mark, or else
+// UTF-8 when the first non-ASCII bytes (up to 4 KiB of them) all form valid
+// UTF-8 sequences, or else code page 850.
+EncodingFound listing_encoding(std::string_view head);
+
+// The shapes of listing that are read:
+//   ascii_tree  "tree /f /a", as cmd writes it and as this program's own
+//               archives are: units "|   ", connectors "+---" and "\---";
+//   drawn_tree  the same drawn with box characters ("tree /f" without /a,
+//               its ANSI "best fit" with the unit "¦   "), and the tree of
+//               Linux and macOS ("├── ", "`-- "), in code page 850 bytes;
+//   flat        one path a line: "find .", "dir /s /b", and "ls -R" with its
+//               "./folder:" headers.
+enum class ListingShape { ascii_tree, drawn_tree, flat };
+
+// The shape, from the first lines of the listing as code page 850 text.
+ListingShape listing_shape(std::string_view head);
+
+// Where a line's text begins, the part that the keyword is compared with:
+// the tree shapes strip their drawing characters from the line's start
+// (tree /a exactly the characters of "- \/:*?<>|+"); a flat list keeps only
+// the line's last name, behind its last "/" or "\".
+class LineText {
+public:
+    explicit LineText(ListingShape shape);
+    bool is_prefix(unsigned char byte) const { return prefix_[byte]; }
+    bool is_separator(unsigned char byte) const { return separator_[byte]; }
+    bool has_separators() const { return has_separators_; }
+    // The text's first byte in the line [line, line_end).
+    const char* start(const char* line, const char* line_end) const;
+
+private:
+    std::array<bool, 256> prefix_{};
+    std::array<bool, 256> separator_{};
+    bool has_separators_ = false;
+};

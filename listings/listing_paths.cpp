@@ -1,0 +1,140 @@
+#include "listings/listing_paths.h"
+
+#include <algorithm>
+
+#include "listings/listing_lines.h"
+
+namespace {
+
+// No real file system has longer names; longer ones (text from elsewhere)
+// are cut in the middle, so that their end stays visible.
+constexpr size_t NAME_LIMIT = 255;
+constexpr size_t TEXT_LIMIT = 1024;   // a line without a path, as it is shown
+// A line that runs across read blocks keeps at least this much of its head.
+constexpr size_t LINE_HEAD_MIN = 4096;
+
+bool starts_with(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
+
+// The text with "..." where bytes were left out (at `cut`) or where it had
+// to be shortened to `limit` bytes, keeping its beginning and its end.
+void cut_middle(std::string& out, std::string_view text, size_t cut, size_t limit) {
+    if (cut != std::string_view::npos) cut = std::min(cut, text.size());
+    if (cut == std::string_view::npos && text.size() <= limit) {
+        out.assign(text);
+        return;
+    }
+    const size_t after = cut == std::string_view::npos ? 0 : cut;
+    const size_t tail_size = std::min(limit / 4, text.size() - after);
+    const std::string_view tail = text.substr(text.size() - tail_size);
+    const size_t head_end = cut == std::string_view::npos ? text.size() : cut;
+    out.assign(text.substr(0, std::min(head_end, limit - 3 - tail_size)));
+    out += "...";
+    out += tail;
+}
+
+}   // namespace
+
+std::string_view ListingPaths::cut_name(const ListingLine& line, size_t start) {
+    const size_t cut = line.cut == std::string_view::npos ? line.cut : line.cut - std::min(line.cut, start);
+    const std::string_view name = line.text.substr(std::min(start, line.text.size()));
+    if (cut == std::string_view::npos && name.size() <= NAME_LIMIT) return name;
+    cut_middle(scratch_, name, cut, NAME_LIMIT);
+    return scratch_;
+}
+
+LineKind ListingPaths::read(const ListingLine& line) {
+    whole_ = false;
+    return last_ = shape_ == ListingShape::flat ? read_flat(line) : read_tree(line);
+}
+
+LineKind ListingPaths::read_tree(const ListingLine& line) {
+    const std::string_view text = line.text;
+    if (!started_) {
+        if (looks_like_root(text)) {
+            started_ = true;
+            depth_ = 0;
+            return LineKind::root;
+        }
+        if (tree_indent(text) == 0 && connector_at(text, 0) == Connector::none) return LineKind::other;
+        started_ = true;   // cut before its root: the first entry is at depth 0
+    }
+    const size_t units = tree_indent(text) / UNIT;
+    if (line.cut_spacer && all_spacer(text.substr(units * UNIT))) return LineKind::spacer;
+
+    const Connector connector = connector_at(text, units * UNIT);
+    // A deeper "folder" would skip a level: it is a file whose name begins
+    // with a connector.
+    if (connector != Connector::none && units + 1 <= depth_ + 1 && text.size() > (units + 1) * UNIT) {
+        return enter(line, units, connector == Connector::linux);
+    }
+
+    // A file's name begins after its folder's units; the rest is the name,
+    // blanks and all.
+    const size_t name_start = (depth_ + 1) * UNIT;
+    if (units < depth_ + 1 || text.size() <= name_start) return LineKind::other;
+    name_ = cut_name(line, name_start);
+    return LineKind::file;
+}
+
+// A folder (or a Linux entry) one level below its units.
+LineKind ListingPaths::enter(const ListingLine& line, size_t units, bool linux) {
+    std::string_view name = cut_name(line, (units + 1) * UNIT);
+    if (linux) {
+        name = name.substr(0, name.find(" -> "));
+        if (starts_with(name, "./")) {
+            name.remove_prefix(2);
+            whole_ = true;
+        }
+    }
+    if (folders_.size() < units + 1) folders_.resize(units + 1);
+    folders_[units].assign(name);
+    depth_ = units + 1;
+    return LineKind::folder;
+}
+
+LineKind ListingPaths::read_flat(const ListingLine& line) {
+    std::string_view text = cut_name(line, 0);
+    if (text.empty()) return LineKind::spacer;
+    if (text == "." || text == ".:") {
+        ls_folder_.clear();
+        return LineKind::root;
+    }
+    if (text.back() == ':' && starts_with(text, "./")) {   // an ls -R header
+        ls_folder_.assign(text.substr(2, text.size() - 3));
+        flat_path_ = ls_folder_;
+        return LineKind::folder;
+    }
+    if (starts_with(text, "./")) {
+        flat_path_.assign(text.substr(2));
+    } else if (is_drive_path(text) || ls_folder_.empty()) {
+        flat_path_.assign(text);
+    } else {
+        flat_path_ = ls_folder_ + "/";
+        flat_path_ += text;
+    }
+    return LineKind::file;
+}
+
+std::string ListingPaths::path() const {
+    if (last_ == LineKind::root) return ".";
+    if (shape_ == ListingShape::flat) return flat_path_;
+    if (whole_) return folders_[depth_ - 1];
+    std::string path;
+    for (size_t i = 0; i < depth_; ++i) {
+        if (i > 0) path += '/';
+        path += folders_[i];
+    }
+    if (last_ == LineKind::file) {
+        if (depth_ > 0) path += '/';
+        path += name_;
+    }
+    return path;
+}
+
+size_t ListingPaths::head_needed() const { return std::max(LINE_HEAD_MIN, (depth_ + 2) * UNIT + NAME_LIMIT); }
+
+std::string shown_line(const ListingLine& line) {
+    std::string text;
+    cut_middle(text, line.text, line.cut, TEXT_LIMIT);
+    return text;
+}

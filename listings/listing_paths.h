@@ -1,0 +1,78 @@
+// The path of a line within its medium, worked out from the listing alone,
+// line by line, as code page 850 text.
+//
+// Tree shapes (tree /a, tree with box drawing, Linux's tree):
+//   - the lines before the first root line or the first entry are headings
+//     (the listing tool's title and volume lines, in any language) and have
+//     no path; the root line ("C:.", "C:\SOME\PATH", ".") has the path ".",
+//     and a listing cut before its root begins at depth 0;
+//   - a line made of 4-column units, each a bar ("|", "│", "¦") or blank
+//     followed by blanks, then a Windows connector ("+---", "\---", "├───",
+//     "└───") is a folder one level deeper than its units; its parent is the
+//     most recent folder one level up;
+//   - a line of units with a Linux connector ("├── ", "└── ", "|-- ",
+//     "`-- ") is an entry one level deeper than its units, file or folder
+//     alike (the path is the same); "name -> target" is the link "name",
+//     and a whole name ("./a/b", from tree -f) is the path itself;
+//   - a line of only bars and blanks, or empty, is a spacer and no entry;
+//   - any other line is a file of the most recent folder: its name begins
+//     after that folder's depth + 1 units and keeps any blanks of its own;
+//   - a line that fits none of these (a message of the listing tool, a
+//     trailer such as "17 directories, 72 files") has no path.
+// Flat lists: "./a/b" (find .) has the path "a/b"; "C:\a\b" (dir /s /b)
+// is its own path, its "\" kept as written; "./a:" (ls -R) is a folder's
+// header and the names below it are that folder's.
+// Paths are names joined by "/", bytes as in the text (code page 850).
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "listings/listing_form.h"
+
+enum class LineKind { root, folder, file, spacer, other };
+
+// One line without its line end. A line too long to keep whole is given as
+// its head and its tail joined, `cut` marking where bytes were left out.
+struct ListingLine {
+    std::string_view text;
+    size_t cut = std::string_view::npos;
+    bool cut_spacer = true;   // every byte left out was a bar or a blank
+};
+
+// Reads a listing line by line, keeping only the folders above the line
+// read last.
+class ListingPaths {
+public:
+    explicit ListingPaths(ListingShape shape = ListingShape::ascii_tree) : shape_(shape) {}
+
+    LineKind read(const ListingLine& line);
+    // The path of the line read last, when it was the root, a folder or a
+    // file; asked for while that line's text is still there.
+    std::string path() const;
+    // How many bytes of a line's head are needed to read it, beyond which a
+    // long line may be cut.
+    size_t head_needed() const;
+
+private:
+    LineKind read_tree(const ListingLine& line);
+    LineKind read_flat(const ListingLine& line);
+    LineKind enter(const ListingLine& line, size_t units, bool linux);
+    std::string_view cut_name(const ListingLine& line, size_t start);
+
+    ListingShape shape_;
+    bool started_ = false;               // the root or the first entry was read
+    std::vector<std::string> folders_;   // reused: only the first depth_ count
+    size_t depth_ = 0;
+    bool whole_ = false;   // the entry read last gave its whole path
+    LineKind last_ = LineKind::other;
+    std::string_view name_;   // the file read last, in its line or in scratch_
+    std::string scratch_;
+    std::string flat_path_;   // a flat list's path of the line read last
+    std::string ls_folder_;   // the folder of ls -R's last header
+};
+
+// A line shown as it is: "..." where bytes were left out, and no longer
+// than a viewer or a script needs.
+std::string shown_line(const ListingLine& line);

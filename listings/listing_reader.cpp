@@ -1,0 +1,93 @@
+#include "listings/listing_reader.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// The bytes that the encoding and the shape are told from, at least.
+constexpr size_t HEAD = 64 * 1024;
+
+}   // namespace
+
+ListingReader::ListingReader(size_t block)
+    : block_size_(block),
+      raw_size_(std::max(block, HEAD)),
+      raw_(std::make_unique_for_overwrite<char[]>(raw_size_)),
+      text_(std::make_unique_for_overwrite<char[]>(ListingDecoder::room_for(block))) {}
+
+void ListingReader::restart() {
+    decoder_ = ListingDecoder(ListingEncoding::cp850);
+    encoding_ = ListingEncoding::cp850;
+    shape_ = ListingShape::ascii_tree;
+    started_ = false;
+    ended_ = false;
+    raw_pos_ = raw_filled_ = 0;
+    at_ = 0;
+    bytes_read_ = 0;
+}
+
+// The first bytes are read whole (at least HEAD of them), so that every
+// reader tells the same encoding and shape from them whatever its blocks.
+long ListingReader::fill(InputFile& file) {
+    const size_t want = started_ ? block_size_ : raw_size_;
+    size_t filled = 0;
+    do {
+        const long got = file.read_some(raw_.get() + filled, want - filled);
+        if (got < 0) return -1;
+        if (got == 0) break;
+        filled += static_cast<size_t>(got);
+        bytes_read_ += static_cast<uint64_t>(got);
+    } while (!started_ && filled < want);
+    return static_cast<long>(filled);
+}
+
+void ListingReader::tell_form(std::string_view head) {
+    const EncodingFound found = listing_encoding(head);
+    encoding_ = found.encoding;
+    decoder_ = ListingDecoder(encoding_);
+    raw_pos_ = std::min(found.bom, head.size());
+    head.remove_prefix(raw_pos_);
+    if (encoding_ == ListingEncoding::cp850) {
+        shape_ = listing_shape(head);
+        return;
+    }
+    ListingDecoder decoder(encoding_);
+    std::string text(ListingDecoder::room_for(head.size()), '\0');
+    text.resize(static_cast<size_t>(decoder.decode(head.data(), head.data() + head.size(), text.data()) - text.data()));
+    shape_ = listing_shape(text);
+}
+
+Result<ListingBlock, ListingReadFailed> ListingReader::next(InputFile& file) {
+    for (;;) {
+        Result<ListingBlock, ListingReadFailed> block = next_decoded(file);
+        if (!block.ok() || ended_ || block.value().begin != block.value().end) return block;
+    }
+}
+
+// The next block read, which decoding may leave empty (a UTF-16 block of one
+// byte).
+Result<ListingBlock, ListingReadFailed> ListingReader::next_decoded(InputFile& file) {
+    using Next = Result<ListingBlock, ListingReadFailed>;
+    if (ended_) return ListingBlock{text_.get(), text_.get(), at_};
+    if (raw_pos_ == raw_filled_) {
+        const long got = fill(file);
+        if (got < 0) return Next::failed({});
+        raw_pos_ = 0;
+        raw_filled_ = static_cast<size_t>(got);
+        if (!started_) tell_form(std::string_view(raw_.get(), std::min(raw_filled_, HEAD)));
+        started_ = true;
+    }
+    const size_t size = std::min(block_size_, raw_filled_ - raw_pos_);
+    const char* raw = raw_.get() + raw_pos_;
+    raw_pos_ += size;
+    ended_ = size == 0;
+    ListingBlock block{raw, raw + size, at_};
+    if (encoding_ != ListingEncoding::cp850) {
+        block.begin = text_.get();
+        block.end = ended_ ? decoder_.finish(text_.get()) : decoder_.decode(raw, raw + size, text_.get());
+    }
+    at_ += static_cast<uint64_t>(block.end - block.begin);
+    return block;
+}

@@ -1,0 +1,61 @@
+// The one way the program reads a listing: block by block, as code page 850
+// text, with its encoding and shape told from its first block. A code page
+// 850 listing is handed over as it lies in the file; UTF-8 and UTF-16 ones
+// are decoded, and offsets into a listing (where a line begins) are then
+// offsets into the decoded text, which every reader of the same file sees
+// alike whatever its blocks.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "listings/listing_decoder.h"
+#include "listings/listing_form.h"
+#include "text/input_file.h"
+#include "text/result.h"
+
+struct ListingBlock {
+    const char* begin = nullptr;
+    const char* end = nullptr;   // begin == end at the end of the listing
+    uint64_t at = 0;             // the offset of begin in the listing's text
+};
+
+struct ListingReadFailed {};
+
+class ListingReader {
+public:
+    explicit ListingReader(size_t block);
+
+    // Begins another listing, reusing the blocks' memory.
+    void restart();
+
+    // The next block of text, empty only at the listing's end; valid until
+    // the next call. A read error is a failure.
+    Result<ListingBlock, ListingReadFailed> next(InputFile& file);
+
+    // Known once the first block was read.
+    ListingEncoding encoding() const { return encoding_; }
+    ListingShape shape() const { return shape_; }
+    // The bytes read from the file so far.
+    uint64_t bytes_read() const { return bytes_read_; }
+
+private:
+    long fill(InputFile& file);
+    void tell_form(std::string_view head);
+    Result<ListingBlock, ListingReadFailed> next_decoded(InputFile& file);
+
+    size_t block_size_;
+    size_t raw_size_;
+    std::unique_ptr<char[]> raw_;
+    size_t raw_pos_ = 0;   // the next byte of raw_ to hand over
+    size_t raw_filled_ = 0;
+    std::unique_ptr<char[]> text_;
+    ListingDecoder decoder_{ListingEncoding::cp850};
+    ListingEncoding encoding_ = ListingEncoding::cp850;
+    ListingShape shape_ = ListingShape::ascii_tree;
+    bool started_ = false;
+    bool ended_ = false;
+    uint64_t at_ = 0;
+    uint64_t bytes_read_ = 0;
+};

@@ -1,0 +1,397 @@
+// The reader of listings: every shape and encoding that users keep beside
+// their archives, written by the tests from one small tree, gives the same
+// counts, entries and paths as the program's own archive.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/archive_file.h"
+#include "engine/archive_scan.h"
+#include "engine/archive_writer.h"
+#include "engine/capture_archive.h"
+#include "engine/hit_paths.h"
+#include "listings/listing_decoder.h"
+#include "listings/listing_form.h"
+#include "shell/drive_c.h"
+#include "tests/engine/engine_test.h"
+#include "text/cp850.h"
+#include "text/utf8.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The text in the given encoding, from UTF-8.
+std::string encoded(const std::string& utf8, ListingEncoding encoding, bool bom) {
+    if (encoding == ListingEncoding::cp850) return utf8_to_cp850(utf8);
+    if (encoding == ListingEncoding::utf8) return (bom ? "\xEF\xBB\xBF" : "") + utf8;
+    const bool little = encoding == ListingEncoding::utf16le;
+    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (size_t at = 0; at < utf8.size();) {
+        const Utf8Char c = decode_utf8(std::string_view(utf8).substr(at));
+        at += c.length;
+        const auto unit = static_cast<char16_t>(c.code);   // the tree is in the BMP
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        out += little ? std::string{low, high} : std::string{high, low};
+    }
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& lines, const char* end) {
+    std::string text;
+    for (const std::string& line : lines) text += line + end;
+    return text;
+}
+
+// One small tree: readme.txt, Foto/città.jpg, Foto/2019/mare.jpg and
+// Musica/Concerto - Help.mp3, in every shape.
+struct Shape {
+    const char* what;
+    std::string text;   // UTF-8
+};
+
+std::vector<Shape> shapes() {
+    const std::vector<std::string> headings = {"Folder PATH listing for volume DATA",
+                                               "Volume serial number is 0000006C C821:D4EE"};
+    auto windows = [&](const char* unit, const char* plus, const char* last, bool with_headings) {
+        std::vector<std::string> lines = with_headings ? headings : std::vector<std::string>{};
+        const std::string u = unit;
+        for (const std::string& line : std::vector<std::string>{
+                 "C:.", u + "readme.txt", u.substr(0, u.find(' ')), std::string(plus) + "Foto",
+                 u + u + "citt\u00E0.jpg", u + u.substr(0, u.find(' ')), u + last + "2019", u + "        mare.jpg",
+                 u.substr(0, u.find(' ')), std::string(last) + "Musica", "        Concerto - Help.mp3", ""}) {
+            lines.push_back(line);
+        }
+        return joined(lines, "\r\n");
+    };
+    auto linux_tree = [](const char* bar, const char* tee, const char* corner) {
+        const std::string b = bar;
+        return joined({".", std::string(tee) + "Foto", b + tee + "2019", b + b + corner + "mare.jpg",
+                       b + corner + "citt\u00E0.jpg", std::string(tee) + "Musica", b + corner + "Concerto - Help.mp3",
+                       std::string(corner) + "readme.txt", "", "3 directories, 4 files"},
+                      "\n");
+    };
+    return {
+        {"tree /f /a", windows("|   ", "+---", "\\---", true)},
+        {"tree /f", windows("\u2502   ", "\u251C\u2500\u2500\u2500", "\u2514\u2500\u2500\u2500", true)},
+        {"tree /f, ANSI best fit", windows("\u00AA   ", "+---", "+---", true)},
+        {"tree /f /a, headings cut", windows("|   ", "+---", "\\---", false).substr(5)},
+        {"Linux tree", linux_tree("\u2502   ", "\u251C\u2500\u2500 ", "\u2514\u2500\u2500 ")},
+        {"Linux tree, no-break spaces",
+         linux_tree("\u2502\u00A0\u00A0 ", "\u251C\u2500\u2500 ", "\u2514\u2500\u2500 ")},
+        {"Linux tree --charset=ascii", linux_tree("|   ", "|-- ", "`-- ")},
+        {"find .", joined({".", "./Foto", "./Foto/2019", "./Foto/2019/mare.jpg", "./Foto/citt\u00E0.jpg", "./Musica",
+                           "./Musica/Concerto - Help.mp3", "./readme.txt"},
+                          "\n")},
+        {"ls -R", joined({".:", "Foto", "Musica", "readme.txt", "", "./Foto:", "2019", "citt\u00E0.jpg", "",
+                          "./Foto/2019:", "mare.jpg", "", "./Musica:", "Concerto - Help.mp3"},
+                         "\n")},
+    };
+}
+
+struct Encoding {
+    const char* what;
+    ListingEncoding encoding;
+    bool bom;
+};
+
+const std::vector<Encoding> ENCODINGS = {{"code page 850", ListingEncoding::cp850, false},
+                                         {"UTF-8", ListingEncoding::utf8, false},
+                                         {"UTF-8 with BOM", ListingEncoding::utf8, true},
+                                         {"UTF-16LE", ListingEncoding::utf16le, true},
+                                         {"UTF-16BE", ListingEncoding::utf16be, true}};
+
+struct Found {
+    int count = 0;
+    std::string lines;
+    std::set<std::string> paths;
+};
+
+Found search(const std::string& name, const std::string& word, size_t block = SCAN_BLOCK) {
+    ArchiveFile file(name);
+    ArchiveScanner scanner(block);
+    const ArchiveScan scan = scanner.scan(file, SearchWord(word));
+    Found found{scan.count, scan.lines, {}};
+    const HitPaths paths = hit_paths(name, scan.offsets, scan.stamp);
+    EXPECT_EQ(paths.status, HitPathsStatus::done);
+    for (const HitPath& hit : paths.paths) found.paths.insert(hit.has_path ? hit.text : "(none) " + hit.text);
+    return found;
+}
+
+class ListingsTest : public FolderTest {};
+
+TEST_F(ListingsTest, EveryShapeAndEncodingGivesTheSameHitsAndPaths) {
+    struct Word {
+        std::string word;   // code page 850, as typed
+        int count;
+        std::string lines;
+        std::set<std::string> paths;
+    };
+    const std::vector<Word> words = {
+        {"HELP", 1, "concerto - help.mp3:", {"Musica/Concerto - Help.mp3"}},
+        {"citt\x85", 1, "citt\x85.jpg:", {"Foto/citt\x85.jpg"}},
+        {"mare", 1, "mare.jpg:", {"Foto/2019/mare.jpg"}},
+        {"readme", 1, "readme.txt:", {"readme.txt"}},
+    };
+    for (const Shape& shape : shapes()) {
+        for (const Encoding& encoding : ENCODINGS) {
+            write_file("a.txt", encoded(shape.text, encoding.encoding, encoding.bom));
+            for (const Word& w : words) {
+                for (const size_t block : {SCAN_BLOCK, size_t{7}}) {
+                    const Found found = search("a.txt", w.word, block);
+                    const std::string where = std::string(shape.what) + ", " + encoding.what + ", " + w.word +
+                                              ", blocks of " + std::to_string(block);
+                    EXPECT_EQ(found.count, w.count) << where;
+                    EXPECT_EQ(found.lines, w.lines) << where;
+                    EXPECT_EQ(found.paths, w.paths) << where;
+                }
+            }
+            // A folder's path; ls -R names it twice, in its parent and as a header.
+            EXPECT_EQ(search("a.txt", "2019").paths, std::set<std::string>{"Foto/2019"})
+                << shape.what << ", " << encoding.what;
+        }
+    }
+}
+
+TEST_F(ListingsTest, FlatListsCompareTheLastNameOnly) {
+    write_file("a.txt", "./Foto\n./Foto/a.jpg\n./Foto/b.jpg\nC:\\FOTO\\C.JPG\nC:\\ALTRO\\FOTO\n");
+    const Found found = search("a.txt", "foto");
+    EXPECT_EQ(found.count, 2);
+    EXPECT_EQ(found.lines, "foto:foto:");
+    EXPECT_EQ(found.paths, (std::set<std::string>{"Foto", "C:\\ALTRO\\FOTO"}));
+}
+
+TEST_F(ListingsTest, LinuxTreeLinksAndWholeNames) {
+    write_file("a.txt",
+               ".\n\xC3\xC4\xC4 ./doc\n\xB3   \xC0\xC4\xC4 ./doc/nota.txt\n"
+               "\xC0\xC4\xC4 ultima -> /tmp/nota\n");
+    EXPECT_EQ(search("a.txt", "nota").paths, (std::set<std::string>{"doc/nota.txt", "ultima"}));
+}
+
+TEST(ListingEncodingTable, ToldFromTheFirstBytes) {
+    struct Case {
+        std::string head;
+        ListingEncoding encoding;
+        size_t bom;
+    };
+    const std::vector<Case> cases = {
+        {"\xFF\xFE", ListingEncoding::utf16le, 2},
+        {std::string("\xFE\xFF\0a", 4), ListingEncoding::utf16be, 2},
+        {"\xEF\xBB\xBF", ListingEncoding::utf8, 3},
+        {"plain ASCII\r\n", ListingEncoding::cp850, 0},
+        {"", ListingEncoding::cp850, 0},
+        {std::string(5000, 'a') + "citt\xC3\xA0\n", ListingEncoding::utf8, 0},
+        {"citt\x85\r\n", ListingEncoding::cp850, 0},
+        {"\xC3\xC4\xC4\xC4"
+         "Foto\r\n",
+         ListingEncoding::cp850, 0},
+        {"citt\xC3\xA0 citt\x85", ListingEncoding::cp850, 0},
+        {"citt\xC3", ListingEncoding::cp850, 0},           // a cut sequence alone proves nothing
+        {"\xC3\xA0 \xE2\x94", ListingEncoding::utf8, 0},   // cut by the end of the head
+    };
+    for (const Case& c : cases) {
+        const EncodingFound found = listing_encoding(c.head);
+        EXPECT_EQ(found.encoding, c.encoding) << c.head;
+        EXPECT_EQ(found.bom, c.bom) << c.head;
+    }
+}
+
+std::string decoded(ListingEncoding encoding, const std::string& bytes, size_t split) {
+    ListingDecoder decoder(encoding);
+    std::string out(ListingDecoder::room_for(bytes.size()) + ListingDecoder::room_for(0), '\0');
+    char* end = decoder.decode(bytes.data(), bytes.data() + split, out.data());
+    end = decoder.decode(bytes.data() + split, bytes.data() + bytes.size(), end);
+    end = decoder.finish(end);
+    out.resize(static_cast<size_t>(end - out.data()));
+    return out;
+}
+
+TEST(ListingDecoderTable, InvalidBytesAndCutCharactersWhereverTheBlockEnds) {
+    struct Case {
+        ListingEncoding encoding;
+        std::string bytes;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {ListingEncoding::utf8, "citt\xC3\xA0", "citt\x85"},
+        {ListingEncoding::utf8, "\xE2\x94\x9C\xE2\x94\x80", "\xC3\xC4"},
+        {ListingEncoding::utf8, "\xE4\xB8\xAD.txt", "?.txt"},   // not in code page 850
+        {ListingEncoding::utf8,
+         "a\x80"
+         "b\xC0\xAF"
+         "c\xED\xA0\x80",
+         "a?b??c???"},
+        {ListingEncoding::utf8, "ab\xE2\x94", "ab??"},   // cut at the end
+        {ListingEncoding::utf8, "\xF0\x9F\x98\x80x", "?x"},
+        {ListingEncoding::utf16le, std::string("a\0\xE0\0", 4), "a\x85"},
+        {ListingEncoding::utf16le, std::string("a\0b", 3), "a"},   // the odd last byte is dropped
+        {ListingEncoding::utf16le,
+         std::string("\x3D\xD8\x00\xDE"
+                     "a\0",
+                     6),
+         "?a"},
+        {ListingEncoding::utf16le,
+         std::string("\x3D\xD8"
+                     "a\0\x00\xDE",
+                     6),
+         "?a?"},
+        {ListingEncoding::utf16le, std::string("\x3D\xD8", 2), "?"},
+        {ListingEncoding::utf16be, std::string("\0a\x25\x02\0\n", 6), "a\xB3\n"},
+        {ListingEncoding::cp850, "citt\x85\xFF", "citt\x85\xFF"},
+    };
+    for (const Case& c : cases) {
+        for (size_t split = 0; split <= c.bytes.size(); ++split) {
+            EXPECT_EQ(decoded(c.encoding, c.bytes, split), c.text) << c.text << " split at " << split;
+        }
+    }
+}
+
+TEST_F(ListingsTest, EmptyAndBrokenListingsAreSearchedQuietly) {
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"\xFF\xFE", 0},
+        {"\xEF\xBB\xBF", 0},
+        {"\xFE\xFF", 0},
+        {std::string("\xFF\xFE"
+                     "a\0\n\0x",
+                     7),
+         1},   // odd length
+        {"\xEF\xBB\xBF"
+         "a\xFF\xFE\n"
+         "\xC3\n",
+         1},   // invalid bytes
+        {std::string("\xFF\xFE"
+                     "a\0\0\0b\0\n\0",
+                     10),
+         1},   // a NUL inside a line
+    };
+    for (const auto& [bytes, count] : cases) {
+        write_file("a.txt", bytes);
+        EXPECT_EQ(search("a.txt", "a").count, count) << bytes.size() << " bytes";
+    }
+}
+
+// A folder as the differential test writes it in each shape.
+struct Entry {
+    std::string name;   // UTF-8, as on disk
+    bool folder = false;
+    std::vector<Entry> children;   // files first, then folders, each by name
+};
+
+Entry walk(const fs::path& folder) {
+    Entry entry{folder.filename().string(), true, {}};
+    std::vector<fs::path> files, folders;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+        (e.is_directory() ? folders : files).push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    std::sort(folders.begin(), folders.end());
+    for (const fs::path& f : files) entry.children.push_back(Entry{f.filename().string(), false, {}});
+    for (const fs::path& f : folders) entry.children.push_back(walk(f));
+    return entry;
+}
+
+struct Drawing {
+    std::string bar, tee, corner;
+};
+
+void windows_tree(const Entry& entry, const std::string& indent, const Drawing& d, std::vector<std::string>& out) {
+    const bool subfolders = !entry.children.empty() && entry.children.back().folder;
+    const std::string unit = subfolders ? d.bar : "    ";
+    bool files = false;
+    for (const Entry& child : entry.children) {
+        if (child.folder) continue;
+        out.push_back(indent + unit + child.name);
+        files = true;
+    }
+    if (files) out.push_back(indent + (subfolders ? d.bar.substr(0, d.bar.find(' ')) : ""));
+    for (size_t i = 0; i < entry.children.size(); ++i) {
+        const Entry& child = entry.children[i];
+        if (!child.folder) continue;
+        const bool last = i + 1 == entry.children.size();
+        out.push_back(indent + (last ? d.corner : d.tee) + child.name);
+        windows_tree(child, indent + (last ? "    " : d.bar), d, out);
+    }
+}
+
+void linux_tree(const Entry& entry, const std::string& indent, const Drawing& d, std::vector<std::string>& out) {
+    for (size_t i = 0; i < entry.children.size(); ++i) {
+        const Entry& child = entry.children[i];
+        const bool last = i + 1 == entry.children.size();
+        out.push_back(indent + (last ? d.corner : d.tee) + child.name);
+        if (child.folder) linux_tree(child, indent + (last ? "    " : d.bar), d, out);
+    }
+}
+
+void find_list(const Entry& entry, const std::string& at, std::vector<std::string>& out) {
+    for (const Entry& child : entry.children) {
+        out.push_back(at + "/" + child.name);
+        if (child.folder) find_list(child, at + "/" + child.name, out);
+    }
+}
+
+void ls_list(const Entry& entry, const std::string& at, std::vector<std::string>& out) {
+    out.push_back(at + ":");
+    for (const Entry& child : entry.children) out.push_back(child.name);
+    for (const Entry& child : entry.children) {
+        if (!child.folder) continue;
+        out.emplace_back();
+        ls_list(child, at + "/" + child.name, out);
+    }
+}
+
+TEST_F(ListingsTest, AFolderCapturedAndWrittenInEveryShapeGivesTheSameHits) {
+    fs::create_directories("media/Qfoto/Qvecchie/Qvuota");
+    fs::create_directories("media/Q musica");
+    for (const char* file : {"media/q1.txt", "media/Qfoto/citt\u00E0 q.jpg", "media/Qfoto/Qvecchie/q 2019.jpg",
+                             "media/Q musica/-q.mp3", "media/Q musica/q+.mp3"}) {
+        write_file(file, "");
+    }
+    fs::create_directory("catalogue");
+    const std::string catalogue = folder + "/catalogue";
+    ASSERT_TRUE(drive_c_create().ok());
+    prepare_archive_writing(catalogue);
+    fs::current_path("media");
+    const bool captured = capture_archive("own.txt", catalogue).ok();
+    const Entry tree = walk(".");
+    fs::current_path("..");
+    drive_c_remove();
+    ASSERT_TRUE(captured);
+    const Found own = search("catalogue/own.txt", "q");
+    ASSERT_EQ(own.count, 9);
+
+    const Drawing ascii{"|   ", "+---", "\\---"};
+    const Drawing boxes{"\u2502   ", "\u251C\u2500\u2500\u2500", "\u2514\u2500\u2500\u2500"};
+    const Drawing linux{"\u2502\u00A0\u00A0 ", "\u251C\u2500\u2500 ", "\u2514\u2500\u2500 "};
+    std::vector<std::pair<const char*, std::vector<std::string>>> shapes = {
+        {"tree /f /a", {"Folder PATH listing", "Volume serial number is 1234-5678", "C:."}},
+        {"tree /f", {"C:."}},
+        {"Linux tree", {"."}},
+        {"find .", {"."}},
+        {"ls -R", {}}};
+    windows_tree(tree, "", ascii, shapes[0].second);
+    windows_tree(tree, "", boxes, shapes[1].second);
+    linux_tree(tree, "", linux, shapes[2].second);
+    shapes[2].second.insert(shapes[2].second.end(), {"", "3 directories, 5 files"});
+    find_list(tree, ".", shapes[3].second);
+    ls_list(tree, ".", shapes[4].second);
+    for (const auto& [what, lines] : shapes) {
+        for (const Encoding& encoding : ENCODINGS) {
+            write_file("a.txt", encoded(joined(lines, "\r\n"), encoding.encoding, encoding.bom));
+            const Found found = search("a.txt", "q");
+            const std::string where = std::string(what) + ", " + encoding.what;
+            EXPECT_EQ(found.paths, own.paths) << where;
+            // ls -R names every folder twice: in its parent, and as a header.
+            if (std::string(what) != "ls -R") {
+                EXPECT_EQ(found.count, own.count) << where;
+            }
+        }
+    }
+}
+
+}   // namespace

@@ -18,6 +18,8 @@
 #                             build that must be identical
 # make cross-arm64-test     - cross-builds for arm64 and runs the unit tests
 #                             under qemu
+# make windows-test         - cross-builds for 64-bit Windows (mingw-w64) and
+#                             runs the tests of that build under wine
 # make tsan-test            - the engine's unit tests (the search's two
 #                             threads) under ThreadSanitizer
 # make clang-build          - builds everything with clang, warnings as errors
@@ -86,6 +88,19 @@ cross-arm64-test:
 	@$(call configure,build-arm64,-DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-aarch64.cmake -DOMBREV_TESTS_ONLY=ON -DOMBREV_GTEST_SOURCE=/usr/src/googletest)
 	@$(call build_in,build-arm64)
 	@cd build-arm64 && ctest --output-on-failure -j $(JOBS)
+
+# The Windows build's tests under wine. The wine prefix (the Windows folders
+# wine makes on first use, some seconds) is kept in build-windows/, and the
+# wine server of that prefix is waited for, so nothing is left running.
+WINE_ENV := WINEPREFIX="$(CURDIR)/build-windows/wine" WINEDEBUG=-all
+.PHONY: windows-test
+windows-test:
+	@bash scripts/install-deps.sh windows
+	@bash scripts/install-deps.sh wine
+	@$(call configure,build-windows,-DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake)
+	@$(call build_in,build-windows)
+	@cd build-windows && $(WINE_ENV) ctest --output-on-failure -j $(JOBS); status=$$?; \
+		$(WINE_ENV) /usr/lib/wine/wineserver64 -w; exit $$status
 
 # The engine's tests (label engine: the scan, the search run and the thread
 # that scans ahead) under ThreadSanitizer, optimised, as they are meant to

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 #ifndef OMBREV_SAMPLES_DIR
@@ -62,11 +61,6 @@ Result<Catalogue, std::string> find_catalogue(const std::optional<std::string>& 
     if (set(data_home) && data_home[0] == '/') return Catalogue{std::string(data_home) + "/ombrev", false};
     if (set(home)) return Catalogue{std::string(home) + "/.local/share/ombrev", false};
     return Found::failed("no catalogue folder: HOME is not set; give one with -C or OMBREV_CATALOGUE");
-}
-
-std::string current_folder() {
-    const std::unique_ptr<char, void (*)(void*)> cwd(getcwd(nullptr, 0), std::free);
-    return cwd ? cwd.get() : "";
 }
 
 Result<std::vector<std::string>, std::string> make_folders(const std::string& folder) {

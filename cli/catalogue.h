@@ -21,9 +21,6 @@ struct Catalogue {
 Result<Catalogue, std::string> find_catalogue(const std::optional<std::string>& option, const char* catalogue_variable,
                                               const char* data_home, const char* home);
 
-// The current folder's path; empty when it cannot be told (it was removed).
-std::string current_folder();
-
 // Makes the folder and the missing folders above it, each for its user
 // alone (mode 0700), as the XDG base directory rules ask of a data folder,
 // and returns those it made, the outermost first. When one cannot be made,

@@ -1,6 +1,5 @@
 #include "cli/command_line.h"
 
-#include <dirent.h>
 #include <getopt.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include "cli/command_search.h"
 #include "cli/output_filter.h"
 #include "engine/archive_writer.h"
+#include "platform/folders.h"
 #include "shell/drive_c.h"
 
 #ifndef OMBREV_VERSION
@@ -167,14 +167,12 @@ CommandLine parse_command_line(int argc, char* argv[]) {
 
 Result<Done, std::string> enter_catalogue(const std::string& folder) {
     using Entered = Result<Done, std::string>;
-    if (chdir(folder.c_str()) != 0) {
-        return Entered::failed("cannot use " + folder + " as the catalogue folder: " + std::strerror(errno));
+    if (const Refusal entered = change_folder(folder); !entered.done()) {
+        return Entered::failed("cannot use " + folder + " as the catalogue folder: " + entered.why);
     }
-    DIR* listing = opendir(".");
-    if (listing == nullptr) {
-        return Entered::failed("cannot read the catalogue folder " + folder + ": " + std::strerror(errno));
+    if (const Refusal listed = check_listable("."); !listed.done()) {
+        return Entered::failed("cannot read the catalogue folder " + folder + ": " + listed.why);
     }
-    closedir(listing);
     return Done{};
 }
 
@@ -220,10 +218,11 @@ MissingCatalogue make_default_catalogue(CommandAction action, const std::string&
 
 int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
     CommandLine line = parse_command_line(argc, argv);
-    const std::string start = current_folder();
+    const std::string start = current_folder().path;
     // --archive's folder is where the user is, not in the catalogue folder.
-    if (line.action == CommandAction::archive && !line.folder.empty() && line.folder[0] != '/' && !start.empty()) {
-        line.folder = start + "/" + line.folder;
+    if (line.action == CommandAction::archive && !line.folder.empty() && !is_absolute_path(line.folder) &&
+        !start.empty()) {
+        line.folder = start + PATH_SEPARATOR + line.folder;
     }
     switch (line.action) {
     case CommandAction::help:
@@ -242,10 +241,12 @@ int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
     if (!found.ok()) return fail(found.why(), err);
     Catalogue& catalogue = found.value();
     MissingCatalogue missing;
-    if (!catalogue.given && access(catalogue.folder.c_str(), F_OK) != 0 && errno == ENOENT) {
+    if (!catalogue.given && path_kind(catalogue.folder) == PathKind::missing) {
         // A folder about to be made is named in full, for the note on it and
         // for its removal from inside it.
-        if (catalogue.folder[0] != '/' && !start.empty()) catalogue.folder = start + "/" + catalogue.folder;
+        if (!is_absolute_path(catalogue.folder) && !start.empty()) {
+            catalogue.folder = start + PATH_SEPARATOR + catalogue.folder;
+        }
         missing = make_default_catalogue(line.action, catalogue.folder, out, err);
         if (missing.status) return *missing.status;
     }

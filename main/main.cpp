@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "cli/catalogue.h"
 #include "cli/command_line.h"
 #include "cli/output_filter.h"
 #include "ending/ending.h"
 #include "engine/archive_writer.h"
+#include "platform/folders.h"
 #include "screen/terminal.h"
 #include "search/ombrev.h"
 #include "shell/drive_c.h"
@@ -34,7 +34,7 @@ int main(int argc, char* argv[]) {
     at_abnormal_end(pending_archive_remove);
     // The creation's browser opens where the user started the program, not
     // in the catalogue folder that the program enters.
-    const std::string start = current_folder();
+    const std::string start = current_folder().path;
     const int early_status = command_line_start(argc, argv, stdout, stderr);
     if (early_status >= 0) return early_status;
     use_utf8_locale();

@@ -9,7 +9,10 @@
 #   scripts/install-deps.sh test      and every test (`make test`, CI): the
 #                                     test libraries, tmux, clang and its
 #                                     tools, the shells of the completions
+# And on their own:
 #   scripts/install-deps.sh cross     the arm64 cross build and qemu
+#   scripts/install-deps.sh windows   the Windows cross build (mingw-w64)
+#   scripts/install-deps.sh wine      wine, which runs the Windows build's tests
 set -euo pipefail
 
 build=(g++ cmake ninja-build make libncurses-dev ncurses-base)
@@ -24,6 +27,8 @@ case "${1:-build}" in
     package) packages=("${package[@]}") ;;
     test) packages=("${test[@]}") ;;
     cross) packages=(g++-aarch64-linux-gnu qemu-user googletest cmake ninja-build) ;;
+    windows) packages=(g++-mingw-w64-x86-64-posix googletest cmake ninja-build) ;;
+    wine) packages=(wine64) ;;
     *) echo "install-deps.sh: unknown group $1" >&2; exit 2 ;;
 esac
 missing=()

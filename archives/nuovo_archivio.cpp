@@ -1,15 +1,12 @@
 #include "archives/nuovo_archivio.h"
 
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <thread>
 
 #include "browser/browse.h"
 #include "engine/capture_archive.h"
+#include "platform/folders.h"
 #include "screen/conio.h"
 #include "screen/keys.h"
 #include "screen/palette.h"
@@ -104,13 +101,10 @@ bool read_name(std::string& name) {
 // folder is set back to it however the creation ends.
 class CatalogueFolder {
 public:
-    explicit CatalogueFolder(std::string& progpath) : progpath_(progpath) {
-        const std::unique_ptr<char, void (*)(void*)> cwd(getcwd(nullptr, 0), std::free);
-        progpath_ = cwd ? cwd.get() : "";
-    }
+    explicit CatalogueFolder(std::string& progpath) : progpath_(progpath) { progpath_ = current_folder().path; }
     ~CatalogueFolder() {
         // A folder that has gone meanwhile leaves nothing to go back to.
-        if (progpath_.empty() || chdir(progpath_.c_str()) != 0) return;
+        if (progpath_.empty() || !change_folder(progpath_).done()) return;
     }
     CatalogueFolder(const CatalogueFolder&) = delete;
     CatalogueFolder& operator=(const CatalogueFolder&) = delete;
@@ -118,6 +112,10 @@ public:
 private:
     std::string& progpath_;
 };
+
+// Enters the folder where the browser opens; false when there is none or it
+// has gone, and the browser opens on the catalogue folder.
+bool enter_browser_start(const std::string& folder) { return !folder.empty() && chdir(folder.c_str()) == 0; }
 
 void report(int column, const char* message) {
     gotoxy(column, 23);
@@ -179,6 +177,7 @@ void capture_and_save(const std::string& file_name, const std::string& progpath)
 void nuovo_archivio(Creation& creation) {
     information_screen();
     const CatalogueFolder catalogue(creation.progpath);
+    enter_browser_start(creation.browser_start);
     std::string filter = "*";
     creation.chosen = browse(filter);
     if (creation.chosen.end != BrowseEnd::folder) return;

@@ -1,11 +1,9 @@
 #include "browser/listing.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <fstream>
 
+#include "platform/folders.h"
 #include "screen/conio.h"
 #include "shell/drive_c.h"
 #include "shell/shell.h"
@@ -54,7 +52,7 @@ bool dir_wash() {
         written = !out.fail();
     }
     if (!written) {
-        unlink(drive_c_path(CLEANING).c_str());
+        remove_file(drive_c_path(CLEANING));
         return false;
     }
     cprintf("%s", shell_system("del c:\\dir.txt").messages.c_str());
@@ -72,8 +70,8 @@ std::vector<std::string> read_entries() {
 }
 
 bool is_folder(const std::string& name) {
-    struct stat status {};
-    if (stat(cp850_to_utf8(name).c_str(), &status) == 0) return S_ISDIR(status.st_mode);
+    const PathKind kind = path_kind(cp850_to_utf8(name));
+    if (kind != PathKind::missing) return kind == PathKind::folder;
     return check_ch('.', name) == 0;
 }
 

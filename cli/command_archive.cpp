@@ -1,13 +1,9 @@
 #include "cli/command_archive.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -15,6 +11,7 @@
 #include "engine/archive_writer.h"
 #include "engine/capture_archive.h"
 #include "engine/count_file.h"
+#include "platform/folders.h"
 #include "shell/drive_c.h"
 #include "shell/tree_capture.h"
 #include "text/cp850.h"
@@ -97,19 +94,19 @@ int command_archive(const std::string& name, const std::string& folder, FILE* ou
         std::fprintf(err, "ombrev: %s\n", medium.why().c_str());
         return 2;
     }
-    const std::unique_ptr<char, void (*)(void*)> cwd(getcwd(nullptr, 0), std::free);
-    if (!cwd) {
-        std::fprintf(err, "ombrev: cannot tell the catalogue folder: %s\n", std::strerror(errno));
+    const PathAnswer cwd = current_folder();
+    if (cwd.path.empty()) {
+        std::fprintf(err, "ombrev: cannot tell the catalogue folder: %s\n", cwd.why.c_str());
         return 2;
     }
-    const std::string catalogue = cwd.get();
+    const std::string catalogue = cwd.path;
     if (const Result<Done, std::string> made = drive_c_create(); !made.ok()) {
         std::fprintf(err, "ombrev: %s\n", shown_safely(made.why()).c_str());
         return 2;
     }
     prepare_archive_writing(catalogue);
-    if (chdir(folder.c_str()) != 0) {
-        std::fprintf(err, "ombrev: cannot enter %s: %s\n", shown_safely(folder).c_str(), std::strerror(errno));
+    if (const Refusal entered = change_folder(folder); !entered.done()) {
+        std::fprintf(err, "ombrev: cannot enter %s: %s\n", shown_safely(folder).c_str(), entered.why.c_str());
         drive_c_remove();
         return 2;
     }
@@ -119,7 +116,7 @@ int command_archive(const std::string& name, const std::string& folder, FILE* ou
         return capture_archive(file_name, catalogue);
     }();
     drive_c_remove();
-    const bool back = chdir(catalogue.c_str()) == 0;
+    const bool back = change_folder(catalogue).done();
     if (!captured.ok()) {
         std::fprintf(err, "ombrev: %s: %s\n", cp850_to_utf8(file_name).c_str(), failure(captured.why().why));
         return 2;

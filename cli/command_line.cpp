@@ -1,18 +1,21 @@
 #include "cli/command_line.h"
 
-#include <dirent.h>
 #include <getopt.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
+#include "cli/catalogue.h"
 #include "cli/command_archive.h"
 #include "cli/command_search.h"
 #include "cli/output_filter.h"
 #include "engine/archive_writer.h"
+#include "platform/folders.h"
 #include "shell/drive_c.h"
 
 #ifndef OMBREV_VERSION
@@ -27,11 +30,15 @@ const char USAGE_TEXT[] =
     "a full-screen terminal program (80 x 25) that searches the tree listings\n"
     "kept as .txt archives in the catalogue folder.\n"
     "\n"
-    "  -C, --catalogue DIR  use DIR as the catalogue folder (default: the\n"
-    "                       current folder)\n"
+    "  -C, --catalogue DIR  use DIR as the catalogue folder (-C . for the current\n"
+    "                       one); default: $OMBREV_CATALOGUE, else\n"
+    "                       ${XDG_DATA_HOME:-~/.local/share}/ombrev, which the\n"
+    "                       screen's first start makes with sample archives\n"
     "      --search WORD    search the archives for WORD as the search screen\n"
     "                       does, without the screen, and print one line per\n"
-    "                       hit: the medium, a tab and the hit's path\n"
+    "                       hit: the medium, a tab and the hit's path; here a\n"
+    "                       full stop is a full stop (photo.jpg), while the\n"
+    "                       prompt takes it as a blank\n"
     "      --count          with --search: print one line per medium with hits,\n"
     "                       the medium, a tab and the number of hits\n"
     "  -0, --null           with --search: end each record with a NUL instead\n"
@@ -46,10 +53,12 @@ const char USAGE_TEXT[] =
     "\n"
     "Exit status: 0 when the program ends after a search, 1 when it is left\n"
     "with Esc at the keyword prompt, 2 on trouble (a bad option, a missing\n"
-    "catalogue folder, no usable terminal).\n"
-    "With --search: 0 when something was found, 1 when nothing was, 2 on an\n"
-    "error. With --archive: 0 when the archive was made, 2 when not, or when\n"
-    "it was saved but the output could not be written.\n"
+    "catalogue folder given with -C, no usable terminal).\n"
+    "With --search: 0 when something was found, 1 when nothing was (also in a\n"
+    "default catalogue folder not made yet), 2 on an error. With --archive: 0\n"
+    "when the archive was made (the default catalogue folder too, when\n"
+    "missing), 2 when not, or when it was saved but the output could not be\n"
+    "written.\n"
     "The keys of each screen are in the manual: man ombrev\n";
 
 namespace {
@@ -158,23 +167,62 @@ CommandLine parse_command_line(int argc, char* argv[]) {
 
 Result<Done, std::string> enter_catalogue(const std::string& folder) {
     using Entered = Result<Done, std::string>;
-    if (chdir(folder.c_str()) != 0) {
-        return Entered::failed("cannot use " + folder + " as the catalogue folder: " + std::strerror(errno));
+    if (const Refusal entered = change_folder(folder); !entered.done()) {
+        return Entered::failed("cannot use " + folder + " as the catalogue folder: " + entered.why);
     }
-    DIR* listing = opendir(".");
-    if (listing == nullptr) {
-        return Entered::failed("cannot read the catalogue folder " + folder + ": " + std::strerror(errno));
+    if (const Refusal listed = check_listable("."); !listed.done()) {
+        return Entered::failed("cannot read the catalogue folder " + folder + ": " + listed.why);
     }
-    closedir(listing);
     return Done{};
 }
 
+namespace {
+
+// A message may hold a name from the command line or the environment: no
+// byte of it acts on the terminal.
+int fail(const std::string& message, FILE* err) {
+    std::fprintf(err, "ombrev: %s\n", shown_safely(message).c_str());
+    return 2;
+}
+
+// What became of a missing default catalogue folder: the exit status when
+// the program ends here, and the folders made for it.
+struct MissingCatalogue {
+    std::optional<int> status;
+    std::vector<std::string> made;
+};
+
+// The default catalogue folder, missing: --search finds nothing in it
+// (status 1); --archive makes it, empty; the screen's first start makes it
+// with the sample archives and tells so before the screen takes the
+// terminal (without a terminal the screen cannot start: nothing is made).
+MissingCatalogue make_default_catalogue(CommandAction action, const std::string& folder, FILE* out, FILE* err) {
+    if (action == CommandAction::search) return {1, {}};
+    if (action == CommandAction::run && (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0)) {
+        return {fail("the catalogue folder " + folder + " is missing; the first start in a terminal makes it", err),
+                {}};
+    }
+    Result<std::vector<std::string>, std::string> made = make_folders(folder);
+    if (!made.ok()) return {fail(made.why(), err), {}};
+    // Samples go only into a folder made empty just now.
+    if (action == CommandAction::run && !made.value().empty() && made.value().back() == folder) {
+        const std::string samples = samples_folder(std::getenv("OMBREV_SAMPLES"));
+        const std::string note = new_catalogue_note(folder, samples, copy_samples(samples, folder, err));
+        std::fputs(note.c_str(), out);
+        std::fflush(out);
+    }
+    return {std::nullopt, std::move(made.value())};
+}
+
+}   // namespace
+
 int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
     CommandLine line = parse_command_line(argc, argv);
+    const std::string start = current_folder().path;
     // --archive's folder is where the user is, not in the catalogue folder.
-    if (line.action == CommandAction::archive && !line.folder.empty() && line.folder[0] != '/') {
-        const std::unique_ptr<char, void (*)(void*)> cwd(getcwd(nullptr, 0), std::free);
-        if (cwd) line.folder = std::string(cwd.get()) + "/" + line.folder;
+    if (line.action == CommandAction::archive && !line.folder.empty() && !is_absolute_path(line.folder) &&
+        !start.empty()) {
+        line.folder = start + PATH_SEPARATOR + line.folder;
     }
     switch (line.action) {
     case CommandAction::help:
@@ -182,26 +230,39 @@ int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
     case CommandAction::version:
         return print_all("ombrev " OMBREV_VERSION "\n", out, err);
     case CommandAction::error:
-        std::fprintf(err, "ombrev: %s\n", shown_safely(line.message).c_str());
-        return 2;
+        return fail(line.message, err);
     case CommandAction::run:
     case CommandAction::search:
     case CommandAction::archive:
         break;
     }
-    if (!line.catalogue.empty()) {
-        const Result<Done, std::string> entered = enter_catalogue(line.catalogue);
-        if (!entered.ok()) {
-            std::fprintf(err, "ombrev: %s\n", shown_safely(entered.why()).c_str());
-            return 2;
+    Result<Catalogue, std::string> found = find_catalogue(line.catalogue, std::getenv("OMBREV_CATALOGUE"),
+                                                          std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (!found.ok()) return fail(found.why(), err);
+    Catalogue& catalogue = found.value();
+    MissingCatalogue missing;
+    if (!catalogue.given && path_kind(catalogue.folder) == PathKind::missing) {
+        // A folder about to be made is named in full, for the note on it and
+        // for its removal from inside it.
+        if (!is_absolute_path(catalogue.folder) && !start.empty()) {
+            catalogue.folder = start + PATH_SEPARATOR + catalogue.folder;
         }
+        missing = make_default_catalogue(line.action, catalogue.folder, out, err);
+        if (missing.status) return *missing.status;
     }
+    const Result<Done, std::string> entered = enter_catalogue(catalogue.folder);
+    if (!entered.ok()) return fail(entered.why(), err);
     if (line.action == CommandAction::search) {
         // What killed runs left: a search makes nothing, but tidies up too.
         prepare_archive_writing(".");
         drive_c_sweep();
         return command_search(line.word, SearchOutput{line.count, line.null_ended}, out, err);
     }
-    if (line.action == CommandAction::archive) return command_archive(line.name, line.folder, out, err);
+    if (line.action == CommandAction::archive) {
+        const int status = command_archive(line.name, line.folder, out, err);
+        // A catalogue folder made for an archive that was not made goes again.
+        if (status != 0) remove_made_folders(missing.made);
+        return status;
+    }
     return -1;
 }

@@ -1,6 +1,7 @@
 // The program's command line, read before the terminal is touched.
 #pragma once
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "text/result.h"
@@ -16,12 +17,12 @@ enum class CommandAction {
 
 struct CommandLine {
     CommandAction action = CommandAction::run;
-    std::string catalogue;     // -C DIR; empty for the current folder
-    std::string message;       // the error's one line, without "ombrev: "
-    std::string word;          // --search WORD
-    bool count = false;        // --count: the media's counts instead of the paths
-    bool null_ended = false;   // -0, --null: records ended by NUL
-    std::string name;          // --archive NAME FOLDER
+    std::optional<std::string> catalogue;   // -C DIR; none for the default one
+    std::string message;                    // the error's one line, without "ombrev: "
+    std::string word;                       // --search WORD
+    bool count = false;                     // --count: the media's counts instead of the paths
+    bool null_ended = false;                // -0, --null: records ended by NUL
+    std::string name;                       // --archive NAME FOLDER
     std::string folder;
 };
 
@@ -33,9 +34,10 @@ CommandLine parse_command_line(int argc, char* argv[]);
 Result<Done, std::string> enter_catalogue(const std::string& folder);
 
 // Parses the command line and does what it asks that needs no terminal:
-// the usage text, the version, an error, entering the catalogue folder.
-// Returns the exit status when the program ends here, -1 when it goes on to
-// the full-screen program.
+// the usage text, the version, an error, entering the catalogue folder (and
+// making the data folder on the screen's first start), the command-line
+// search and archive. Returns the exit status when the program ends here,
+// -1 when it goes on to the full-screen program.
 int command_line_start(int argc, char* argv[], FILE* out, FILE* err);
 
 extern const char USAGE_TEXT[];

@@ -84,12 +84,11 @@ Result<std::string, std::string> keyword_from_argument(const std::string& argume
     if (keyword != utf8_to_cp850(argument)) {
         return Keyword::failed("the keyword holds a character that code page 850 lacks, or bytes that are not UTF-8");
     }
-    for (char& c : keyword) {
+    for (const char c : keyword) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F || c == '\\') {
             return Keyword::failed("the keyword cannot hold a backslash or a control character");
         }
-        if (c == '.') c = ' ';
     }
     if (keyword.size() > KEYWORD_MAX) keyword.resize(KEYWORD_MAX);
     if (keyword.empty()) return Keyword::failed("the keyword is empty");

@@ -20,9 +20,11 @@ struct SearchOutput {
 // was, 2 on an error (reported on err).
 int command_search(const std::string& word, SearchOutput how, FILE* out, FILE* err);
 
-// The keyword that the prompt would hold after the argument (UTF-8) was
-// typed: code page 850, a full stop as a blank, at most KEYWORD_MAX bytes.
-// Refused, with the reason, when no typing gives it: an empty word, one
-// holding a backslash (the prompt's menu key), a control character, a
-// character that code page 850 lacks or bytes that are not UTF-8.
+// The keyword of a command-line search, as the prompt would hold it after
+// the argument (UTF-8) was typed: code page 850, at most KEYWORD_MAX bytes;
+// but a full stop stays a full stop (photo.jpg), where the prompt, which
+// cannot hold one, takes it as a blank. Refused, with the reason, when the
+// prompt could not take it: an empty word, one holding a backslash (the
+// prompt's menu key), a control character, a character that code page 850
+// lacks or bytes that are not UTF-8.
 Result<std::string, std::string> keyword_from_argument(const std::string& argument);

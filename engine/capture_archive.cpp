@@ -1,7 +1,6 @@
 #include "engine/capture_archive.h"
 
-#include <sys/stat.h>
-
+#include "platform/folders.h"
 #include "shell/drive_c.h"
 #include "shell/shell.h"
 #include "text/cp850.h"
@@ -33,10 +32,9 @@ Result<CaptureReport, CaptureFailure> capture_archive(const std::string& file_na
     const ShellReply captured = shell_system(std::string("tree /f /a > ") + CAPTURE);
     CaptureReport report{captured.unreadable_folders, captured.messages};
     const std::string capture = drive_c_path(CAPTURE);
-    struct stat info;
     // A capture cut short is left empty by the interpreter: nothing to save.
     // One never made at all is a capture that cannot be opened.
-    const Result<Done, ArchiveFailure> saved = captured.written || stat(capture.c_str(), &info) != 0
+    const Result<Done, ArchiveFailure> saved = captured.written || path_kind(capture) == PathKind::missing
                                                    ? archive_from_capture(capture, catalogue, cp850_to_utf8(file_name))
                                                    : Result<Done, ArchiveFailure>::failed(ArchiveFailure::no_archive);
     if (saved.ok() || saved.why() != ArchiveFailure::no_capture) {

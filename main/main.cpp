@@ -10,6 +10,7 @@
 #include "cli/output_filter.h"
 #include "ending/ending.h"
 #include "engine/archive_writer.h"
+#include "platform/folders.h"
 #include "screen/terminal.h"
 #include "search/ombrev.h"
 #include "shell/drive_c.h"
@@ -31,6 +32,9 @@ int main(int argc, char* argv[]) {
     install_ending_handlers();
     at_abnormal_end(drive_c_remove);
     at_abnormal_end(pending_archive_remove);
+    // The creation's browser opens where the user started the program, not
+    // in the catalogue folder that the program enters.
+    const std::string start = current_folder().path;
     const int early_status = command_line_start(argc, argv, stdout, stderr);
     if (early_status >= 0) return early_status;
     use_utf8_locale();
@@ -46,6 +50,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     ProgramState state;
+    state.creation.browser_start = start;
     const int status = ombrev_main(state);
     terminal_stop();
     return status;

@@ -1,43 +1,69 @@
 #!/usr/bin/env bash
-# Checks a built Debian package: its files (the program, the compressed
-# manual page, the documents and samples) and its control fields. With
-# CI=true it also installs the package, runs the installed program and
-# removes the package again.
+# Checks a built Debian package without installing it: its files (the
+# program, the compressed manual page and changelog, the copyright file, the
+# sample archives, the completions), its control fields, lintian's verdict
+# (no error, no warning, no hardening tag, even pedantic), the program run
+# from the package's files unpacked into a folder of its own, and a second
+# build of the same sources in another folder, which must give the same
+# bytes.
 #   scripts/check-deb.sh PACKAGE.deb
 set -uo pipefail
-deb=$1
+deb=$(realpath "$1")
+root=$(cd "$(dirname "$0")/.." && pwd)
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 contents=$(dpkg-deb -c "$deb") || { echo "FAIL: dpkg-deb cannot read $deb" >&2; exit 1; }
-for path in ./usr/bin/ombrev ./usr/share/man/man1/ombrev.1.gz \
-            ./usr/share/doc/ombrev/README.md ./usr/share/doc/ombrev/LICENSE ./usr/share/doc/ombrev/copyright \
-            ./usr/share/doc/ombrev/examples/disco1.txt; do
+doc=./usr/share/doc/ombrev
+for path in ./usr/bin/ombrev ./usr/share/man/man1/ombrev.1.gz $doc/README.md $doc/copyright $doc/changelog.gz \
+            ./usr/share/ombrev/esdisco.txt ./usr/share/ombrev/esfoto.txt ./usr/share/ombrev/eslavoro.txt \
+            ./usr/share/bash-completion/completions/ombrev ./usr/share/zsh/vendor-completions/_ombrev \
+            ./usr/share/fish/vendor_completions.d/ombrev.fish ./usr/share/lintian/overrides/ombrev; do
     grep -qE " $path\$" <<<"$contents" || fail "$path is not in the package"
 done
-grep -qE ' \./usr/share/man/man1/ombrev\.1$' <<<"$contents" && fail "an uncompressed manual page is in the package"
+for path in ./usr/share/man/man1/ombrev.1 $doc/LICENSE; do
+    grep -qE " $path\$" <<<"$contents" && fail "$path is in the package"
+done
 
 fields() { dpkg-deb -f "$deb" "$1"; }
+changelog() { dpkg-parsechangelog -l "$root/debian/changelog" -S "$1"; }
 grep -q 'libncursesw6' <<<"$(fields Depends)" || fail "Depends lacks the terminal library: $(fields Depends)"
 [ "$(fields Section)" = utils ] || fail "section $(fields Section)"
-[ -n "$(fields Maintainer)" ] || fail "no maintainer"
+[ "$(fields Version)" = "$(changelog Version)" ] || fail "version $(fields Version), changelog $(changelog Version)"
+[ "$(fields Maintainer)" = "$(changelog Maintainer)" ] || fail "maintainer $(fields Maintainer)"
 
-# The manual page as Debian wants it: gzip -9 without a name or time stamp.
 work=$(mktemp -d /tmp/ombrev-deb-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-dpkg-deb -x "$deb" "$work"
-page="$work/usr/share/man/man1/ombrev.1.gz"
-gzip -t "$page" || fail "the manual page is not gzip"
-[ "$(od -An -tu1 -j3 -N5 "$page" | tr -s ' ')" = " 0 0 0 0 0" ] || fail "the manual page's gzip header keeps a name or a time"
-[ "$(od -An -tu1 -j8 -N1 "$page" | tr -d ' ')" = 2 ] || fail "the manual page is not compressed at level 9"
+dpkg-deb -x "$deb" "$work/root"
 
-if [ "${CI:-}" = true ]; then
-    version=$(fields Version)
-    dpkg -i "$deb" >/dev/null || fail "dpkg -i failed"
-    [ "$(ombrev --version)" = "ombrev $version" ] || fail "the installed ombrev --version says: $(ombrev --version 2>&1)"
-    man -w ombrev >/dev/null 2>&1 || fail "man does not find the installed page"
-    dpkg -r ombrev >/dev/null || fail "dpkg -r failed"
-    [ ! -e /usr/bin/ombrev ] || fail "/usr/bin/ombrev left behind after dpkg -r"
+# The compressed files as Debian wants them: gzip -9 without a name or time stamp.
+for page in usr/share/man/man1/ombrev.1.gz usr/share/doc/ombrev/changelog.gz; do
+    gzip -t "$work/root/$page" || fail "$page is not gzip"
+    [ "$(od -An -tu1 -j3 -N5 "$work/root/$page" | tr -s ' ')" = " 0 0 0 0 0" ] || fail "$page keeps a name or a time"
+    [ "$(od -An -tu1 -j8 -N1 "$work/root/$page" | tr -d ' ')" = 2 ] || fail "$page is not compressed at level 9"
+done
+
+echo "lintian --pedantic:"
+lintian --pedantic --display-info "$deb" 2>&1 | grep -v "running with root privileges" | tee "$work/lintian"
+grep -qE '^[EW]: |hardening' "$work/lintian" && fail "lintian reports errors, warnings or hardening tags"
+
+# The program from the package's files: its version, a search of the
+# packaged samples, and the samples' folder it was built to find.
+program=$work/root/usr/bin/ombrev
+[ "$("$program" --version)" = "ombrev $(fields Version)" ] || fail "ombrev --version says: $("$program" --version 2>&1)"
+found=$("$program" -C "$work/root/usr/share/ombrev" --search musica --count)
+[ "$found" = "$(printf 'esdisco\t1\neslavoro\t1')" ] || fail "a search of the samples found: $found"
+grep -qaF /usr/share/ombrev "$program" || fail "the program does not look for its samples in /usr/share/ombrev"
+
+# A second build, of a copy of the sources in another folder.
+mkdir "$work/source"
+(cd "$root" && git ls-files -co --exclude-standard -z | xargs -0 cp --parents -t "$work/source") ||
+    fail "cannot copy the sources"
+if second=$(cd "$work/source" && bash scripts/build-deb.sh build-deb 2>&1 | tail -n 1) && [ -f "$second" ]; then
+    cmp -s "$deb" "$second" || fail "a second build differs: $(sha256sum "$deb" "$second")"
+    echo "two builds: $(sha256sum "$deb" | cut -d' ' -f1) and $(sha256sum "$second" | cut -d' ' -f1)"
+else
+    fail "the second build failed: $second"
 fi
 
 [ "$failures" -eq 0 ] && echo "package $(basename "$deb"): all checks passed"

@@ -4,6 +4,6 @@
 #   scripts/check-format.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-command -v clang-format >/dev/null || bash scripts/install-deps.sh
+command -v clang-format >/dev/null || bash scripts/install-deps.sh test
 git ls-files -z -- '*.cpp' '*.h' | grep -z -v -E '^fuzz/seeds/' |
     xargs -0 clang-format --dry-run --Werror

@@ -13,7 +13,10 @@ cd "$root" || exit 2
 
 # What each folder may include besides itself. The folders stand in layers,
 # lowest first:
-#   text      code page 850 and UTF-8, text and input files: the bottom.
+#   platform  the system interface (folders, files, and what else differs
+#             between POSIX and Windows), one implementation for each: the
+#             bottom, which every other folder may include.
+#   text      code page 850 and UTF-8, text and input files.
 #   ending    how the process ends on a signal or a failure, in every mode:
 #             needs nothing else.
 #   listings  the reader of tree listings: their encodings and shapes, their
@@ -34,18 +37,19 @@ cd "$root" || exit 2
 #             fills the result list.
 #   main      the entry point: chooses the screen or a command-line mode.
 declare -A allowed=(
-    [text]=""
-    [ending]=""
-    [listings]="text"
-    [shell]="text ending"
-    [engine]="text ending listings shell"
-    [cli]="text ending listings shell engine"
-    [screen]="text ending"
-    [results]="text ending listings shell engine screen"
-    [browser]="text ending listings shell engine screen"
-    [archives]="text ending listings shell engine screen browser results"
-    [search]="text ending listings shell engine screen results browser archives"
-    [main]="text ending listings shell engine cli screen results browser archives search"
+    [platform]=""
+    [text]="platform"
+    [ending]="platform"
+    [listings]="platform text"
+    [shell]="platform text ending"
+    [engine]="platform text ending listings shell"
+    [cli]="platform text ending listings shell engine"
+    [screen]="platform text ending"
+    [results]="platform text ending listings shell engine screen"
+    [browser]="platform text ending listings shell engine screen"
+    [archives]="platform text ending listings shell engine screen browser results"
+    [search]="platform text ending listings shell engine screen results browser archives"
+    [main]="platform text ending listings shell engine cli screen results browser archives search"
 )
 
 # Folders that hold no part of the program.
@@ -85,6 +89,6 @@ for folder in "${!allowed[@]}"; do
 done
 
 if [ "$failed" -eq 0 ]; then
-    echo "include arrows: all allowed; text, ending, listings, shell, engine and cli reach no console code"
+    echo "include arrows: all allowed; platform, text, ending, listings, shell, engine and cli reach no console code"
 fi
 exit "$failed"

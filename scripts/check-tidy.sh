@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-command -v run-clang-tidy >/dev/null || bash scripts/install-deps.sh
+command -v run-clang-tidy >/dev/null || bash scripts/install-deps.sh test
 [ -f "$build/compile_commands.json" ] || cmake -S . -B "$build" -G Ninja >/dev/null
 run-clang-tidy -p "$build" -j "${JOBS:-$(nproc)}" -quiet \
     "^$PWD/(?!fuzz/|build)" >"$build/clang-tidy.log" 2>&1 || {

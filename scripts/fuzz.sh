@@ -13,7 +13,7 @@ seconds=${1:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
 
-bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/install-deps.sh" test
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DOMBREV_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" -j 2 --target fuzz_scan fuzz_listing fuzz_reader fuzz_cp850 fuzz_options

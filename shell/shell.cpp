@@ -1,12 +1,11 @@
 #include "shell/shell.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <utility>
 
+#include "platform/folders.h"
 #include "shell/dir_listing.h"
 #include "shell/drive_c.h"
 #include "shell/tree_capture.h"
@@ -86,8 +85,7 @@ ShellReply run_dir(const std::vector<std::string>& args, std::ostream& out) {
 // "ldir /b /a": the long-name lister. Two heading lines, the folder itself
 // and its parent, then every entry.
 ShellReply run_ldir(const std::vector<std::string>&, std::ostream& out) {
-    char cwd[4096];
-    const std::string folder = getcwd(cwd, sizeof cwd) ? utf8_to_cp850(cwd) : std::string();
+    const std::string folder = utf8_to_cp850(current_folder().path);
     out << "LDIR - elenco dei nomi lunghi\r\n";
     out << " Cartella " << folder << "\r\n";
     out << ".\r\n..\r\n";
@@ -104,7 +102,7 @@ ShellReply run_del(const std::vector<std::string>& args, std::ostream&) {
     for (const std::string& name : args) {
         if (name.empty() || name[0] == '/') continue;   // a switch
         // Only the program's own temporary files are ever deleted.
-        if (!on_drive_c(name) || unlink(drive_c_path(name).c_str()) != 0) {
+        if (!on_drive_c(name) || !remove_file(drive_c_path(name)).done()) {
             messages += SHELL_NOT_FOUND + name + "\r\n";
         }
     }
@@ -179,7 +177,7 @@ ShellReply carry_out(std::string name, const std::vector<std::string>& words, co
     if (file.fail()) {
         // Emptied, as a command that fails leaves it: no cut content is ever
         // read, and the space it took is free again.
-        if (truncate(drive_c_path(target).c_str(), 0) != 0) unlink(drive_c_path(target).c_str());
+        if (!empty_file(drive_c_path(target)).done()) remove_file(drive_c_path(target));
         reply.written = false;
     }
     return reply;

@@ -8,6 +8,11 @@ version=$2
 work=$(mktemp -d /tmp/ombrev-cli-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# The default catalogue folder is the test's own.
+unset OMBREV_CATALOGUE XDG_DATA_HOME
+export HOME="$work/home"
+data="$HOME/.local/share/ombrev"
 
 # expect STATUS STDOUT-PATTERN STDERR-PATTERN ARGS...: grep -E patterns over
 # the whole output; an empty pattern means that output must be empty.
@@ -35,11 +40,38 @@ expect 0 "--catalogue DIR" "" -h
 expect 2 "" "^ombrev: unknown option --bogus; see ombrev --help\$" --bogus
 expect 2 "" "^ombrev: option -C needs an argument; see ombrev --help\$" -C
 expect 2 "" "^ombrev: cannot use $work/none as the catalogue folder: No such file or directory\$" -C "$work/none"
+expect 2 "" "^ombrev: cannot use $work/none as the catalogue folder" -C "$work/none" --search x
+expect 2 "" "^ombrev: cannot use $work/none as the catalogue folder" -C "$work/none" --archive x "$work"
 # A usable folder is taken; without a terminal the program then stops, still
 # with status 2, and without touching the folder.
 mkdir "$work/catalogue"
 expect 2 "" "terminal" -C "$work/catalogue"
 [ -z "$(ls -A "$work/catalogue")" ] || { echo "FAIL: the catalogue folder was written" >&2; failures=$((failures + 1)); }
+# The default catalogue folder, not made yet: without a terminal the screen
+# cannot start and makes nothing; --search finds nothing; an --archive that
+# fails makes nothing either.
+expect 2 "" "^ombrev: the catalogue folder $data is missing; the first start in a terminal makes it\$"
+expect 1 "" "" --search musica
+mkdir -p "$work/start/Dati"
+touch "$work/start/Dati/brano.mp3"
+cd "$work/start" || exit 1
+expect 2 "" "may not hold a blank" --archive "a b" Dati
+expect 2 "" "cannot enter" --archive disco Manca
+[ ! -e "$HOME" ] || fail "a failed command left $(find "$HOME")"
+# --archive makes it, for the user alone, with the archive only; the next
+# search finds it there.
+expect 0 "^disco\.txt: 5 lines\$" "" --archive disco Dati
+[ "$(ls -A "$data")" = disco.txt ] && [ "$(stat -c %a "$data")" = 700 ] ||
+    fail "the data folder after --archive: $(ls -lA "$data")"
+expect 0 "^disco	brano\.mp3\$" "" --search brano
+# $OMBREV_CATALOGUE comes before it (a relative one from where the program
+# starts); an empty one counts as unset.
+mkdir "$work/start/mio"
+OMBREV_CATALOGUE=mio expect 0 "^altro\.txt: 5 lines\$" "" --archive altro Dati
+[ -f "$work/start/mio/altro.txt" ] || fail "\$OMBREV_CATALOGUE not taken"
+OMBREV_CATALOGUE="" expect 0 "^disco	brano\.mp3\$" "" --search brano
+XDG_DATA_HOME="$work/xdg" expect 1 "" "" --search brano
+cd / || exit 1
 # Output that cannot be written is an error, not a quiet success.
 "$binary" --version >/dev/full 2>"$work/err"
 [ $? -eq 2 ] && grep -q "cannot write to standard output: No space left on device" "$work/err" ||
@@ -54,6 +86,9 @@ expect 0 "^grande	help 20000\$" "" -C "$work/search" --search help
 expect 0 "^disco 1	1\$" "" -C "$work/search" --search HELP --count
 expect 0 "^grande	20000\$" "" -C "$work/search" --search HELP --count
 expect 1 "" "" -C "$work/search" --search assente
+# A full stop is a full stop, as in a file's name.
+expect 0 "^disco 1	Città/Help-me.txt\$" "" -C "$work/search" --search HELP-ME.TXT
+expect 1 "" "" -C "$work/search" --search "help-me txt"
 expect 2 "" "^ombrev: the keyword is empty\$" -C "$work/search" --search ""
 expect 2 "" "^ombrev: option --count goes with --search; see ombrev --help\$" --count
 # A reader that stops early ends the search quietly, and soon.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,23 +48,23 @@ TEST(CommandLineTest, OptionsGiveTheirActions) {
     struct Case {
         std::vector<std::string> words;
         CommandAction action;
-        std::string catalogue;
+        std::optional<std::string> catalogue;
     };
     const Case cases[] = {
-        {{}, CommandAction::run, ""},
-        {{"-h"}, CommandAction::help, ""},
-        {{"--help"}, CommandAction::help, ""},
-        {{"-V"}, CommandAction::version, ""},
-        {{"--version"}, CommandAction::version, ""},
-        {{"--vers"}, CommandAction::version, ""},
-        {{"-V", "--help"}, CommandAction::help, ""},
+        {{}, CommandAction::run, std::nullopt},
+        {{"-h"}, CommandAction::help, std::nullopt},
+        {{"--help"}, CommandAction::help, std::nullopt},
+        {{"-V"}, CommandAction::version, std::nullopt},
+        {{"--version"}, CommandAction::version, std::nullopt},
+        {{"--vers"}, CommandAction::version, std::nullopt},
+        {{"-V", "--help"}, CommandAction::help, std::nullopt},
         {{"-C", "/media/a b"}, CommandAction::run, "/media/a b"},
         {{"-C/srv"}, CommandAction::run, "/srv"},
         {{"--catalogue", "dir"}, CommandAction::run, "dir"},
         {{"--catalogue=dir"}, CommandAction::run, "dir"},
         {{"-C", "a", "-C", "b"}, CommandAction::run, "b"},
         {{"-hC", "dir"}, CommandAction::help, "dir"},
-        {{"--", "-C"}, CommandAction::error, ""},
+        {{"--", "-C"}, CommandAction::error, std::nullopt},
     };
     for (const Case& c : cases) {
         const CommandLine line = parse(c.words);

@@ -46,8 +46,8 @@ void expect_paths(const std::string& word, const std::string& expected) {
 using CommandSearchTest = ConsoleTest;
 
 // The command line finds what the search screen finds, medium by medium
-// and in the same order, for words of every kind: case, a full stop typed
-// as a blank, a UTF-8 accent, a word in a root line with a colon.
+// and in the same order, for words of every kind without a full stop: case,
+// a blank, a UTF-8 accent, a word in a root line with a colon.
 TEST_F(CommandSearchTest, CountsAreTheSearchScreensAndPathsFollowTheHits) {
     // Archives in code page 850 (0x85 is à); the paths come out in UTF-8.
     write_file("b disco.txt",
@@ -57,7 +57,7 @@ TEST_F(CommandSearchTest, CountsAreTheSearchScreensAndPathsFollowTheHits) {
     write_file("c.TXT", "D:.\r\nLa cartella non contiene sottocartelle\r\n|   help\r\n");
     write_file("nota.doc", "help\r\n");
     write_file("vuoto.txt", "");
-    for (const std::string& word : {std::string("HELP"), std::string("help.txt"), std::string("città"),
+    for (const std::string& word : {std::string("HELP"), std::string("help me"), std::string("città"),
                                     std::string("d:"), std::string("assente")}) {
         list_res.clear();
         type(keyword_from_argument(word).value());
@@ -81,13 +81,40 @@ TEST_F(CommandSearchTest, CountsAreTheSearchScreensAndPathsFollowTheHits) {
                  "c\thelp\n");
 }
 
+// On the command line a full stop is a full stop, as a file name is typed
+// (the prompt, which cannot hold one, takes it as a blank).
+TEST_F(CommandSearchTest, AFullStopFindsAFullStop) {
+    write_file("foto.txt", ".\r\n|   Photo.JPG\r\n|   photo jpg\r\n|   photo.jpg.bak\r\n|   photojpg\r\n");
+    const struct {
+        std::string word;
+        std::string paths;
+    } cases[] = {
+        {"photo.jpg", "foto\tPhoto.JPG\nfoto\tphoto.jpg.bak\n"},
+        {".jpg", "foto\tPhoto.JPG\nfoto\tphoto.jpg.bak\n"},
+        {"photo jpg", "foto\tphoto jpg\n"},
+        {"o.j", "foto\tPhoto.JPG\nfoto\tphoto.jpg.bak\n"},
+    };
+    for (const auto& c : cases) {
+        const Printed found = search_here(c.word, false);
+        EXPECT_EQ(found.out, c.paths) << c.word;
+        EXPECT_EQ(found.status, 0) << c.word;
+    }
+    EXPECT_EQ(search_here("photo.png", false).status, 1);
+    // The prompt keeps its rule: the typed full stop is a blank.
+    type("photo.jpg");
+    keys({keycode::enter, 'x'});
+    EXPECT_EQ(run([this] { return search_screen(); }), 0);
+    ASSERT_EQ(list_res.size(), 1u);
+    EXPECT_EQ(list_res[0].righe, "photo jpg:");
+}
+
 TEST_F(CommandSearchTest, KeywordsTheViewerCouldNotTypeAreRefused) {
     const struct {
         std::string argument;
         std::string keyword;
         bool refused;
     } cases[] = {
-        {"Città.MP3", "Citt\x85 MP3", false},
+        {"Città.MP3", "Citt\x85.MP3", false},
         {"a\xE2\x82\xAC"
          "b",
          "", true},                   // the euro sign has no byte: it would be lost

@@ -11,7 +11,7 @@ bash "$check" "$root" || { echo "FAIL: the sources break the include rules"; exi
 
 copy=$(mktemp -d)
 trap 'rm -rf "$copy"' EXIT
-folders=(text shell engine cli screen results browser archives search main)
+folders=(platform text shell engine cli screen results browser archives search main)
 fails=0
 while IFS='|' read -r file include expected; do
     rm -rf "${copy:?}"/* && cp -r "${folders[@]/#/$root/}" "$copy"/
@@ -32,6 +32,7 @@ engine/scan_text.h|screen/conio.h|engine -> screen
 cli/command_search.cpp|screen/conio.h|cli -> screen
 cli/command_archive.cpp|archives/nuovo_archivio.h|cli -> archives
 text/cp850.h|engine/hit_paths.h|text -> engine
+platform/folders.h|text/cp850.h|platform -> text
 extra/new_part.h|text/cp850.h|unknown folder: extra
 CASES
 [ "$fails" -eq 0 ] && echo "include check: ok"

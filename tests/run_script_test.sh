@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # scripts/run.sh, the start of `make run`, with a stand-in for the program
-# that shows where it was started and ends with a chosen status: the default
-# catalogue folder, the sample archives copied only into a folder made new,
-# and the program's normal ends taken as success.
+# that shows what it was given and ends with a chosen status: the source
+# tree's samples, the catalogue folder chosen with CATALOGUE or left to the
+# program, and the program's normal ends taken as success.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 work=$(mktemp -d /tmp/ombrev-run-XXXXXX)
@@ -12,40 +12,26 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 cat >"$work/program" <<'STUB'
 #!/usr/bin/env bash
-echo "started with: $*"
+echo "arguments: $*"
+echo "catalogue: ${OMBREV_CATALOGUE-(unset)}"
+echo "samples: ${OMBREV_SAMPLES-(unset)}"
 exit "${STUB_STATUS:-0}"
 STUB
 chmod +x "$work/program"
 
-# The default folder under XDG_DATA_HOME, made with the samples.
-out=$(XDG_DATA_HOME="$work/data" bash "$root/scripts/run.sh" "$work/program" "" </dev/null)
-[ $? -eq 0 ] || fail "first run's status"
-catalogue="$work/data/ombrev"
-for sample in "$root"/samples/*.txt; do
-    cmp -s "$sample" "$catalogue/esempio-$(basename "$sample")" || fail "sample $(basename "$sample") not copied as esempio-"
-done
-[ "$(ls "$catalogue" | grep -vc '^esempio-')" -eq 0 ] || fail "other files in the new catalogue"
-grep -q "rm '$catalogue'/esempio-\*.txt" <<<"$out" || fail "no word on removing the samples: $out"
-# The message comes before the program starts.
-[ "$(tail -n 1 <<<"$out")" = "started with: -C $catalogue" ] || fail "program not started last in the folder: $out"
-
-# Without XDG_DATA_HOME, under the home folder.
-HOME="$work/home" XDG_DATA_HOME= bash "$root/scripts/run.sh" "$work/program" "" </dev/null >/dev/null
-[ -f "$work/home/.local/share/ombrev/esempio-disco1.txt" ] || fail "no default under ~/.local/share"
-
-# A folder that exists, empty or not, is left as it is; nothing is said.
-mkdir -p "$work/own" "$work/empty"
-echo "mine" >"$work/own/disco1.txt"
-for folder in own empty; do
-    before=$(ls -A "$work/$folder")
-    out=$(bash "$root/scripts/run.sh" "$work/program" "$work/$folder" </dev/null)
-    [ "$(ls -A "$work/$folder")" = "$before" ] || fail "$folder folder written to"
-    [ "$out" = "started with: -C $work/$folder" ] || fail "$folder folder: $out"
-done
+# No CATALOGUE: the program chooses (its default, or the user's variable).
+out=$(env -u OMBREV_CATALOGUE bash "$root/scripts/run.sh" "$work/program" "" </dev/null)
+[ "$out" = "$(printf 'arguments: \ncatalogue: (unset)\nsamples: %s' "$root/samples")" ] || fail "no CATALOGUE: $out"
+out=$(OMBREV_CATALOGUE=/mine bash "$root/scripts/run.sh" "$work/program" "" </dev/null)
+grep -qx "catalogue: /mine" <<<"$out" || fail "the user's OMBREV_CATALOGUE not kept: $out"
+# CATALOGUE given: the program's catalogue variable, so that a new folder
+# gets the samples as the default one does.
+out=$(OMBREV_CATALOGUE=/mine bash "$root/scripts/run.sh" "$work/program" "$work/a b" </dev/null)
+grep -qx "catalogue: $work/a b" <<<"$out" || fail "CATALOGUE not passed on: $out"
 
 # Status 0 and 1 are the program's normal ends; 2 and others are passed on.
 for pair in 0:0 1:0 2:2 130:130; do
-    STUB_STATUS=${pair%%:*} bash "$root/scripts/run.sh" "$work/program" "$work/own" >/dev/null </dev/null
+    STUB_STATUS=${pair%%:*} bash "$root/scripts/run.sh" "$work/program" "" >/dev/null </dev/null
     got=$?
     [ "$got" -eq "${pair##*:}" ] || fail "program status ${pair%%:*} gave $got"
 done

@@ -83,6 +83,12 @@ for ((i = 0; i < 200000; i++)); do
     [ -e "$catalogue/grande.txt" ] && break
 done
 [ -n "$caught" ] || e2e_fail "the creation was never seen in the middle"
+# SIGSTOP takes effect on the program's way back to user mode: until then an
+# interrupt would still be taken by its handler and never be seen pending.
+for ((i = 0; i < 200; i++)); do
+    [[ $(grep '^State:' "/proc/$pid/status") == *stopped* ]] && break
+    sleep 0.05
+done
 e2e_keys C-c
 # The interrupt waits, pending, until the program goes on.
 for ((i = 0; i < 200; i++)); do

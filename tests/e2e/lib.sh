@@ -12,6 +12,10 @@ set -uo pipefail
 export LC_ALL=C.UTF-8
 
 E2E_WORK=$(mktemp -d /tmp/ombrev-e2e-XXXXXX)
+# The program's catalogue is the folder it is started in, and its default
+# data folder lies in the work folder, never in the user's own.
+export OMBREV_CATALOGUE=.
+export XDG_DATA_HOME="$E2E_WORK/data"
 # The servers' sockets live in the work folder, which goes with the test.
 E2E_RUNS=0
 E2E_SOCKET="$E2E_WORK/tmux-0"

@@ -1,0 +1,121 @@
+#include "cli/catalogue.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#ifndef OMBREV_SAMPLES_DIR
+#error "OMBREV_SAMPLES_DIR comes from the build: where the sample archives are installed"
+#endif
+
+namespace {
+
+bool set(const char* value) { return value != nullptr && *value != '\0'; }
+
+bool is_control(char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; }
+
+// A name as a shell reads it back, in single quotes; a control byte, which
+// must not reach the terminal, shows as '?'.
+std::string shell_quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        if (c == '\'') {
+            quoted += "'\\''";
+        } else {
+            quoted += is_control(c) ? '?' : c;
+        }
+    }
+    return quoted + "'";
+}
+
+// The sample archives' names in the folder, sorted: its regular files
+// ending in ".txt" whose names hold no control byte.
+std::vector<std::string> sample_names(const std::string& samples) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(samples, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (entry->is_regular_file(error) && name.size() > 4 && name.ends_with(".txt") &&
+            std::none_of(name.begin(), name.end(), is_control)) {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}   // namespace
+
+Result<Catalogue, std::string> find_catalogue(const std::optional<std::string>& option, const char* catalogue_variable,
+                                              const char* data_home, const char* home) {
+    using Found = Result<Catalogue, std::string>;
+    if (option) return Catalogue{*option, true};
+    if (set(catalogue_variable)) return Catalogue{catalogue_variable, false};
+    if (set(data_home) && data_home[0] == '/') return Catalogue{std::string(data_home) + "/ombrev", false};
+    if (set(home)) return Catalogue{std::string(home) + "/.local/share/ombrev", false};
+    return Found::failed("no catalogue folder: HOME is not set; give one with -C or OMBREV_CATALOGUE");
+}
+
+Result<std::vector<std::string>, std::string> make_folders(const std::string& folder) {
+    std::vector<std::string> made;
+    // Each leading part of the path in turn, the whole path last.
+    for (size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+        const std::string part = folder.substr(0, end);
+        if (!part.empty() && part.back() != '/') {
+            if (mkdir(part.c_str(), 0700) == 0) {
+                made.push_back(part);
+            } else if (errno != EEXIST) {
+                const std::string why = "cannot make the catalogue folder " + part + ": " + std::strerror(errno);
+                remove_made_folders(made);
+                return Result<std::vector<std::string>, std::string>::failed(why);
+            }
+        }
+        if (end == std::string::npos) break;
+    }
+    return made;
+}
+
+void remove_made_folders(const std::vector<std::string>& made) {
+    for (auto folder = made.rbegin(); folder != made.rend(); ++folder) rmdir(folder->c_str());
+}
+
+std::string samples_folder(const char* samples_variable) {
+    return set(samples_variable) ? samples_variable : OMBREV_SAMPLES_DIR;
+}
+
+std::vector<std::string> copy_samples(const std::string& samples, const std::string& folder, FILE* err) {
+    std::vector<std::string> copied;
+    for (const std::string& name : sample_names(samples)) {
+        const std::string target = folder + "/" + name;
+        std::error_code error;
+        if (std::filesystem::copy_file(samples + "/" + name, target, error)) {
+            copied.push_back(name);
+            continue;
+        }
+        std::fprintf(err, "ombrev: cannot copy the sample archive %s: %s\n", shell_quoted(name).c_str(),
+                     error.message().c_str());
+        // The folder was made empty just now: a file of that name is a copy cut short.
+        if (error != std::errc::file_exists) std::filesystem::remove(target, error);
+    }
+    return copied;
+}
+
+std::string new_catalogue_note(const std::string& folder, const std::string& samples,
+                               const std::vector<std::string>& copied) {
+    std::string note = "New catalogue folder: " + shell_quoted(folder) + "\n";
+    if (copied.empty()) {
+        return note + "No sample archives were found in " + shell_quoted(samples) +
+               ": create an archive from the main menu (\\ at the prompt).\n";
+    }
+    std::string names;
+    for (const std::string& name : copied) names += " " + shell_quoted(name);
+    return note + "It holds sample archives to try a search on (type musica, for example):\n   " + names +
+           "\nRemove them when you no longer need them:\n    cd " + shell_quoted(folder) + " && rm" + names + "\n";
+}

@@ -1,0 +1,40 @@
+// The process's current folder and what the program asks of folders and
+// files by path, on every system the program is built for. Paths are UTF-8
+// here whatever the system holds; the system's own form (bytes on POSIX,
+// UTF-16 on Windows) stays inside this layer.
+#pragma once
+#include <string>
+
+// A path, or why it could not be had (in the system's words).
+struct PathAnswer {
+    std::string path;   // empty when it could not be had
+    std::string why;
+};
+
+// Why a request was refused, in the system's words; empty when it was done.
+struct Refusal {
+    std::string why;
+    bool done() const { return why.empty(); }
+};
+
+// The current folder's full path.
+PathAnswer current_folder();
+// Whether `path` starts from a root ("/" on POSIX; a drive letter, a UNC
+// name or a separator on Windows) rather than from the current folder.
+bool is_absolute_path(const std::string& path);
+// What joins a folder's path and a name in it.
+extern const char PATH_SEPARATOR[];
+// Makes `path` the current folder.
+Refusal change_folder(const std::string& path);
+// Whether the folder's entries can be listed (a folder that can be entered
+// may still refuse its listing).
+Refusal check_listable(const std::string& path);
+
+// Removes the file `path` (never a folder).
+Refusal remove_file(const std::string& path);
+// Cuts the existing file `path` to nothing, so that the space it took is free.
+Refusal empty_file(const std::string& path);
+
+enum class PathKind { missing, regular, folder, other };
+// What `path` names, links followed.
+PathKind path_kind(const std::string& path);

@@ -105,7 +105,7 @@ TEST_F(CommandSearchTest, AFullStopFindsAFullStop) {
     keys({keycode::enter, 'x'});
     EXPECT_EQ(run([this] { return search_screen(); }), 0);
     ASSERT_EQ(list_res.size(), 1u);
-    EXPECT_EQ(list_res[0].righe, "photo jpg:");
+    EXPECT_EQ(entries_of(list_res[0]), "photo jpg:");
 }
 
 TEST_F(CommandSearchTest, KeywordsTheViewerCouldNotTypeAreRefused) {

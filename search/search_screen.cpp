@@ -1,6 +1,5 @@
 
 #include "archives/main_menu.h"
-#include "engine/count_file.h"
 #include "engine/search_run.h"
 #include "results/result_list.h"
 #include "results/visual_res.h"
@@ -151,10 +150,11 @@ void draw_medium_line(int medium, int hits, const std::string& archive) {
 // Scans the listed archives, showing the progress and each medium's count,
 // and keeps the media with hits in list_res. Returns the keyword as the
 // completion line shows it.
-std::string scan_archives(std::vector<ListedArchive> archives, const std::string& keyword, long total,
-                          ResultList& list_res) {
+std::string scan_archives(std::vector<ListedArchive> archives, const std::string& keyword, ResultList& list_res) {
     SearchScreenSink sink;
     SearchRun run(std::move(archives), keyword, sink);
+    // Each listed line is one archive: their number is the listing's count.
+    const auto total = static_cast<long>(run.archives().size());
     long done = 0;
     for (const ListedArchive& archive : run.archives()) {
         ++done;
@@ -185,7 +185,6 @@ std::string run_search(const std::string& keyword, ResultList& list_res) {
     gotoxy(2, 6);
     rigac(77, '\xC4');
     draw_status_searching();
-    const long total = CountFile(LISTING);
     std::optional<std::vector<ListedArchive>> archives = archives_listed_in(drive_c_path(LISTING));
     if (!reply.written || !archives) {
         // Shown where the progress line would stand, as an archive's failure
@@ -196,7 +195,7 @@ std::string run_search(const std::string& keyword, ResultList& list_res) {
         return keyword;
     }
     if (keyword.empty()) return keyword;
-    return scan_archives(std::move(*archives), keyword, total, list_res);
+    return scan_archives(std::move(*archives), keyword, list_res);
 }
 
 // The completion line; true when a new cycle is to begin.

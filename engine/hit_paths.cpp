@@ -64,8 +64,9 @@ public:
         std::optional<ListingPaths> reader;
         const uint64_t total = std::min(size, last_offset());
         uint64_t at = 0;   // the text's offset behind the last block
-        const WholeLines::OnLine on_line = [&](const ListingLine& line, uint64_t, uint64_t next) {
+        const auto on_line = [&](const ListingLine& line, uint64_t, uint64_t next) {
             line_ends(*reader, line, next);
+            return true;
         };
         while (!done()) {
             const Result<ListingBlock, ListingReadFailed> block = listing.next(file);

@@ -121,7 +121,7 @@ TEST_F(ResultsTest, OneMediumShowsItsScreenAndEveryMoveRedrawsTheSamePage) {
 // were all.
 TEST_F(ResultsTest, AnArchiveReadOnlyInPartAsksForANewSearch) {
     add_medium(list_res, "a.txt", "uno:");
-    list_res.emplace_back(7, "tagliato.txt", "due:", HitPlaces{"tagliato.txt", {0}, {}, false});
+    list_res.emplace_back(7, "tagliato.txt", "due:", HitPlaces{"tagliato.txt", 0, {}, false});
     keys({'p', 'p', 224, 81, keycode::esc});   // entries, paths, entries, then the other medium
     EXPECT_EQ(run([this] { return view_results(); }), keycode::esc);
     for (size_t key : {0u, 1u, 2u}) {

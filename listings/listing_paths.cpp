@@ -49,40 +49,47 @@ LineKind ListingPaths::read(const ListingLine& line) {
 
 LineKind ListingPaths::read_tree(const ListingLine& line) {
     const std::string_view text = line.text;
+    const Units units = shape_ == ListingShape::narrow_tree ? Units::narrow : Units::wide;
+    const Indent indent = tree_indent(text, units);
+    const ConnectorFound connector = connector_at(text, indent.end, units);
     if (!started_) {
-        if (looks_like_root(text)) {
+        const bool entry = indent.units > 0 || connector.kind != Connector::none;
+        // Linux's tree begins with its root: "." or the folder it was given.
+        const bool linux_root = shape_ == ListingShape::linux_tree && !entry && !text.empty();
+        if (looks_like_root(text) || linux_root) {
             started_ = true;
             depth_ = 0;
+            if (linux_root) whole_prefix_.assign(cut_name(line, 0)).append("/");
             return LineKind::root;
         }
-        if (tree_indent(text) == 0 && connector_at(text, 0) == Connector::none) return LineKind::other;
+        if (!entry) return LineKind::other;
         started_ = true;   // cut before its root: the first entry is at depth 0
     }
-    const size_t units = tree_indent(text) / UNIT;
-    if (line.cut_spacer && all_spacer(text.substr(units * UNIT))) return LineKind::spacer;
+    if (line.cut_spacer && all_spacer(text.substr(indent.end))) return LineKind::spacer;
 
-    const Connector connector = connector_at(text, units * UNIT);
     // A deeper "folder" would skip a level: it is a file whose name begins
     // with a connector.
-    if (connector != Connector::none && units + 1 <= depth_ + 1 && text.size() > (units + 1) * UNIT) {
-        return enter(line, units, connector == Connector::linux);
+    const size_t name_at = indent.end + connector.size;
+    if (connector.kind != Connector::none && indent.units <= depth_ && text.size() > name_at) {
+        return enter(line, indent.units, name_at, connector.kind == Connector::linux);
     }
 
     // A file's name begins after its folder's units; the rest is the name,
     // blanks and all.
-    const size_t name_start = (depth_ + 1) * UNIT;
-    if (units < depth_ + 1 || text.size() <= name_start) return LineKind::other;
-    name_ = cut_name(line, name_start);
+    const Indent own = tree_indent(text, units, depth_ + 1);
+    if (own.units < depth_ + 1 || text.size() <= own.end) return LineKind::other;
+    name_ = cut_name(line, own.end);
     return LineKind::file;
 }
 
-// A folder (or a Linux entry) one level below its units.
-LineKind ListingPaths::enter(const ListingLine& line, size_t units, bool linux) {
-    std::string_view name = cut_name(line, (units + 1) * UNIT);
+// A folder (or a Linux entry) one level below its units, its name at
+// `name_at`.
+LineKind ListingPaths::enter(const ListingLine& line, size_t units, size_t name_at, bool linux) {
+    std::string_view name = cut_name(line, name_at);
     if (linux) {
         name = name.substr(0, name.find(" -> "));
-        if (starts_with(name, "./")) {
-            name.remove_prefix(2);
+        if (starts_with(name, whole_prefix_)) {
+            name.remove_prefix(whole_prefix_.size());
             whole_ = true;
         }
     }

@@ -4,16 +4,20 @@
 // Tree shapes (tree /a, tree with box drawing, Linux's tree):
 //   - the lines before the first root line or the first entry are headings
 //     (the listing tool's title and volume lines, in any language) and have
-//     no path; the root line ("C:.", "C:\SOME\PATH", ".") has the path ".",
-//     and a listing cut before its root begins at depth 0;
-//   - a line made of 4-column units, each a bar ("|", "│", "¦") or blank
-//     followed by blanks, then a Windows connector ("+---", "\---", "├───",
-//     "└───") is a folder one level deeper than its units; its parent is the
-//     most recent folder one level up;
+//     no path; the root line ("C:.", "C:\SOME\PATH", ".", or in Linux's
+//     tree its first line, the folder it was given) has the path ".", and a
+//     listing cut before its root begins at depth 0;
+//   - a line made of units, each a bar ("|", "│", "¦") or blank followed by
+//     blanks (4 columns, or a bar and two blanks in the narrow units of
+//     Chinese, Japanese and Korean systems), then a Windows connector
+//     ("+---", "\---", "├───", "└───", narrow "├─", "└─") is a folder one
+//     level deeper than its units; its parent is the most recent folder one
+//     level up;
 //   - a line of units with a Linux connector ("├── ", "└── ", "|-- ",
 //     "`-- ") is an entry one level deeper than its units, file or folder
 //     alike (the path is the same); "name -> target" is the link "name",
-//     and a whole name ("./a/b", from tree -f) is the path itself;
+//     and a whole name (tree -f: "./a/b", or "docs/a/b" below the root
+//     "docs") is the path itself behind its root;
 //   - a line of only bars and blanks, or empty, is a spacer and no entry;
 //   - any other line is a file of the most recent folder: its name begins
 //     after that folder's depth + 1 units and keeps any blanks of its own;
@@ -64,7 +68,7 @@ public:
 private:
     LineKind read_tree(const ListingLine& line);
     LineKind read_flat(const ListingLine& line);
-    LineKind enter(const ListingLine& line, size_t units, bool linux);
+    LineKind enter(const ListingLine& line, size_t units, size_t name_at, bool linux);
     std::string_view cut_name(const ListingLine& line, size_t start);
 
     ListingShape shape_;
@@ -77,6 +81,7 @@ private:
     std::string scratch_;
     std::string flat_path_;   // a flat list's path of the line read last
     std::string ls_folder_;   // the folder of ls -R's last header
+    std::string whole_prefix_ = "./";   // what tree -f writes before a whole name: its root and "/"
 };
 
 // A line shown as it is: "..." where bytes were left out, and no longer

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +26,10 @@ public:
     // Lines begin at the text's offset `at`.
     void restart(uint64_t at);
     // The lines that end in the block `text` at the offset `at`; a long
-    // line's head is kept as far as the reader of paths needs it.
-    void add(std::string_view text, uint64_t at, const ListingPaths& paths, const OnLine& on_line);
+    // line's head is kept as far as the reader of paths needs it. With the
+    // block's original spelling, each line that is not cut has its own.
+    void add(std::string_view text, const std::optional<std::string_view>& original, uint64_t at,
+             const ListingPaths& paths, const OnLine& on_line);
     // The end of the text: an unfinished last line.
     void finish(uint64_t at, const OnLine& on_line);
 
@@ -36,13 +39,15 @@ private:
     bool long_ = false;
     bool cut_ = false;
     bool cut_spacer_ = true;
+    std::string original_;        // a long line's original spelling, while it is not cut
+    bool keep_original_ = false;
     size_t head_limit_ = 0;
     uint64_t start_ = 0;   // where the current line begins
 
     void keep_tail(size_t size);
     ListingLine finish_long();
-    void start_long(size_t head_needed);
-    void add_long(std::string_view bytes);
+    void start_long(size_t head_needed, bool original);
+    void add_long(std::string_view bytes, std::string_view original);
 };
 
 // What a walk hands on.
@@ -79,10 +84,15 @@ enum class WalkEnd { done, changed, unreadable };
 
 class HitWalk {
 public:
+    // How the hits' paths and lines are handed on: as code page 850 text,
+    // or in UTF-8 as the listing spells them (code page 850 converted).
+    enum class Spelling { cp850, utf8 };
+
     // A walk through the archive (its name as the system spells it) as it
     // was scanned, for the word; with `paths` the hits' paths are worked
     // out too.
-    HitWalk(std::string archive, const ArchiveStamp& scanned, const std::string& word, bool paths);
+    HitWalk(std::string archive, const ArchiveStamp& scanned, const std::string& word, bool paths,
+            Spelling spelling = Spelling::cp850);
 
     // From the start to the end, noting the marks that later walks start
     // from. `changed` when the archive is no longer the one scanned.
@@ -103,10 +113,14 @@ private:
     bool go_to(Reading& reading, uint64_t offset);
     void note_line(const ListingPaths& paths, LineKind kind, uint64_t start);
 
+    std::string hit_text(const ListingPaths& paths, const ListingLine& line, bool has_path) const;
+
     std::string archive_;
     ArchiveStamp scanned_;
     SearchWord word_;
     bool paths_;
+    Spelling spelling_;
+    bool originals_ = false;   // the listing's own spelling is read beside its text
     std::vector<ListingMark> marks_;   // one at each block's start but the first
     ListingMark before_;               // the mark behind the block read last
     ListingShape shape_ = ListingShape::ascii_tree;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "listings/listing_decoder.h"
 #include "listings/listing_lines.h"
+#include "text/cp850.h"
 
 namespace {
 
@@ -42,6 +44,17 @@ std::string_view ListingPaths::cut_name(const ListingLine& line, size_t start) {
     return scratch_;
 }
 
+// A part of the line's text (a view into it) as the line spells it; a part
+// of a cut line, or of a line without its spelling, converted.
+std::string ListingPaths::original_of(const ListingLine& line, std::string_view part) const {
+    const char* text = line.text.data();
+    if (!line.has_original || part.data() < text || part.data() + part.size() > text + line.text.size()) {
+        return cp850_to_utf8(part);
+    }
+    const std::string_view after = line.original.substr(original_bytes(line.original, static_cast<size_t>(part.data() - text)));
+    return std::string(after.substr(0, original_bytes(after, part.size())));
+}
+
 LineKind ListingPaths::read(const ListingLine& line) {
     whole_ = false;
     return last_ = shape_ == ListingShape::flat ? read_flat(line) : read_tree(line);
@@ -79,6 +92,7 @@ LineKind ListingPaths::read_tree(const ListingLine& line) {
     const Indent own = tree_indent(text, units, depth_ + 1);
     if (own.units < depth_ + 1 || text.size() <= own.end) return LineKind::other;
     name_ = cut_name(line, own.end);
+    if (originals_) original_name_ = original_of(line, name_);
     return LineKind::file;
 }
 
@@ -95,6 +109,10 @@ LineKind ListingPaths::enter(const ListingLine& line, size_t units, size_t name_
     }
     if (folders_.size() < units + 1) folders_.resize(units + 1);
     folders_[units].assign(name);
+    if (originals_) {
+        original_folders_.resize(folders_.size());
+        original_folders_[units] = original_of(line, name);
+    }
     depth_ = units + 1;
     return LineKind::folder;
 }
@@ -107,33 +125,40 @@ LineKind ListingPaths::read_flat(const ListingLine& line) {
         return LineKind::root;
     }
     if (text.back() == ':' && starts_with(text, "./")) {   // an ls -R header
-        ls_folder_.assign(text.substr(2, text.size() - 3));
+        const std::string_view folder = text.substr(2, text.size() - 3);
+        ls_folder_.assign(folder);
         flat_path_ = ls_folder_;
+        if (originals_) original_flat_ = original_ls_folder_ = original_of(line, folder);
         return LineKind::folder;
     }
-    if (starts_with(text, "./")) {
-        flat_path_.assign(text.substr(2));
-    } else if (is_drive_path(text) || ls_folder_.empty()) {
-        flat_path_.assign(text);
-    } else {
-        flat_path_ = ls_folder_ + "/";
-        flat_path_ += text;
-    }
+    const bool below = !starts_with(text, "./") && !is_drive_path(text) && !ls_folder_.empty();
+    const std::string_view name = starts_with(text, "./") ? text.substr(2) : text;
+    flat_path_.clear();
+    if (below) (flat_path_ += ls_folder_) += '/';
+    flat_path_ += name;
+    if (originals_) original_flat_ = (below ? original_ls_folder_ + "/" : std::string()) + original_of(line, name);
     return LineKind::file;
 }
 
-std::string ListingPaths::path() const {
+std::string ListingPaths::path() const { return joined(folders_, name_, flat_path_); }
+
+std::string ListingPaths::original_path() const {
+    return originals_ ? joined(original_folders_, original_name_, original_flat_) : cp850_to_utf8(path());
+}
+
+std::string ListingPaths::joined(const std::vector<std::string>& folders, std::string_view name,
+                                 const std::string& flat) const {
     if (last_ == LineKind::root) return ".";
-    if (shape_ == ListingShape::flat) return flat_path_;
-    if (whole_) return folders_[depth_ - 1];
+    if (shape_ == ListingShape::flat) return flat;
+    if (whole_) return folders[depth_ - 1];
     std::string path;
     for (size_t i = 0; i < depth_; ++i) {
         if (i > 0) path += '/';
-        path += folders_[i];
+        path += folders[i];
     }
     if (last_ == LineKind::file) {
         if (depth_ > 0) path += '/';
-        path += name_;
+        path += name;
     }
     return path;
 }
@@ -144,4 +169,11 @@ std::string shown_line(const ListingLine& line) {
     std::string text;
     cut_middle(text, line.text, line.cut, TEXT_LIMIT);
     return text;
+}
+
+std::string shown_original(const ListingLine& line) {
+    if (line.has_original && line.cut == std::string_view::npos && line.text.size() <= TEXT_LIMIT) {
+        return std::string(line.original);
+    }
+    return cp850_to_utf8(shown_line(line));
 }

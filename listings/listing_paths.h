@@ -43,18 +43,29 @@ struct ListingLine {
     std::string_view text;
     size_t cut = std::string_view::npos;
     bool cut_spacer = true;   // every byte left out was a bar or a blank
+    // The line spelled as in the listing, in UTF-8, one character for each
+    // byte of text; known when asked for, the listing is not in code page
+    // 850 and the line is whole.
+    std::string_view original = {};
+    bool has_original = false;
 };
 
 // Reads a listing line by line, keeping only the folders above the line
 // read last.
 class ListingPaths {
 public:
-    explicit ListingPaths(ListingShape shape = ListingShape::ascii_tree) : shape_(shape) {}
+    // With `originals`, the names are kept as the lines' original spelling
+    // too, for original_path().
+    explicit ListingPaths(ListingShape shape = ListingShape::ascii_tree, bool originals = false)
+        : shape_(shape), originals_(originals) {}
 
     LineKind read(const ListingLine& line);
     // The path of the line read last, when it was the root, a folder or a
     // file; asked for while that line's text is still there.
     std::string path() const;
+    // The same in UTF-8, each name spelled as its line was where it is
+    // known, and else converted from code page 850.
+    std::string original_path() const;
     // Whether the tree has begun (its root or first entry was read), and
     // how many folders stand above the line read next: the lines that
     // named them, read again in order by a new reader, bring it where this
@@ -70,6 +81,8 @@ private:
     LineKind read_flat(const ListingLine& line);
     LineKind enter(const ListingLine& line, size_t units, size_t name_at, bool linux);
     std::string_view cut_name(const ListingLine& line, size_t start);
+    std::string original_of(const ListingLine& line, std::string_view part) const;
+    std::string joined(const std::vector<std::string>& folders, std::string_view name, const std::string& flat) const;
 
     ListingShape shape_;
     bool started_ = false;               // the root or the first entry was read
@@ -82,8 +95,16 @@ private:
     std::string flat_path_;   // a flat list's path of the line read last
     std::string ls_folder_;   // the folder of ls -R's last header
     std::string whole_prefix_ = "./";   // what tree -f writes before a whole name: its root and "/"
+    // The same names spelled as in the listing, when asked for.
+    bool originals_;
+    std::vector<std::string> original_folders_;
+    std::string original_name_;
+    std::string original_flat_;
+    std::string original_ls_folder_;
 };
 
 // A line shown as it is: "..." where bytes were left out, and no longer
 // than a viewer or a script needs.
 std::string shown_line(const ListingLine& line);
+// The same in UTF-8, spelled as in the listing where that is known.
+std::string shown_original(const ListingLine& line);

@@ -11,11 +11,13 @@ constexpr size_t HEAD = 64 * 1024;
 
 }   // namespace
 
-ListingReader::ListingReader(size_t block)
+ListingReader::ListingReader(size_t block, bool originals)
     : block_size_(block),
       raw_size_(std::max(block, HEAD)),
       raw_(std::make_unique_for_overwrite<char[]>(raw_size_)),
-      text_(std::make_unique_for_overwrite<char[]>(ListingDecoder::room_for(block))) {}
+      text_(std::make_unique_for_overwrite<char[]>(ListingDecoder::room_for(block))),
+      original_(originals ? std::make_unique_for_overwrite<char[]>(ListingDecoder::original_room_for(block)) : nullptr) {
+}
 
 void ListingReader::restart() {
     decoder_ = ListingDecoder(ListingEncoding::cp850);
@@ -101,7 +103,11 @@ Result<ListingBlock, ListingReadFailed> ListingReader::next_decoded(InputFile& f
     raw_pos_ += size;
     ended_ = size == 0;
     ListingBlock block{raw, raw + size, at_};
-    if (encoding_ != ListingEncoding::cp850) {
+    if (encoding_ != ListingEncoding::cp850 && original_) {
+        const DecodedEnds ends = ended_ ? decoder_.finish(text_.get(), original_.get())
+                                        : decoder_.decode(raw, raw + size, text_.get(), original_.get());
+        block = ListingBlock{text_.get(), ends.text, at_, original_.get(), ends.original};
+    } else if (encoding_ != ListingEncoding::cp850) {
         block.begin = text_.get();
         block.end = ended_ ? decoder_.finish(text_.get()) : decoder_.decode(raw, raw + size, text_.get());
     }

@@ -16,8 +16,7 @@ ListingReader::ListingReader(size_t block, bool originals)
       raw_size_(std::max(block, HEAD)),
       raw_(std::make_unique_for_overwrite<char[]>(raw_size_)),
       text_(std::make_unique_for_overwrite<char[]>(ListingDecoder::room_for(block))),
-      original_(originals ? std::make_unique_for_overwrite<char[]>(ListingDecoder::original_room_for(block)) : nullptr) {
-}
+      originals_(originals) {}
 
 void ListingReader::restart() {
     decoder_ = ListingDecoder(ListingEncoding::cp850);
@@ -39,12 +38,19 @@ bool ListingReader::resume(InputFile& file, const ListingMark& mark) {
     decoder_ = mark.decoder;
     encoding_ = mark.encoding;
     shape_ = mark.shape;
+    make_original_room();
     started_ = true;
     ended_ = false;
     raw_pos_ = raw_filled_ = 0;
     at_ = mark.at;
     bytes_read_ = mark.raw;
     return true;
+}
+
+void ListingReader::make_original_room() {
+    if (originals_ && encoding_ != ListingEncoding::cp850 && !original_) {
+        original_ = std::make_unique_for_overwrite<char[]>(ListingDecoder::original_room_for(block_size_));
+    }
 }
 
 // The first bytes are read whole (at least HEAD of them), so that every
@@ -66,6 +72,7 @@ void ListingReader::tell_form(std::string_view head) {
     const EncodingFound found = listing_encoding(head);
     encoding_ = found.encoding;
     decoder_ = ListingDecoder(encoding_);
+    make_original_room();
     raw_pos_ = std::min(found.bom, head.size());
     head.remove_prefix(raw_pos_);
     if (encoding_ == ListingEncoding::cp850) {

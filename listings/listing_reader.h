@@ -67,6 +67,7 @@ public:
 private:
     long fill(InputFile& file);
     void tell_form(std::string_view head);
+    void make_original_room();
     Result<ListingBlock, ListingReadFailed> next_decoded(InputFile& file);
 
     size_t block_size_;
@@ -75,7 +76,8 @@ private:
     size_t raw_pos_ = 0;   // the next byte of raw_ to hand over
     size_t raw_filled_ = 0;
     std::unique_ptr<char[]> text_;
-    std::unique_ptr<char[]> original_;   // none unless asked for
+    bool originals_;
+    std::unique_ptr<char[]> original_;   // made for the first listing that needs it
     ListingDecoder decoder_{ListingEncoding::cp850};
     ListingEncoding encoding_ = ListingEncoding::cp850;
     ListingShape shape_ = ListingShape::ascii_tree;

@@ -73,8 +73,8 @@ public:
             const ListingBlock& text = block.value();
             if (text.begin == text.end) break;
             if (!reader) reader.emplace(listing.shape());
-            lines_.add(std::string_view(text.begin, static_cast<size_t>(text.end - text.begin)), std::nullopt, text.at, *reader,
-                       on_line);
+            lines_.add(std::string_view(text.begin, static_cast<size_t>(text.end - text.begin)), std::nullopt, text.at,
+                       *reader, on_line);
             at = text.at + static_cast<uint64_t>(text.end - text.begin);
             if (progress) progress(std::min(at, total), total);
         }

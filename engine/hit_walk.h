@@ -39,7 +39,7 @@ private:
     bool long_ = false;
     bool cut_ = false;
     bool cut_spacer_ = true;
-    std::string original_;        // a long line's original spelling, while it is not cut
+    std::string original_;   // a long line's original spelling, while it is not cut
     bool keep_original_ = false;
     size_t head_limit_ = 0;
     uint64_t start_ = 0;   // where the current line begins
@@ -120,7 +120,7 @@ private:
     SearchWord word_;
     bool paths_;
     Spelling spelling_;
-    bool originals_ = false;   // the listing's own spelling is read beside its text
+    bool originals_ = false;           // the listing's own spelling is read beside its text
     std::vector<ListingMark> marks_;   // one at each block's start but the first
     ListingMark before_;               // the mark behind the block read last
     ListingShape shape_ = ListingShape::ascii_tree;

@@ -12,9 +12,8 @@ bool is_drawn_bar(unsigned char byte) { return byte == 0xB3 || byte == 0xA6; }
 bool is_bar(unsigned char byte) { return byte == '|' || is_drawn_bar(byte); }
 
 size_t unit_at(std::string_view text, size_t at, Units units) {
-    const size_t size = units == Units::narrow && at < text.size() && is_bar(static_cast<unsigned char>(text[at]))
-                            ? UNIT - 1
-                            : UNIT;
+    const size_t size =
+        units == Units::narrow && at < text.size() && is_bar(static_cast<unsigned char>(text[at])) ? UNIT - 1 : UNIT;
     if (at + size > text.size()) return 0;
     const auto first = static_cast<unsigned char>(text[at]);
     if (!is_bar(first) && first != ' ') return 0;
@@ -38,7 +37,8 @@ ConnectorFound connector_at(std::string_view text, size_t at, Units units) {
         const bool drawn = c.size() > 2 && (c[0] == '\xC3' || c[0] == '\xC0') && c[1] == '\xC4' && c[2] != '\xC4';
         return drawn ? ConnectorFound{Connector::windows, 2} : ConnectorFound{};
     }
-    if (c == "+---" || c == "\\---" || c == "\xC3\xC4\xC4\xC4" || c == "\xC0\xC4\xC4\xC4") return {Connector::windows, UNIT};
+    if (c == "+---" || c == "\\---" || c == "\xC3\xC4\xC4\xC4" || c == "\xC0\xC4\xC4\xC4")
+        return {Connector::windows, UNIT};
     if (c == "\xC3\xC4\xC4 " || c == "\xC0\xC4\xC4 " || c == "|-- " || c == "`-- ") return {Connector::linux, UNIT};
     return {};
 }

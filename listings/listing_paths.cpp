@@ -51,7 +51,8 @@ std::string ListingPaths::original_of(const ListingLine& line, std::string_view 
     if (!line.has_original || part.data() < text || part.data() + part.size() > text + line.text.size()) {
         return cp850_to_utf8(part);
     }
-    const std::string_view after = line.original.substr(original_bytes(line.original, static_cast<size_t>(part.data() - text)));
+    const std::string_view after =
+        line.original.substr(original_bytes(line.original, static_cast<size_t>(part.data() - text)));
     return std::string(after.substr(0, original_bytes(after, part.size())));
 }
 

@@ -92,8 +92,8 @@ private:
     LineKind last_ = LineKind::other;
     std::string_view name_;   // the file read last, in its line or in scratch_
     std::string scratch_;
-    std::string flat_path_;   // a flat list's path of the line read last
-    std::string ls_folder_;   // the folder of ls -R's last header
+    std::string flat_path_;             // a flat list's path of the line read last
+    std::string ls_folder_;             // the folder of ls -R's last header
     std::string whole_prefix_ = "./";   // what tree -f writes before a whole name: its root and "/"
     // The same names spelled as in the listing, when asked for.
     bool originals_;

@@ -189,16 +189,19 @@ std::string utf16(const std::string& utf8, bool little) {
 // listing spells them, in every shape of path: folders, files, whole names
 // and lines without a path.
 TEST_F(CommandSearchTest, NamesArePrintedAsTheListingSpellsThem) {
-    const std::string tree = "Cartella \u0142 help\r\nC:.\r\n\u251C\u2500\u2500\u2500\u0141\u00F3d\u017A help\r\n"
-                             "\u2502       \u65E5\u672C help.txt\r\n\u2514\u2500\u2500\u2500\U0001F600 help\r\n"
-                             "        help \u20AC.txt\r\n";
-    const std::string tree_paths = "a\tCartella \u0142 help\n"
-                                   "a\t\u0141\u00F3d\u017A help\n"
-                                   "a\t\u0141\u00F3d\u017A help/\u65E5\u672C help.txt\n"
-                                   "a\t\U0001F600 help\n"
-                                   "a\t\U0001F600 help/help \u20AC.txt\n";
-    const std::string find = "./\u0141\u00F3d\u017A\n./\u0141\u00F3d\u017A/\u65E5\u672C help.txt\n"
-                             "./\u65E5 help/x\n";
+    const std::string tree =
+        "Cartella \u0142 help\r\nC:.\r\n\u251C\u2500\u2500\u2500\u0141\u00F3d\u017A help\r\n"
+        "\u2502       \u65E5\u672C help.txt\r\n\u2514\u2500\u2500\u2500\U0001F600 help\r\n"
+        "        help \u20AC.txt\r\n";
+    const std::string tree_paths =
+        "a\tCartella \u0142 help\n"
+        "a\t\u0141\u00F3d\u017A help\n"
+        "a\t\u0141\u00F3d\u017A help/\u65E5\u672C help.txt\n"
+        "a\t\U0001F600 help\n"
+        "a\t\U0001F600 help/help \u20AC.txt\n";
+    const std::string find =
+        "./\u0141\u00F3d\u017A\n./\u0141\u00F3d\u017A/\u65E5\u672C help.txt\n"
+        "./\u65E5 help/x\n";
     const std::string ls = ".:\n\u0141\u00F3d\u017A\n\n./\u0141\u00F3d\u017A:\n\u65E5\u672C help.txt\n";
     const std::string find_paths = "a\t\u0141\u00F3d\u017A/\u65E5\u672C help.txt\n";
     struct Case {

@@ -93,10 +93,8 @@ TEST_F(HitWalkTest, AWalkFromAnyPlaceGivesThePathsOfTheWalkFromTheStart) {
         std::string last;
     };
     const std::vector<Case> cases = {
-        {tree, HitWalk::Spelling::cp850, folders},
-        {tree, HitWalk::Spelling::utf8, folders},
-        {utf16, HitWalk::Spelling::cp850, folders},
-        {utf16, HitWalk::Spelling::utf8, folders},
+        {tree, HitWalk::Spelling::cp850, folders},           {tree, HitWalk::Spelling::utf8, folders},
+        {utf16, HitWalk::Spelling::cp850, folders},          {utf16, HitWalk::Spelling::utf8, folders},
         {spelled, HitWalk::Spelling::utf8, spelled_folders},
     };
     for (const Case& c : cases) {

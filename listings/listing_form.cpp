@@ -44,7 +44,12 @@ enum class LineSign { none, ascii_connector, drawn, narrow, linux, path };
 
 LineSign sign_of(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (connector_at(line, tree_indent(line, Units::narrow).end, Units::narrow).kind != Connector::none) {
+    // Narrow units: a connector "├─", or a drawn bar and two blanks right
+    // before a name (a wide unit has three).
+    const Indent narrow = tree_indent(line, Units::narrow);
+    if (connector_at(line, narrow.end, Units::narrow).kind != Connector::none) return LineSign::narrow;
+    if (narrow.end < line.size() && line[narrow.end] != ' ' && narrow.end >= UNIT - 1 &&
+        is_drawn_bar(static_cast<unsigned char>(line[narrow.end - (UNIT - 1)]))) {
         return LineSign::narrow;
     }
     const Indent indent = tree_indent(line, Units::wide);

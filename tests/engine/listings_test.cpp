@@ -185,6 +185,19 @@ TEST_F(ListingsTest, LinuxTreeLinksAndWholeNames) {
     }
 }
 
+// The shape is told from the first lines: narrow units are known by their
+// files' lines too, before any folder's connector comes.
+TEST_F(ListingsTest, NarrowUnitsAreToldBeforeTheFirstFolder) {
+    std::string listing = "C:.\r\n";
+    for (int i = 0; i < 150; ++i) listing += "\u2502  file " + std::to_string(i) + ".txt\r\n";
+    listing += "\u2502  \r\n\u2514\u2500Foto\r\n        mare.jpg\r\n";
+    for (const Encoding& encoding : ENCODINGS) {
+        write_file("a.txt", encoded(listing, encoding.encoding, encoding.bom));
+        EXPECT_EQ(search("a.txt", "mare").paths, std::set<std::string>{"Foto/mare.jpg"}) << encoding.what;
+        EXPECT_EQ(search("a.txt", "file 149").paths, std::set<std::string>{"file 149.txt"}) << encoding.what;
+    }
+}
+
 TEST(ListingEncodingTable, ToldFromTheFirstBytes) {
     struct Case {
         std::string head;

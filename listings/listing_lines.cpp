@@ -11,24 +11,33 @@ bool is_drawn_bar(unsigned char byte) { return byte == 0xB3 || byte == 0xA6; }
 
 bool is_bar(unsigned char byte) { return byte == '|' || is_drawn_bar(byte); }
 
-size_t unit_at(std::string_view text, size_t at, Units units) {
-    const size_t size =
-        units == Units::narrow && at < text.size() && is_bar(static_cast<unsigned char>(text[at])) ? UNIT - 1 : UNIT;
-    if (at + size > text.size()) return 0;
-    const auto first = static_cast<unsigned char>(text[at]);
-    if (!is_bar(first) && first != ' ') return 0;
-    for (size_t i = 1; i < size; ++i) {
-        if (!is_blank(static_cast<unsigned char>(text[at + i]))) return 0;
-    }
-    return text[at + size - 1] == ' ' ? size : 0;
-}
+namespace {
 
-Indent tree_indent(std::string_view text, Units units, size_t most) {
+// The indent for one kind of unit, its width known when compiled: the wide
+// one runs as fast as the 4-column units alone.
+template <Units UNITS>
+Indent indent_of(std::string_view text, size_t most) {
     Indent indent;
-    for (size_t size = 0; indent.units < most && (size = unit_at(text, indent.end, units)) > 0; ++indent.units) {
-        indent.end += size;
+    const size_t size = text.size();
+    for (size_t at = 0; indent.units < most && at < size; ++indent.units) {
+        const auto first = static_cast<unsigned char>(text[at]);
+        const bool bar = is_bar(first);
+        if (!bar && first != ' ') break;
+        const size_t unit = UNITS == Units::narrow && bar ? UNIT - 1 : UNIT;
+        if (at + unit > size || text[at + unit - 1] != ' ') break;
+        size_t i = 1;
+        while (i < unit - 1 && is_blank(static_cast<unsigned char>(text[at + i]))) ++i;
+        if (i < unit - 1) break;
+        at += unit;
+        indent.end = at;
     }
     return indent;
+}
+
+}   // namespace
+
+Indent tree_indent(std::string_view text, Units units, size_t most) {
+    return units == Units::narrow ? indent_of<Units::narrow>(text, most) : indent_of<Units::wide>(text, most);
 }
 
 ConnectorFound connector_at(std::string_view text, size_t at, Units units) {

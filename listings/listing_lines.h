@@ -17,13 +17,9 @@ bool is_bar(unsigned char byte);
 // The bars that only drawn listings have.
 bool is_drawn_bar(unsigned char byte);
 
-// The bytes of the unit at `at`, none when there is none: a bar or a blank,
-// then blanks (Linux's tree may write two no-break spaces, FF, before the
-// last one).
-size_t unit_at(std::string_view text, size_t at, Units units);
-
 // The units that begin a line, at most `most` of them, and the byte behind
-// the last.
+// the last. A unit is a bar or a blank, then blanks (Linux's tree may write
+// two no-break spaces, FF, before the last one).
 struct Indent {
     size_t units = 0;
     size_t end = 0;

@@ -51,13 +51,16 @@ std::string ListingPaths::original_of(const ListingLine& line, std::string_view 
     if (!line.has_original || part.data() < text || part.data() + part.size() > text + line.text.size()) {
         return cp850_to_utf8(part);
     }
-    const std::string_view after =
-        line.original.substr(original_bytes(line.original, static_cast<size_t>(part.data() - text)));
+    const auto at = static_cast<size_t>(part.data() - text);
+    // All ASCII: the spelling is the text.
+    if (line.original.size() == line.text.size()) return std::string(line.original.substr(at, part.size()));
+    const std::string_view after = line.original.substr(original_bytes(line.original, at));
     return std::string(after.substr(0, original_bytes(after, part.size())));
 }
 
 LineKind ListingPaths::read(const ListingLine& line) {
     whole_ = false;
+    line_ = line;
     return last_ = shape_ == ListingShape::flat ? read_flat(line) : read_tree(line);
 }
 
@@ -90,10 +93,9 @@ LineKind ListingPaths::read_tree(const ListingLine& line) {
 
     // A file's name begins after its folder's units; the rest is the name,
     // blanks and all.
-    const Indent own = tree_indent(text, units, depth_ + 1);
+    const Indent own = indent.units > depth_ + 1 ? tree_indent(text, units, depth_ + 1) : indent;
     if (own.units < depth_ + 1 || text.size() <= own.end) return LineKind::other;
     name_ = cut_name(line, own.end);
-    if (originals_) original_name_ = original_of(line, name_);
     return LineKind::file;
 }
 
@@ -129,7 +131,9 @@ LineKind ListingPaths::read_flat(const ListingLine& line) {
         const std::string_view folder = text.substr(2, text.size() - 3);
         ls_folder_.assign(folder);
         flat_path_ = ls_folder_;
-        if (originals_) original_flat_ = original_ls_folder_ = original_of(line, folder);
+        flat_name_ = folder;
+        flat_below_ = false;
+        if (originals_) original_ls_folder_ = original_of(line, folder);
         return LineKind::folder;
     }
     const bool below = !starts_with(text, "./") && !is_drive_path(text) && !ls_folder_.empty();
@@ -137,20 +141,29 @@ LineKind ListingPaths::read_flat(const ListingLine& line) {
     flat_path_.clear();
     if (below) (flat_path_ += ls_folder_) += '/';
     flat_path_ += name;
-    if (originals_) original_flat_ = (below ? original_ls_folder_ + "/" : std::string()) + original_of(line, name);
+    flat_name_ = name;
+    flat_below_ = below;
     return LineKind::file;
 }
 
-std::string ListingPaths::path() const { return joined(folders_, name_, flat_path_); }
-
-std::string ListingPaths::original_path() const {
-    return originals_ ? joined(original_folders_, original_name_, original_flat_) : cp850_to_utf8(path());
+std::string ListingPaths::path() const {
+    if (last_ == LineKind::root) return ".";
+    if (shape_ == ListingShape::flat) return flat_path_;
+    return joined(folders_, name_);
 }
 
-std::string ListingPaths::joined(const std::vector<std::string>& folders, std::string_view name,
-                                 const std::string& flat) const {
+// The names of the line read last are spelled only now, when asked for.
+std::string ListingPaths::original_path() const {
+    if (!originals_) return cp850_to_utf8(path());
     if (last_ == LineKind::root) return ".";
-    if (shape_ == ListingShape::flat) return flat;
+    if (shape_ == ListingShape::flat) {
+        return (flat_below_ ? original_ls_folder_ + "/" : std::string()) + original_of(line_, flat_name_);
+    }
+    return joined(original_folders_, last_ == LineKind::file ? original_of(line_, name_) : std::string());
+}
+
+// A tree's path: the folders above the line read last, and its name.
+std::string ListingPaths::joined(const std::vector<std::string>& folders, std::string_view name) const {
     if (whole_) return folders[depth_ - 1];
     std::string path;
     for (size_t i = 0; i < depth_; ++i) {

@@ -82,7 +82,7 @@ private:
     LineKind enter(const ListingLine& line, size_t units, size_t name_at, bool linux);
     std::string_view cut_name(const ListingLine& line, size_t start);
     std::string original_of(const ListingLine& line, std::string_view part) const;
-    std::string joined(const std::vector<std::string>& folders, std::string_view name, const std::string& flat) const;
+    std::string joined(const std::vector<std::string>& folders, std::string_view name) const;
 
     ListingShape shape_;
     bool started_ = false;               // the root or the first entry was read
@@ -95,11 +95,12 @@ private:
     std::string flat_path_;             // a flat list's path of the line read last
     std::string ls_folder_;             // the folder of ls -R's last header
     std::string whole_prefix_ = "./";   // what tree -f writes before a whole name: its root and "/"
-    // The same names spelled as in the listing, when asked for.
+    ListingLine line_;                  // the line read last, while it is there
+    std::string_view flat_name_;        // a flat list's name in it
+    bool flat_below_ = false;           // below the folder of ls -R's last header
+    // The folders' names spelled as in the listing, when asked for.
     bool originals_;
     std::vector<std::string> original_folders_;
-    std::string original_name_;
-    std::string original_flat_;
     std::string original_ls_folder_;
 };
 

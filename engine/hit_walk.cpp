@@ -54,14 +54,6 @@ void WholeLines::keep_tail(size_t size) {
     tail_.erase(0, drop);
 }
 
-namespace {
-
-void drop_cr(std::string_view& line) {
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-}
-
-}   // namespace
-
 // The whole line, its line end taken off; valid until the next line.
 ListingLine WholeLines::finish_long() {
     long_ = false;
@@ -70,8 +62,7 @@ ListingLine WholeLines::finish_long() {
     if (!cut_) {
         ListingLine line{head_};
         if (keep_original_) {
-            line.original = original_;
-            drop_cr(line.original);
+            line.original = without_cr(original_);
             line.has_original = true;
         }
         return line;
@@ -80,50 +71,6 @@ ListingLine WholeLines::finish_long() {
     const size_t cut = head_.size();
     head_ += tail_;
     return ListingLine{head_, cut, cut_spacer_};
-}
-
-void WholeLines::add(std::string_view block, const std::optional<std::string_view>& original, uint64_t at,
-                     const ListingPaths& paths, const OnLine& on_line) {
-    size_t from = 0;
-    size_t original_from = 0;
-    while (from < block.size()) {
-        const void* found = std::memchr(block.data() + from, '\n', block.size() - from);
-        const size_t end = found ? static_cast<size_t>(static_cast<const char*>(found) - block.data()) : block.size();
-        std::string_view bytes = block.substr(from, end - from);
-        // The original has its line ends where the text has them.
-        std::string_view spelled;
-        if (original) {
-            const size_t original_end = std::min(original->find('\n', original_from), original->size());
-            spelled = original->substr(original_from, original_end - original_from);
-            original_from = original_end + 1;
-        }
-        if (!found) {
-            if (!long_) start_long(paths.head_needed(), original.has_value());
-            add_long(bytes, spelled);
-            return;
-        }
-        const uint64_t next = at + end + 1;
-        const uint64_t start = start_;
-        start_ = next;
-        if (long_) {
-            add_long(bytes, spelled);
-            on_line(finish_long(), start, next);
-        } else {
-            drop_cr(bytes);
-            ListingLine line{bytes};
-            if (original) {
-                drop_cr(spelled);
-                line.original = spelled;
-                line.has_original = true;
-            }
-            on_line(line, start, next);
-        }
-        from = end + 1;
-    }
-}
-
-void WholeLines::finish(uint64_t at, const OnLine& on_line) {
-    if (long_) on_line(finish_long(), start_, at);
 }
 
 // What one walk reads with: the archive open, its text block by block, the
@@ -256,11 +203,12 @@ bool HitWalk::read_folders(Reading& reading, int32_t last) {
     size_t next = 0;
     uint64_t from = 0;
     ListingPaths& paths = *reading.paths;
-    const WholeLines::OnLine on_line = [&](const ListingLine& line, uint64_t start, uint64_t) {
+    const auto on_line = [&](const ListingLine& line, uint64_t start, uint64_t) {
         while (next < lines.size() && lines[next] == start) {
             paths.read(line);
             ++next;
         }
+        return true;
     };
     while (next < lines.size()) {
         // Far ahead: a later mark is nearer. A line begun in the last block
@@ -286,19 +234,21 @@ bool HitWalk::read_folders(Reading& reading, int32_t last) {
 // the line at `from`.
 WalkEnd HitWalk::walk(Reading& reading, uint64_t from, WalkSink& sink, const HitPathsProgress& progress) {
     const bool noting = !reading.positioned;
+    const bool noting_folders = noting && sink.wants_places();
     if (!noting && !go_to(reading, from)) return WalkEnd::unreadable;
     if (noting) marks_.clear();
     Matches matches(sink, paths_);
     bool started = false;
-    const WholeLines::OnLine on_line = [&](const ListingLine& line, uint64_t start, uint64_t next) {
+    const auto on_line = [&](const ListingLine& line, uint64_t start, uint64_t next) {
         const LineKind kind = reading.paths->read(line);
-        if (noting) note_line(*reading.paths, kind, start);
-        if (matches.next == matches.pending.size() || matches.pending[matches.next] >= next) return;
+        if (noting_folders) note_line(*reading.paths, kind, start);
+        if (matches.next == matches.pending.size() || matches.pending[matches.next] >= next) return true;
         HitPath hit;
         hit.has_path = kind == LineKind::root || kind == LineKind::folder || kind == LineKind::file;
         if (sink.wants_text()) hit.text = hit_text(*reading.paths, line, hit.has_path);
         for (; matches.next < matches.pending.size() && matches.pending[matches.next] < next; ++matches.next)
             sink.path(hit, matches.pending[matches.next]);
+        return !sink.enough();
     };
     uint64_t at = from;
     for (;;) {
@@ -321,7 +271,8 @@ WalkEnd HitWalk::walk(Reading& reading, uint64_t from, WalkSink& sink, const Hit
         }
         reading.scanner.scan_text(word_, block, &matches);
         if (paths_) {
-            reading.lines.add(text_of(block), original_of(block), block.at, *reading.paths, on_line);
+            if (!reading.lines.add(text_of(block), original_of(block), block.at, *reading.paths, on_line))
+                return WalkEnd::done;
             matches.pending.erase(matches.pending.begin(), matches.pending.begin() + static_cast<long>(matches.next));
             matches.next = 0;
         }

@@ -4,7 +4,9 @@
 // later (a mark every block), so that a later walk can start at any line,
 // with the folders above it read again from their own lines.
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,17 +23,22 @@
 // it, and its last bytes.
 class WholeLines {
 public:
-    using OnLine = std::function<void(const ListingLine& line, uint64_t start, uint64_t next)>;
-
     // Lines begin at the text's offset `at`.
     void restart(uint64_t at);
-    // The lines that end in the block `text` at the offset `at`; a long
-    // line's head is kept as far as the reader of paths needs it. With the
-    // block's original spelling, each line that is not cut has its own.
-    void add(std::string_view text, const std::optional<std::string_view>& original, uint64_t at,
-             const ListingPaths& paths, const OnLine& on_line);
+    // The lines that end in the block `text` at the offset `at`, each
+    // handed to `on_line` (the line, where it starts, where the next
+    // begins), which answers false to stop; a long line's head is kept as
+    // far as the reader of paths needs it. False when reading was stopped.
+    // With the block's original spelling, each line that is not cut has its
+    // own.
+    template <class Each>
+    bool add(std::string_view text, const std::optional<std::string_view>& original, uint64_t at,
+             const ListingPaths& paths, const Each& on_line);
     // The end of the text: an unfinished last line.
-    void finish(uint64_t at, const OnLine& on_line);
+    template <class Each>
+    void finish(uint64_t at, const Each& on_line) {
+        if (long_) on_line(finish_long(), start_, at);
+    }
 
 private:
     std::string head_;
@@ -48,7 +55,52 @@ private:
     ListingLine finish_long();
     void start_long(size_t head_needed, bool original);
     void add_long(std::string_view bytes, std::string_view original);
+    static std::string_view without_cr(std::string_view line) {
+        return !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
+    }
 };
+
+template <class Each>
+bool WholeLines::add(std::string_view block, const std::optional<std::string_view>& original, uint64_t at,
+                     const ListingPaths& paths, const Each& on_line) {
+    size_t from = 0;
+    size_t original_from = 0;
+    while (from < block.size()) {
+        const void* found = std::memchr(block.data() + from, '\n', block.size() - from);
+        const size_t end = found ? static_cast<size_t>(static_cast<const char*>(found) - block.data()) : block.size();
+        const std::string_view bytes = block.substr(from, end - from);
+        // The original has its line ends where the text has them.
+        std::string_view spelled;
+        if (original) {
+            const size_t original_end = std::min(original->find('\n', original_from), original->size());
+            spelled = original->substr(original_from, original_end - original_from);
+            original_from = original_end + 1;
+        }
+        if (!found) {
+            if (!long_) start_long(paths.head_needed(), original.has_value());
+            add_long(bytes, spelled);
+            return true;
+        }
+        const uint64_t next = at + end + 1;
+        const uint64_t start = start_;
+        start_ = next;
+        bool going_on = true;
+        if (long_) {
+            add_long(bytes, spelled);
+            going_on = on_line(finish_long(), start, next);
+        } else {
+            ListingLine line{without_cr(bytes)};
+            if (original) {
+                line.original = without_cr(spelled);
+                line.has_original = true;
+            }
+            going_on = on_line(line, start, next);
+        }
+        if (!going_on) return false;
+        from = end + 1;
+    }
+    return true;
+}
 
 // What a walk hands on.
 class WalkSink {
@@ -63,6 +115,9 @@ public:
     virtual bool wants_text() const { return true; }
     // True when the walk may stop at the end of the block.
     virtual bool enough() const { return false; }
+    // True when the sink asks for places (place_here) during a walk from
+    // the start: only then are the folders above each line noted.
+    virtual bool wants_places() const { return false; }
 };
 
 // The folders above a line, as the offsets of the lines that named them,

@@ -106,5 +106,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto hit = found.paths.find(offset);
         if (line == reference.end() || hit == found.paths.end() || line->second != hit->second.text) std::abort();
     }
+    // Spelled in UTF-8, the same hits; a path or line without control bytes
+    // reads as the reference's text again (a code page 850 listing's is
+    // converted, each byte to its character).
+    const WalkedPaths spelled = walked_paths(fuzz_file_path(), many.scan.stamp, word, {}, HitWalk::Spelling::utf8);
+    if (spelled.end != WalkEnd::done || spelled.paths.size() != found.paths.size()) std::abort();
+    for (const auto& [offset, hit] : spelled.paths) {
+        const HitPath& walked = found.paths.at(offset);
+        if (hit.has_path != walked.has_path) std::abort();
+        if (whole.encoding == ListingEncoding::cp850 && hit.text != cp850_to_utf8(walked.text)) std::abort();
+        const bool plain = std::none_of(walked.text.begin(), walked.text.end(),
+                                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+        if (plain && utf8_to_cp850(hit.text) != walked.text) std::abort();
+    }
     return 0;
 }

@@ -48,15 +48,15 @@ private:
 std::string medium_name(const std::string& on_disk) { return on_disk.substr(0, on_disk.size() - 4); }
 
 // Each hit's path as soon as the walk finds it, or its line where it has
-// none; the walk stops after the last hit the search counted, or when the
-// output is closed.
+// none, in UTF-8 as the listing spells it; the walk stops after the last
+// hit the search counted, or when the output is closed.
 class PathPrinter : public WalkSink {
 public:
     PathPrinter(std::string medium, Output& output, uint64_t hits)
         : medium_(std::move(medium)), output_(output), left_(hits) {}
     void path(const HitPath& hit, uint64_t) override {
         if (left_ > 0) --left_;
-        if (open_) open_ = output_.line(medium_, cp850_to_utf8(hit.text));
+        if (open_) open_ = output_.line(medium_, hit.text);
     }
     bool enough() const override { return !open_ || left_ == 0; }
 
@@ -70,7 +70,7 @@ private:
 bool print_paths(const std::string& archive, const ArchiveScan& scan, const std::string& keyword, Output& output,
                  FILE* err) {
     PathPrinter printer(medium_name(archive), output, static_cast<uint64_t>(scan.count));
-    HitWalk walk(archive, scan.stamp, keyword, true);
+    HitWalk walk(archive, scan.stamp, keyword, true, HitWalk::Spelling::utf8);
     const WalkEnd end = walk.run(printer);
     if (end != WalkEnd::done) {
         std::fprintf(err, "ombrev: %s: %s\n", shown_safely(archive).c_str(),

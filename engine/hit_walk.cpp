@@ -21,22 +21,27 @@ void WholeLines::restart(uint64_t at) {
     start_ = at;
 }
 
-void WholeLines::start_long(size_t head_needed) {
+void WholeLines::start_long(size_t head_needed, bool original) {
     long_ = true;
     head_limit_ = head_needed;
     head_.clear();
     tail_.clear();
     cut_ = false;
     cut_spacer_ = true;
+    original_.clear();
+    keep_original_ = original;
 }
 
-void WholeLines::add_long(std::string_view bytes) {
+void WholeLines::add_long(std::string_view bytes, std::string_view original) {
     if (!cut_) {
         const size_t room = head_limit_ - std::min(head_limit_, head_.size());
         head_.append(bytes.substr(0, room));
+        if (keep_original_) original_.append(original);
         bytes.remove_prefix(std::min(room, bytes.size()));
         if (bytes.empty()) return;
         cut_ = true;
+        keep_original_ = false;
+        original_.clear();
     }
     tail_.append(bytes);
     if (tail_.size() > 2 * LINE_TAIL) keep_tail(LINE_TAIL + 1);   // and a CR before the line end
@@ -54,7 +59,14 @@ ListingLine WholeLines::finish_long() {
     long_ = false;
     std::string& last = cut_ ? tail_ : head_;
     if (!last.empty() && last.back() == '\r') last.pop_back();
-    if (!cut_) return ListingLine{head_};
+    if (!cut_) {
+        ListingLine line{head_};
+        if (keep_original_) {
+            line.original = without_cr(original_);
+            line.has_original = true;
+        }
+        return line;
+    }
     keep_tail(LINE_TAIL);
     const size_t cut = head_.size();
     head_ += tail_;
@@ -64,9 +76,10 @@ ListingLine WholeLines::finish_long() {
 // What one walk reads with: the archive open, its text block by block, the
 // scan and the reader of paths.
 struct HitWalk::Reading {
-    explicit Reading(const std::string& archive) : file(archive, InputFile::Kind::regular_only) {}
+    Reading(const std::string& archive, bool originals)
+        : file(archive, InputFile::Kind::regular_only), reader(BLOCK, originals) {}
     InputFile file;
-    ListingReader reader{BLOCK};
+    ListingReader reader;
     ArchiveScanner scanner{1};
     std::optional<ListingPaths> paths;
     WholeLines lines;
@@ -74,8 +87,40 @@ struct HitWalk::Reading {
     uint64_t next_at = 0;   // the text's offset of the next block
 };
 
-HitWalk::HitWalk(std::string archive, const ArchiveStamp& scanned, const std::string& word, bool paths)
-    : archive_(std::move(archive)), scanned_(scanned), word_(word), paths_(paths) {}
+HitWalk::HitWalk(std::string archive, const ArchiveStamp& scanned, const std::string& word, bool paths,
+                 Spelling spelling)
+    : archive_(std::move(archive)), scanned_(scanned), word_(word), paths_(paths), spelling_(spelling) {}
+
+namespace {
+
+// The block from the text's offset `from` on, which it holds.
+ListingBlock block_from(ListingBlock block, uint64_t from) {
+    if (block.at >= from) return block;
+    const auto skip = static_cast<size_t>(from - block.at);
+    if (block.original) {
+        const std::string_view original(block.original, static_cast<size_t>(block.original_end - block.original));
+        block.original += original_bytes(original, skip);
+    }
+    block.begin += skip;
+    block.at = from;
+    return block;
+}
+
+std::string_view text_of(const ListingBlock& block) {
+    return {block.begin, static_cast<size_t>(block.end - block.begin)};
+}
+
+std::optional<std::string_view> original_of(const ListingBlock& block) {
+    if (!block.original) return std::nullopt;
+    return std::string_view(block.original, static_cast<size_t>(block.original_end - block.original));
+}
+
+}   // namespace
+
+std::string HitWalk::hit_text(const ListingPaths& paths, const ListingLine& line, bool has_path) const {
+    if (spelling_ == Spelling::cp850) return has_path ? paths.path() : shown_line(line);
+    return has_path ? paths.original_path() : shown_original(line);
+}
 
 // Positions the reading so that its next block holds `offset`, or begins
 // before it no further back than the mark before it; the text's start
@@ -175,12 +220,10 @@ bool HitWalk::read_folders(Reading& reading, int32_t last) {
         }
         const Result<ListingBlock, ListingReadFailed> read = reading.reader.next(reading.file);
         if (!read.ok() || read.value().begin == read.value().end) return false;
-        const ListingBlock& block = read.value();
-        reading.next_at = block.at + static_cast<uint64_t>(block.end - block.begin);
+        reading.next_at = read.value().at + static_cast<uint64_t>(read.value().end - read.value().begin);
         if (reading.next_at <= from) continue;
-        const size_t skip = from > block.at ? static_cast<size_t>(from - block.at) : 0;
-        reading.lines.add(std::string_view(block.begin + skip, static_cast<size_t>(block.end - block.begin) - skip),
-                          block.at + skip, paths, on_line);
+        const ListingBlock block = block_from(read.value(), from);
+        reading.lines.add(text_of(block), original_of(block), block.at, paths, on_line);
         from = reading.next_at;
     }
     reading.positioned = false;   // the reader stands past the last folder
@@ -202,7 +245,7 @@ WalkEnd HitWalk::walk(Reading& reading, uint64_t from, WalkSink& sink, const Hit
         if (matches.next == matches.pending.size() || matches.pending[matches.next] >= next) return true;
         HitPath hit;
         hit.has_path = kind == LineKind::root || kind == LineKind::folder || kind == LineKind::file;
-        if (sink.wants_text()) hit.text = hit.has_path ? reading.paths->path() : shown_line(line);
+        if (sink.wants_text()) hit.text = hit_text(*reading.paths, line, hit.has_path);
         for (; matches.next < matches.pending.size() && matches.pending[matches.next] < next; ++matches.next)
             sink.path(hit, matches.pending[matches.next]);
         return !sink.enough();
@@ -217,21 +260,18 @@ WalkEnd HitWalk::walk(Reading& reading, uint64_t from, WalkSink& sink, const Hit
         at = block.at + static_cast<uint64_t>(block.end - block.begin);
         if (noting) before_ = reading.reader.mark();
         if (at <= from) continue;
-        if (block.at < from) {
-            block.begin += from - block.at;
-            block.at = from;
-        }
+        block = block_from(block, from);
         if (!started) {
             started = true;
             shape_ = reading.reader.shape();
+            originals_ = spelling_ == Spelling::utf8 && reading.reader.encoding() != ListingEncoding::cp850;
             reading.scanner.start(shape_);
-            if (!reading.paths) reading.paths.emplace(reading.reader.shape());
+            if (!reading.paths) reading.paths.emplace(shape_, originals_);
             reading.lines.restart(from);
         }
         reading.scanner.scan_text(word_, block, &matches);
         if (paths_) {
-            if (!reading.lines.add(std::string_view(block.begin, static_cast<size_t>(block.end - block.begin)),
-                                   block.at, *reading.paths, on_line))
+            if (!reading.lines.add(text_of(block), original_of(block), block.at, *reading.paths, on_line))
                 return WalkEnd::done;
             matches.pending.erase(matches.pending.begin(), matches.pending.begin() + static_cast<long>(matches.next));
             matches.next = 0;
@@ -245,7 +285,7 @@ WalkEnd HitWalk::walk(Reading& reading, uint64_t from, WalkSink& sink, const Hit
 
 WalkEnd HitWalk::checked(const std::function<WalkEnd(Reading&)>& walk_with) {
     if (archive_stamp(archive_) != scanned_) return WalkEnd::changed;
-    Reading reading(archive_);
+    Reading reading(archive_, spelling_ == Spelling::utf8);
     const WalkEnd end = reading.file.is_open() ? walk_with(reading) : WalkEnd::unreadable;
     // Replaced while it was being read: what was read belongs to another file.
     if (archive_stamp(archive_) != scanned_) return WalkEnd::changed;
@@ -264,7 +304,7 @@ WalkEnd HitWalk::run(WalkSink& sink, const HitPathsProgress& progress) {
 WalkEnd HitWalk::run_from(const WalkPlace& place, WalkSink& sink) {
     return checked([&](Reading& reading) {
         if (paths_) {
-            reading.paths.emplace(shape_);
+            reading.paths.emplace(shape_, originals_);
             if (!read_folders(reading, place.folders)) return WalkEnd::unreadable;
         }
         if (!go_to(reading, place.line)) return WalkEnd::unreadable;

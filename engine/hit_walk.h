@@ -4,9 +4,11 @@
 // later (a mark every block), so that a later walk can start at any line,
 // with the folders above it read again from their own lines.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +29,11 @@ public:
     // handed to `on_line` (the line, where it starts, where the next
     // begins), which answers false to stop; a long line's head is kept as
     // far as the reader of paths needs it. False when reading was stopped.
+    // With the block's original spelling, each line that is not cut has its
+    // own.
     template <class Each>
-    bool add(std::string_view text, uint64_t at, const ListingPaths& paths, const Each& on_line);
+    bool add(std::string_view text, const std::optional<std::string_view>& original, uint64_t at,
+             const ListingPaths& paths, const Each& on_line);
     // The end of the text: an unfinished last line.
     template <class Each>
     void finish(uint64_t at, const Each& on_line) {
@@ -41,25 +46,39 @@ private:
     bool long_ = false;
     bool cut_ = false;
     bool cut_spacer_ = true;
+    std::string original_;   // a long line's original spelling, while it is not cut
+    bool keep_original_ = false;
     size_t head_limit_ = 0;
     uint64_t start_ = 0;   // where the current line begins
 
     void keep_tail(size_t size);
     ListingLine finish_long();
-    void start_long(size_t head_needed);
-    void add_long(std::string_view bytes);
+    void start_long(size_t head_needed, bool original);
+    void add_long(std::string_view bytes, std::string_view original);
+    static std::string_view without_cr(std::string_view line) {
+        return !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
+    }
 };
 
 template <class Each>
-bool WholeLines::add(std::string_view block, uint64_t at, const ListingPaths& paths, const Each& on_line) {
+bool WholeLines::add(std::string_view block, const std::optional<std::string_view>& original, uint64_t at,
+                     const ListingPaths& paths, const Each& on_line) {
     size_t from = 0;
+    size_t original_from = 0;
     while (from < block.size()) {
         const void* found = std::memchr(block.data() + from, '\n', block.size() - from);
         const size_t end = found ? static_cast<size_t>(static_cast<const char*>(found) - block.data()) : block.size();
-        std::string_view bytes = block.substr(from, end - from);
+        const std::string_view bytes = block.substr(from, end - from);
+        // The original has its line ends where the text has them.
+        std::string_view spelled;
+        if (original) {
+            const size_t original_end = std::min(original->find('\n', original_from), original->size());
+            spelled = original->substr(original_from, original_end - original_from);
+            original_from = original_end + 1;
+        }
         if (!found) {
-            if (!long_) start_long(paths.head_needed());
-            add_long(bytes);
+            if (!long_) start_long(paths.head_needed(), original.has_value());
+            add_long(bytes, spelled);
             return true;
         }
         const uint64_t next = at + end + 1;
@@ -67,11 +86,15 @@ bool WholeLines::add(std::string_view block, uint64_t at, const ListingPaths& pa
         start_ = next;
         bool going_on = true;
         if (long_) {
-            add_long(bytes);
+            add_long(bytes, spelled);
             going_on = on_line(finish_long(), start, next);
         } else {
-            if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
-            going_on = on_line(ListingLine{bytes}, start, next);
+            ListingLine line{without_cr(bytes)};
+            if (original) {
+                line.original = without_cr(spelled);
+                line.has_original = true;
+            }
+            going_on = on_line(line, start, next);
         }
         if (!going_on) return false;
         from = end + 1;
@@ -116,10 +139,15 @@ enum class WalkEnd { done, changed, unreadable };
 
 class HitWalk {
 public:
+    // How the hits' paths and lines are handed on: as code page 850 text,
+    // or in UTF-8 as the listing spells them (code page 850 converted).
+    enum class Spelling { cp850, utf8 };
+
     // A walk through the archive (its name as the system spells it) as it
     // was scanned, for the word; with `paths` the hits' paths are worked
     // out too.
-    HitWalk(std::string archive, const ArchiveStamp& scanned, const std::string& word, bool paths);
+    HitWalk(std::string archive, const ArchiveStamp& scanned, const std::string& word, bool paths,
+            Spelling spelling = Spelling::cp850);
 
     // From the start to the end, noting the marks that later walks start
     // from. `changed` when the archive is no longer the one scanned.
@@ -140,10 +168,14 @@ private:
     bool go_to(Reading& reading, uint64_t offset);
     void note_line(const ListingPaths& paths, LineKind kind, uint64_t start);
 
+    std::string hit_text(const ListingPaths& paths, const ListingLine& line, bool has_path) const;
+
     std::string archive_;
     ArchiveStamp scanned_;
     SearchWord word_;
     bool paths_;
+    Spelling spelling_;
+    bool originals_ = false;           // the listing's own spelling is read beside its text
     std::vector<ListingMark> marks_;   // one at each block's start but the first
     ListingMark before_;               // the mark behind the block read last
     ListingShape shape_ = ListingShape::ascii_tree;

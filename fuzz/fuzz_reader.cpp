@@ -2,7 +2,9 @@
 // line-by-line reference made from the whole input at once: the same text
 // and shape wherever the blocks end, the same count, matched lines and
 // offsets from the scan, and for every hit the reference line's path (or
-// the line itself, where it has none) from the walk through the file.
+// the line itself, where it has none) from the walk through the file. The
+// original spelling beside the text is the same wherever the blocks end
+// too, and reads as the text, character for byte.
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -16,17 +18,20 @@
 #include "listings/listing_reader.h"
 #include "tests/engine/scan_reference.h"
 #include "tests/engine/walked_paths.h"
+#include "text/cp850.h"
 
 namespace {
 
 struct Read {
     std::string text;
+    std::string original;
     ListingShape shape = ListingShape::ascii_tree;
+    ListingEncoding encoding = ListingEncoding::cp850;
 };
 
 Read read_all(size_t block) {
     InputFile file(fuzz_file_path());
-    ListingReader reader(block);
+    ListingReader reader(block, true);
     Read read;
     for (;;) {
         const Result<ListingBlock, ListingReadFailed> next = reader.next(file);
@@ -35,8 +40,11 @@ Read read_all(size_t block) {
         if (b.at != read.text.size()) std::abort();
         if (b.begin == b.end) break;
         read.text.append(b.begin, b.end);
+        if ((b.original != nullptr) != (reader.encoding() != ListingEncoding::cp850)) std::abort();
+        if (b.original) read.original.append(b.original, b.original_end);
     }
     read.shape = reader.shape();
+    read.encoding = reader.encoding();
     return read;
 }
 
@@ -80,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const Read whole = read_all(1 << 20);
     const Read blocks = read_all(block);
-    if (whole.text != blocks.text || whole.shape != blocks.shape) std::abort();
+    if (whole.text != blocks.text || whole.shape != blocks.shape || whole.original != blocks.original) std::abort();
+    if (whole.encoding != ListingEncoding::cp850 && utf8_to_cp850(whole.original) != whole.text) std::abort();
 
     const Scanned one = scan(1 << 20, word);
     const Scanned many = scan(block, word);
@@ -96,6 +105,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto line = reference.find(offset);
         const auto hit = found.paths.find(offset);
         if (line == reference.end() || hit == found.paths.end() || line->second != hit->second.text) std::abort();
+    }
+    // Spelled in UTF-8, the same hits; a path or line without control bytes
+    // reads as the reference's text again (a code page 850 listing's is
+    // converted, each byte to its character).
+    const WalkedPaths spelled = walked_paths(fuzz_file_path(), many.scan.stamp, word, {}, HitWalk::Spelling::utf8);
+    if (spelled.end != WalkEnd::done || spelled.paths.size() != found.paths.size()) std::abort();
+    for (const auto& [offset, hit] : spelled.paths) {
+        const HitPath& walked = found.paths.at(offset);
+        if (hit.has_path != walked.has_path) std::abort();
+        if (whole.encoding == ListingEncoding::cp850 && hit.text != cp850_to_utf8(walked.text)) std::abort();
+        const bool plain = std::none_of(walked.text.begin(), walked.text.end(),
+                                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+        if (plain && utf8_to_cp850(hit.text) != walked.text) std::abort();
     }
     return 0;
 }

@@ -56,7 +56,36 @@ const char* copy_ascii(const char* p, const char*, char*&) { return p; }
 const char* copy_ascii_units(const char* p, const char*, char*&, bool) { return p; }
 #endif
 
+// No original spelling asked for: nothing is written, and the decoding
+// loops compile as if it were not there.
+struct NoOriginal {
+    void bytes(const char*, size_t) {}
+    void code(char32_t) {}
+    void unknown() {}
+};
+
+// The original spelling as UTF-8, one character for each byte of the text.
+struct Original {
+    char* out;
+    void bytes(const char* p, size_t size) {
+        std::memcpy(out, p, size);
+        out += size;
+    }
+    void code(char32_t code) { out = write_utf8(code, out); }
+    void unknown() { *out++ = '?'; }
+};
+
 }   // namespace
+
+size_t original_bytes(std::string_view original, size_t chars) {
+    size_t at = 0;
+    for (; at < original.size(); ++at) {
+        if ((static_cast<unsigned char>(original[at]) & 0xC0) == 0x80) continue;
+        if (chars == 0) break;
+        --chars;
+    }
+    return at;
+}
 
 bool cut_sequence(const char* p, const char* end) {
     const auto size = static_cast<size_t>(end - p);
@@ -72,7 +101,50 @@ char* ListingDecoder::decode(const char* begin, const char* end, char* out) {
         std::memcpy(out, begin, static_cast<size_t>(end - begin));
         return out + (end - begin);
     }
-    // A character held back from the last block takes its bytes first.
+    NoOriginal none;
+    return decode_held(begin, end, out, none);
+}
+
+DecodedEnds ListingDecoder::decode(const char* begin, const char* end, char* out, char* original) {
+    Original spelled{original};
+    if (encoding_ == ListingEncoding::cp850) {
+        for (const char* p = begin; p < end; ++p) spelled.code(cp850_to_unicode(static_cast<unsigned char>(*p)));
+        std::memcpy(out, begin, static_cast<size_t>(end - begin));
+        return {out + (end - begin), spelled.out};
+    }
+    out = decode_held(begin, end, out, spelled);
+    return {out, spelled.out};
+}
+
+char* ListingDecoder::finish(char* out) {
+    NoOriginal none;
+    return finish_held(out, none);
+}
+
+DecodedEnds ListingDecoder::finish(char* out, char* original) {
+    Original spelled{original};
+    out = finish_held(out, spelled);
+    return {out, spelled.out};
+}
+
+template <class Spelling>
+char* ListingDecoder::finish_held(char* out, Spelling& original) {
+    for (size_t i = 0; encoding_ == ListingEncoding::utf8 && i < held_size_; ++i) {
+        *out++ = '?';
+        original.unknown();
+    }
+    if (high_ != 0) {
+        *out++ = '?';
+        original.unknown();
+    }
+    held_size_ = 0;
+    high_ = 0;
+    return out;
+}
+
+// A character held back from the last block takes its bytes first.
+template <class Spelling>
+char* ListingDecoder::decode_held(const char* begin, const char* end, char* out, Spelling& original) {
     while (held_size_ > 0 && begin < end) {
         held_[held_size_++] = *begin++;
         if (!held_complete()) continue;
@@ -80,17 +152,9 @@ char* ListingDecoder::decode(const char* begin, const char* end, char* out) {
         const size_t size = held_size_;
         std::memcpy(bytes, held_, size);
         held_size_ = 0;
-        out = decode_bytes(bytes, bytes + size, out);
+        out = decode_bytes(bytes, bytes + size, out, original);
     }
-    return decode_bytes(begin, end, out);
-}
-
-char* ListingDecoder::finish(char* out) {
-    if (encoding_ == ListingEncoding::utf8) out = std::fill_n(out, held_size_, '?');
-    if (high_ != 0) *out++ = '?';
-    held_size_ = 0;
-    high_ = 0;
-    return out;
+    return decode_bytes(begin, end, out, original);
 }
 
 bool ListingDecoder::held_complete() const {
@@ -99,16 +163,21 @@ bool ListingDecoder::held_complete() const {
     return held_size_ >= sequence_length(static_cast<unsigned char>(held_[0])) || (last & 0xC0) != 0x80;
 }
 
-char* ListingDecoder::decode_bytes(const char* begin, const char* end, char* out) {
-    return encoding_ == ListingEncoding::utf8 ? decode_utf8_bytes(begin, end, out)
-                                              : decode_utf16_bytes(begin, end, out);
+template <class Spelling>
+char* ListingDecoder::decode_bytes(const char* begin, const char* end, char* out, Spelling& original) {
+    return encoding_ == ListingEncoding::utf8 ? decode_utf8_bytes(begin, end, out, original)
+                                              : decode_utf16_bytes(begin, end, out, original);
 }
 
-char* ListingDecoder::decode_utf8_bytes(const char* p, const char* end, char* out) {
+template <class Spelling>
+char* ListingDecoder::decode_utf8_bytes(const char* p, const char* end, char* out, Spelling& original) {
     while (p < end) {
+        const char* ascii = p;
         p = copy_ascii(p, end, out);
+        original.bytes(ascii, static_cast<size_t>(p - ascii));
         if (p == end) break;
         if (static_cast<unsigned char>(*p) < 0x80) {
+            original.bytes(p, 1);
             *out++ = *p++;
             continue;
         }
@@ -118,20 +187,31 @@ char* ListingDecoder::decode_utf8_bytes(const char* p, const char* end, char* ou
             return out;
         }
         const Utf8Char c = decode_utf8(std::string_view(p, static_cast<size_t>(end - p)));
-        *out++ = c.valid ? cp850_of(c.code) : '?';
+        if (c.valid) {
+            *out++ = cp850_of(c.code);
+            original.bytes(p, c.length);
+        } else {
+            *out++ = '?';
+            original.unknown();
+        }
         p += c.length;
     }
     return out;
 }
 
-char* ListingDecoder::decode_utf16_bytes(const char* p, const char* end, char* out) {
+template <class Spelling>
+char* ListingDecoder::decode_utf16_bytes(const char* p, const char* end, char* out, Spelling& original) {
     const bool little = encoding_ == ListingEncoding::utf16le;
     while (end - p >= 2) {
-        if (high_ == 0) p = copy_ascii_units(p, end, out, little);
+        if (high_ == 0) {
+            const char* ascii = out;
+            p = copy_ascii_units(p, end, out, little);
+            original.bytes(ascii, static_cast<size_t>(out - ascii));
+        }
         if (end - p < 2) break;
         const auto first = static_cast<unsigned char>(p[0]);
         const auto second = static_cast<unsigned char>(p[1]);
-        out = unit(static_cast<char16_t>(little ? first | second << 8 : first << 8 | second), out);
+        out = unit(static_cast<char16_t>(little ? first | second << 8 : first << 8 | second), out, original);
         p += 2;
     }
     if (p < end) {
@@ -143,18 +223,28 @@ char* ListingDecoder::decode_utf16_bytes(const char* p, const char* end, char* o
 
 // A surrogate pair is a character beyond code page 850: one '?'; a lone
 // surrogate is one '?' too.
-char* ListingDecoder::unit(char16_t code, char* out) {
+template <class Spelling>
+char* ListingDecoder::unit(char16_t code, char* out, Spelling& original) {
     const bool high = code >= 0xD800 && code <= 0xDBFF;
     const bool low = code >= 0xDC00 && code <= 0xDFFF;
     if (high_ != 0) {
+        const char16_t pending = high_;
         high_ = 0;
         *out++ = '?';
-        if (low) return out;
+        if (low) {
+            original.code(0x10000 + ((static_cast<char32_t>(pending) - 0xD800) << 10) + (code - 0xDC00));
+            return out;
+        }
+        original.unknown();
     }
     if (high) {
         high_ = code;
+    } else if (low) {
+        *out++ = '?';
+        original.unknown();
     } else {
-        *out++ = low ? '?' : cp850_of(code);
+        *out++ = cp850_of(code);
+        original.code(code);
     }
     return out;
 }

@@ -40,24 +40,32 @@ bool valid_utf8_head(std::string_view text) {
 }
 
 // What one line says about the shape.
-enum class LineSign { none, ascii_connector, drawn, path };
+enum class LineSign { none, ascii_connector, drawn, narrow, linux, path };
 
 LineSign sign_of(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const size_t indent = tree_indent(line);
-    const std::string_view rest = line.substr(indent);
-    for (size_t i = 0; i < indent; ++i) {
-        if (is_drawn_bar(static_cast<unsigned char>(line[i]))) return LineSign::drawn;
+    // Narrow units: a connector "├─", or a drawn bar and two blanks right
+    // before a name (a wide unit has three).
+    const Indent narrow = tree_indent(line, Units::narrow);
+    if (connector_at(line, narrow.end, Units::narrow).kind != Connector::none) return LineSign::narrow;
+    if (narrow.end < line.size() && line[narrow.end] != ' ' && narrow.end >= UNIT - 1 &&
+        is_drawn_bar(static_cast<unsigned char>(line[narrow.end - (UNIT - 1)]))) {
+        return LineSign::narrow;
     }
-    switch (connector_at(line, indent)) {
+    const Indent indent = tree_indent(line, Units::wide);
+    const std::string_view rest = line.substr(indent.end);
+    switch (connector_at(line, indent.end, Units::wide).kind) {
     case Connector::windows:
         return starts_with(rest, "+---") || starts_with(rest, "\\---") ? LineSign::ascii_connector : LineSign::drawn;
     case Connector::linux:
-        return LineSign::drawn;
+        return LineSign::linux;
     case Connector::none:
         break;
     }
-    if (indent == 0 && (starts_with(line, "./") || line == ".:" || is_drive_path(line))) return LineSign::path;
+    for (size_t i = 0; i < indent.end; ++i) {
+        if (is_drawn_bar(static_cast<unsigned char>(line[i]))) return LineSign::drawn;
+    }
+    if (indent.end == 0 && (starts_with(line, "./") || line == ".:" || is_drive_path(line))) return LineSign::path;
     return LineSign::none;
 }
 
@@ -80,6 +88,10 @@ ListingShape listing_shape(std::string_view head) {
         switch (sign_of(line)) {
         case LineSign::drawn:
             return ListingShape::drawn_tree;
+        case LineSign::narrow:
+            return ListingShape::narrow_tree;
+        case LineSign::linux:
+            return ListingShape::linux_tree;
         case LineSign::ascii_connector:
             ++ascii;
             break;
@@ -99,6 +111,8 @@ LineText::LineText(ListingShape shape) {
         for (const unsigned char c : std::string_view("- \\/:*?<>|+")) prefix_[c] = true;
         break;
     case ListingShape::drawn_tree:
+    case ListingShape::narrow_tree:
+    case ListingShape::linux_tree:
         for (const unsigned char c : std::string_view("- \\/:*?<>|+`\xB3\xC3\xC4\xC0\xA6\xFF")) prefix_[c] = true;
         break;
     case ListingShape::flat:

@@ -21,11 +21,15 @@ EncodingFound listing_encoding(std::string_view head);
 //   ascii_tree  "tree /f /a", as cmd writes it and as this program's own
 //               archives are: units "|   ", connectors "+---" and "\---";
 //   drawn_tree  the same drawn with box characters ("tree /f" without /a,
-//               its ANSI "best fit" with the unit "¦   "), and the tree of
-//               Linux and macOS ("├── ", "`-- "), in code page 850 bytes;
+//               its ANSI "best fit" with the unit "¦   "), in code page 850
+//               bytes;
+//   narrow_tree the same with the narrow units of Chinese, Japanese and
+//               Korean systems ("│  ", "├─");
+//   linux_tree  the tree of Linux and macOS ("├── ", "`-- "), whose first
+//               line is its root: "." or the folder given;
 //   flat        one path a line: "find .", "dir /s /b", and "ls -R" with its
 //               "./folder:" headers.
-enum class ListingShape { ascii_tree, drawn_tree, flat };
+enum class ListingShape { ascii_tree, drawn_tree, narrow_tree, linux_tree, flat };
 
 // The shape, from the first lines of the listing as code page 850 text.
 ListingShape listing_shape(std::string_view head);

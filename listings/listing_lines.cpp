@@ -11,27 +11,45 @@ bool is_drawn_bar(unsigned char byte) { return byte == 0xB3 || byte == 0xA6; }
 
 bool is_bar(unsigned char byte) { return byte == '|' || is_drawn_bar(byte); }
 
-bool is_unit(std::string_view text, size_t at) {
-    if (at + UNIT > text.size()) return false;
-    const auto first = static_cast<unsigned char>(text[at]);
-    if (!is_bar(first) && first != ' ') return false;
-    for (size_t i = 1; i < UNIT; ++i) {
-        if (!is_blank(static_cast<unsigned char>(text[at + i]))) return false;
+namespace {
+
+// The indent for one kind of unit, its width known when compiled: the wide
+// one runs as fast as the 4-column units alone.
+template <Units UNITS>
+Indent indent_of(std::string_view text, size_t most) {
+    Indent indent;
+    const size_t size = text.size();
+    for (size_t at = 0; indent.units < most && at < size; ++indent.units) {
+        const auto first = static_cast<unsigned char>(text[at]);
+        const bool bar = is_bar(first);
+        if (!bar && first != ' ') break;
+        const size_t unit = UNITS == Units::narrow && bar ? UNIT - 1 : UNIT;
+        if (at + unit > size || text[at + unit - 1] != ' ') break;
+        size_t i = 1;
+        while (i < unit - 1 && is_blank(static_cast<unsigned char>(text[at + i]))) ++i;
+        if (i < unit - 1) break;
+        at += unit;
+        indent.end = at;
     }
-    return text[at + UNIT - 1] == ' ';
+    return indent;
 }
 
-size_t tree_indent(std::string_view text) {
-    size_t at = 0;
-    while (is_unit(text, at)) at += UNIT;
-    return at;
+}   // namespace
+
+Indent tree_indent(std::string_view text, Units units, size_t most) {
+    return units == Units::narrow ? indent_of<Units::narrow>(text, most) : indent_of<Units::wide>(text, most);
 }
 
-Connector connector_at(std::string_view text, size_t at) {
+ConnectorFound connector_at(std::string_view text, size_t at, Units units) {
     const std::string_view c = text.substr(at, UNIT);
-    if (c == "+---" || c == "\\---" || c == "\xC3\xC4\xC4\xC4" || c == "\xC0\xC4\xC4\xC4") return Connector::windows;
-    if (c == "\xC3\xC4\xC4 " || c == "\xC0\xC4\xC4 " || c == "|-- " || c == "`-- ") return Connector::linux;
-    return Connector::none;
+    if (units == Units::narrow) {
+        const bool drawn = c.size() > 2 && (c[0] == '\xC3' || c[0] == '\xC0') && c[1] == '\xC4' && c[2] != '\xC4';
+        return drawn ? ConnectorFound{Connector::windows, 2} : ConnectorFound{};
+    }
+    if (c == "+---" || c == "\\---" || c == "\xC3\xC4\xC4\xC4" || c == "\xC0\xC4\xC4\xC4")
+        return {Connector::windows, UNIT};
+    if (c == "\xC3\xC4\xC4 " || c == "\xC0\xC4\xC4 " || c == "|-- " || c == "`-- ") return {Connector::linux, UNIT};
+    return {};
 }
 
 bool all_spacer(std::string_view text) {

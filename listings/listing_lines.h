@@ -1,11 +1,15 @@
 // The pieces that a tree listing's lines are drawn with, one byte to a
-// column, as code page 850 text: every shape's units and connectors.
+// character, as code page 850 text: every shape's units and connectors.
 #pragma once
 #include <cstddef>
 #include <string_view>
 
-// Units and connectors are four columns wide in every shape.
+// Units and connectors are four columns wide. Chinese, Japanese and Korean
+// systems draw the bar and the line with characters two columns wide, which
+// the text holds in one byte each: there a unit is a bar and two blanks, or
+// four blanks, and a connector is "├─" or "└─" (narrow units).
 constexpr size_t UNIT = 4;
+enum class Units { wide, narrow };
 
 // A unit's bar: "|", the box bar B3 and the ANSI best fit's A6 ("¦", which a
 // UTF-16 copy shows as "ª").
@@ -13,18 +17,24 @@ bool is_bar(unsigned char byte);
 // The bars that only drawn listings have.
 bool is_drawn_bar(unsigned char byte);
 
-// A unit at `at`: a bar or a blank, then three blanks (Linux's tree may
-// write two no-break spaces, FF, before the blank).
-bool is_unit(std::string_view text, size_t at);
+// The units that begin a line, at most `most` of them, and the byte behind
+// the last. A unit is a bar or a blank, then blanks (Linux's tree may write
+// two no-break spaces, FF, before the last one).
+struct Indent {
+    size_t units = 0;
+    size_t end = 0;
+};
+Indent tree_indent(std::string_view text, Units units, size_t most = std::string_view::npos);
 
-// How many columns of units and blanks begin the line.
-size_t tree_indent(std::string_view text);
-
-// The connector at `at`: a Windows one ("+---", "\---", "├───", "└───")
-// opens a folder, its name right behind it; a Linux one ("├── ", "└── ",
-// "|-- ", "`-- ") opens a file or a folder alike.
+// The connector at `at`: a Windows one ("+---", "\---", "├───", "└───", or
+// narrow "├─", "└─") opens a folder, its name right behind it; a Linux one
+// ("├── ", "└── ", "|-- ", "`-- ") opens a file or a folder alike.
 enum class Connector { none, windows, linux };
-Connector connector_at(std::string_view text, size_t at);
+struct ConnectorFound {
+    Connector kind = Connector::none;
+    size_t size = 0;
+};
+ConnectorFound connector_at(std::string_view text, size_t at, Units units);
 
 // A line of bars and blanks only, or nothing.
 bool all_spacer(std::string_view text);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "listings/listing_decoder.h"
 #include "listings/listing_lines.h"
+#include "text/cp850.h"
 
 namespace {
 
@@ -42,52 +44,78 @@ std::string_view ListingPaths::cut_name(const ListingLine& line, size_t start) {
     return scratch_;
 }
 
+// A part of the line's text (a view into it) as the line spells it; a part
+// of a cut line, or of a line without its spelling, converted.
+std::string ListingPaths::original_of(const ListingLine& line, std::string_view part) const {
+    const char* text = line.text.data();
+    if (!line.has_original || part.data() < text || part.data() + part.size() > text + line.text.size()) {
+        return cp850_to_utf8(part);
+    }
+    const auto at = static_cast<size_t>(part.data() - text);
+    // All ASCII: the spelling is the text.
+    if (line.original.size() == line.text.size()) return std::string(line.original.substr(at, part.size()));
+    const std::string_view after = line.original.substr(original_bytes(line.original, at));
+    return std::string(after.substr(0, original_bytes(after, part.size())));
+}
+
 LineKind ListingPaths::read(const ListingLine& line) {
     whole_ = false;
+    line_ = line;
     return last_ = shape_ == ListingShape::flat ? read_flat(line) : read_tree(line);
 }
 
 LineKind ListingPaths::read_tree(const ListingLine& line) {
     const std::string_view text = line.text;
+    const Units units = shape_ == ListingShape::narrow_tree ? Units::narrow : Units::wide;
+    const Indent indent = tree_indent(text, units);
+    const ConnectorFound connector = connector_at(text, indent.end, units);
     if (!started_) {
-        if (looks_like_root(text)) {
+        const bool entry = indent.units > 0 || connector.kind != Connector::none;
+        // Linux's tree begins with its root: "." or the folder it was given.
+        const bool linux_root = shape_ == ListingShape::linux_tree && !entry && !text.empty();
+        if (looks_like_root(text) || linux_root) {
             started_ = true;
             depth_ = 0;
+            if (linux_root) whole_prefix_.assign(cut_name(line, 0)).append("/");
             return LineKind::root;
         }
-        if (tree_indent(text) == 0 && connector_at(text, 0) == Connector::none) return LineKind::other;
+        if (!entry) return LineKind::other;
         started_ = true;   // cut before its root: the first entry is at depth 0
     }
-    const size_t units = tree_indent(text) / UNIT;
-    if (line.cut_spacer && all_spacer(text.substr(units * UNIT))) return LineKind::spacer;
+    if (line.cut_spacer && all_spacer(text.substr(indent.end))) return LineKind::spacer;
 
-    const Connector connector = connector_at(text, units * UNIT);
     // A deeper "folder" would skip a level: it is a file whose name begins
     // with a connector.
-    if (connector != Connector::none && units + 1 <= depth_ + 1 && text.size() > (units + 1) * UNIT) {
-        return enter(line, units, connector == Connector::linux);
+    const size_t name_at = indent.end + connector.size;
+    if (connector.kind != Connector::none && indent.units <= depth_ && text.size() > name_at) {
+        return enter(line, indent.units, name_at, connector.kind == Connector::linux);
     }
 
     // A file's name begins after its folder's units; the rest is the name,
     // blanks and all.
-    const size_t name_start = (depth_ + 1) * UNIT;
-    if (units < depth_ + 1 || text.size() <= name_start) return LineKind::other;
-    name_ = cut_name(line, name_start);
+    const Indent own = indent.units > depth_ + 1 ? tree_indent(text, units, depth_ + 1) : indent;
+    if (own.units < depth_ + 1 || text.size() <= own.end) return LineKind::other;
+    name_ = cut_name(line, own.end);
     return LineKind::file;
 }
 
-// A folder (or a Linux entry) one level below its units.
-LineKind ListingPaths::enter(const ListingLine& line, size_t units, bool linux) {
-    std::string_view name = cut_name(line, (units + 1) * UNIT);
+// A folder (or a Linux entry) one level below its units, its name at
+// `name_at`.
+LineKind ListingPaths::enter(const ListingLine& line, size_t units, size_t name_at, bool linux) {
+    std::string_view name = cut_name(line, name_at);
     if (linux) {
         name = name.substr(0, name.find(" -> "));
-        if (starts_with(name, "./")) {
-            name.remove_prefix(2);
+        if (starts_with(name, whole_prefix_)) {
+            name.remove_prefix(whole_prefix_.size());
             whole_ = true;
         }
     }
     if (folders_.size() < units + 1) folders_.resize(units + 1);
     folders_[units].assign(name);
+    if (originals_) {
+        original_folders_.resize(folders_.size());
+        original_folders_[units] = original_of(line, name);
+    }
     depth_ = units + 1;
     return LineKind::folder;
 }
@@ -100,33 +128,51 @@ LineKind ListingPaths::read_flat(const ListingLine& line) {
         return LineKind::root;
     }
     if (text.back() == ':' && starts_with(text, "./")) {   // an ls -R header
-        ls_folder_.assign(text.substr(2, text.size() - 3));
+        const std::string_view folder = text.substr(2, text.size() - 3);
+        ls_folder_.assign(folder);
         flat_path_ = ls_folder_;
+        flat_name_ = folder;
+        flat_below_ = false;
+        if (originals_) original_ls_folder_ = original_of(line, folder);
         return LineKind::folder;
     }
-    if (starts_with(text, "./")) {
-        flat_path_.assign(text.substr(2));
-    } else if (is_drive_path(text) || ls_folder_.empty()) {
-        flat_path_.assign(text);
-    } else {
-        flat_path_ = ls_folder_ + "/";
-        flat_path_ += text;
-    }
+    const bool below = !starts_with(text, "./") && !is_drive_path(text) && !ls_folder_.empty();
+    const std::string_view name = starts_with(text, "./") ? text.substr(2) : text;
+    flat_path_.clear();
+    if (below) (flat_path_ += ls_folder_) += '/';
+    flat_path_ += name;
+    flat_name_ = name;
+    flat_below_ = below;
     return LineKind::file;
 }
 
 std::string ListingPaths::path() const {
     if (last_ == LineKind::root) return ".";
     if (shape_ == ListingShape::flat) return flat_path_;
-    if (whole_) return folders_[depth_ - 1];
+    return joined(folders_, name_);
+}
+
+// The names of the line read last are spelled only now, when asked for.
+std::string ListingPaths::original_path() const {
+    if (!originals_) return cp850_to_utf8(path());
+    if (last_ == LineKind::root) return ".";
+    if (shape_ == ListingShape::flat) {
+        return (flat_below_ ? original_ls_folder_ + "/" : std::string()) + original_of(line_, flat_name_);
+    }
+    return joined(original_folders_, last_ == LineKind::file ? original_of(line_, name_) : std::string());
+}
+
+// A tree's path: the folders above the line read last, and its name.
+std::string ListingPaths::joined(const std::vector<std::string>& folders, std::string_view name) const {
+    if (whole_) return folders[depth_ - 1];
     std::string path;
     for (size_t i = 0; i < depth_; ++i) {
         if (i > 0) path += '/';
-        path += folders_[i];
+        path += folders[i];
     }
     if (last_ == LineKind::file) {
         if (depth_ > 0) path += '/';
-        path += name_;
+        path += name;
     }
     return path;
 }
@@ -137,4 +183,11 @@ std::string shown_line(const ListingLine& line) {
     std::string text;
     cut_middle(text, line.text, line.cut, TEXT_LIMIT);
     return text;
+}
+
+std::string shown_original(const ListingLine& line) {
+    if (line.has_original && line.cut == std::string_view::npos && line.text.size() <= TEXT_LIMIT) {
+        return std::string(line.original);
+    }
+    return cp850_to_utf8(shown_line(line));
 }

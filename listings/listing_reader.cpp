@@ -11,11 +11,12 @@ constexpr size_t HEAD = 64 * 1024;
 
 }   // namespace
 
-ListingReader::ListingReader(size_t block)
+ListingReader::ListingReader(size_t block, bool originals)
     : block_size_(block),
       raw_size_(std::max(block, HEAD)),
       raw_(std::make_unique_for_overwrite<char[]>(raw_size_)),
-      text_(std::make_unique_for_overwrite<char[]>(ListingDecoder::room_for(block))) {}
+      text_(std::make_unique_for_overwrite<char[]>(ListingDecoder::room_for(block))),
+      originals_(originals) {}
 
 void ListingReader::restart() {
     decoder_ = ListingDecoder(ListingEncoding::cp850);
@@ -37,12 +38,19 @@ bool ListingReader::resume(InputFile& file, const ListingMark& mark) {
     decoder_ = mark.decoder;
     encoding_ = mark.encoding;
     shape_ = mark.shape;
+    make_original_room();
     started_ = true;
     ended_ = false;
     raw_pos_ = raw_filled_ = 0;
     at_ = mark.at;
     bytes_read_ = mark.raw;
     return true;
+}
+
+void ListingReader::make_original_room() {
+    if (originals_ && encoding_ != ListingEncoding::cp850 && !original_) {
+        original_ = std::make_unique_for_overwrite<char[]>(ListingDecoder::original_room_for(block_size_));
+    }
 }
 
 // The first bytes are read whole (at least HEAD of them), so that every
@@ -64,6 +72,7 @@ void ListingReader::tell_form(std::string_view head) {
     const EncodingFound found = listing_encoding(head);
     encoding_ = found.encoding;
     decoder_ = ListingDecoder(encoding_);
+    make_original_room();
     raw_pos_ = std::min(found.bom, head.size());
     head.remove_prefix(raw_pos_);
     if (encoding_ == ListingEncoding::cp850) {
@@ -101,7 +110,11 @@ Result<ListingBlock, ListingReadFailed> ListingReader::next_decoded(InputFile& f
     raw_pos_ += size;
     ended_ = size == 0;
     ListingBlock block{raw, raw + size, at_};
-    if (encoding_ != ListingEncoding::cp850) {
+    if (encoding_ != ListingEncoding::cp850 && original_) {
+        const DecodedEnds ends = ended_ ? decoder_.finish(text_.get(), original_.get())
+                                        : decoder_.decode(raw, raw + size, text_.get(), original_.get());
+        block = ListingBlock{text_.get(), ends.text, at_, original_.get(), ends.original};
+    } else if (encoding_ != ListingEncoding::cp850) {
         block.begin = text_.get();
         block.end = ended_ ? decoder_.finish(text_.get()) : decoder_.decode(raw, raw + size, text_.get());
     }

@@ -19,6 +19,11 @@ struct ListingBlock {
     const char* begin = nullptr;
     const char* end = nullptr;   // begin == end at the end of the listing
     uint64_t at = 0;             // the offset of begin in the listing's text
+    // When asked for, and the listing is not in code page 850: the same
+    // text spelled as in the listing, in UTF-8, one character for each byte
+    // of [begin, end).
+    const char* original = nullptr;
+    const char* original_end = nullptr;
 };
 
 struct ListingReadFailed {};
@@ -36,7 +41,9 @@ struct ListingMark {
 
 class ListingReader {
 public:
-    explicit ListingReader(size_t block);
+    // With `originals`, UTF-8 and UTF-16 listings' blocks come with their
+    // original spelling.
+    explicit ListingReader(size_t block, bool originals = false);
 
     // Begins another listing, reusing the blocks' memory.
     void restart();
@@ -60,6 +67,7 @@ public:
 private:
     long fill(InputFile& file);
     void tell_form(std::string_view head);
+    void make_original_room();
     Result<ListingBlock, ListingReadFailed> next_decoded(InputFile& file);
 
     size_t block_size_;
@@ -68,6 +76,8 @@ private:
     size_t raw_pos_ = 0;   // the next byte of raw_ to hand over
     size_t raw_filled_ = 0;
     std::unique_ptr<char[]> text_;
+    bool originals_;
+    std::unique_ptr<char[]> original_;   // made for the first listing that needs it
     ListingDecoder decoder_{ListingEncoding::cp850};
     ListingEncoding encoding_ = ListingEncoding::cp850;
     ListingShape shape_ = ListingShape::ascii_tree;

@@ -163,3 +163,66 @@ TEST_F(CommandSearchTest, ListingsMadeElsewhereGiveTheirPaths) {
                  "trovati\tHelp/help.txt\n");
     EXPECT_EQ(search_here("città", true).out, "linux\t1\nps\t1\n");
 }
+
+// The text in UTF-16 with its byte-order mark, from UTF-8.
+std::string utf16(const std::string& utf8, bool little) {
+    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+    auto put = [&](char32_t unit) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        out += little ? std::string{low, high} : std::string{high, low};
+    };
+    for (size_t at = 0; at < utf8.size();) {
+        const Utf8Char c = decode_utf8(std::string_view(utf8).substr(at));
+        at += c.length;
+        if (c.code < 0x10000) {
+            put(c.code);
+        } else {
+            put(0xD800 + ((c.code - 0x10000) >> 10));
+            put(0xDC00 + ((c.code - 0x10000) & 0x3FF));
+        }
+    }
+    return out;
+}
+
+// Names with characters that code page 850 lacks are printed as the
+// listing spells them, in every shape of path: folders, files, whole names
+// and lines without a path.
+TEST_F(CommandSearchTest, NamesArePrintedAsTheListingSpellsThem) {
+    const std::string tree =
+        "Cartella \u0142 help\r\nC:.\r\n\u251C\u2500\u2500\u2500\u0141\u00F3d\u017A help\r\n"
+        "\u2502       \u65E5\u672C help.txt\r\n\u2514\u2500\u2500\u2500\U0001F600 help\r\n"
+        "        help \u20AC.txt\r\n";
+    const std::string tree_paths =
+        "a\tCartella \u0142 help\n"
+        "a\t\u0141\u00F3d\u017A help\n"
+        "a\t\u0141\u00F3d\u017A help/\u65E5\u672C help.txt\n"
+        "a\t\U0001F600 help\n"
+        "a\t\U0001F600 help/help \u20AC.txt\n";
+    const std::string find =
+        "./\u0141\u00F3d\u017A\n./\u0141\u00F3d\u017A/\u65E5\u672C help.txt\n"
+        "./\u65E5 help/x\n";
+    const std::string ls = ".:\n\u0141\u00F3d\u017A\n\n./\u0141\u00F3d\u017A:\n\u65E5\u672C help.txt\n";
+    const std::string find_paths = "a\t\u0141\u00F3d\u017A/\u65E5\u672C help.txt\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string printed;
+    };
+    const std::vector<Case> cases = {
+        {"tree, UTF-8", tree, tree_paths},
+        {"tree, UTF-16LE", utf16(tree, true), tree_paths},
+        {"tree, UTF-16BE", utf16(tree, false), tree_paths},
+        {"find, UTF-8", find, find_paths},
+        {"ls -R, UTF-16LE", utf16(ls, true), find_paths},
+        // A byte that is no character stays one '?'.
+        {"bad byte", "\xEF\xBB\xBF.\n./x\n./\u0142\xFF help\n", "a\t\u0142? help\n"},
+        // Code page 850 listings are read as they always were.
+        {"code page 850", ".\r\n\\---Citt\x85 help\r\n", "a\tCitt\u00E0 help\n"},
+    };
+    for (const Case& c : cases) {
+        write_file("a.txt", c.bytes);
+        const Printed printed = search_here("help", false);
+        EXPECT_EQ(printed.out, c.printed) << c.what;
+    }
+}

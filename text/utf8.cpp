@@ -37,20 +37,26 @@ Utf8Char decode_utf8(std::string_view text) {
     return Utf8Char{code, length, true};
 }
 
-void append_utf8(std::string& out, char32_t ch) {
+char* write_utf8(char32_t ch, char* out) {
     if (ch < 0x80) {
-        out += static_cast<char>(ch);
+        *out++ = static_cast<char>(ch);
     } else if (ch < 0x800) {
-        out += static_cast<char>(0xC0 | (ch >> 6));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
+        *out++ = static_cast<char>(0xC0 | (ch >> 6));
+        *out++ = static_cast<char>(0x80 | (ch & 0x3F));
     } else if (ch < 0x10000) {
-        out += static_cast<char>(0xE0 | (ch >> 12));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
+        *out++ = static_cast<char>(0xE0 | (ch >> 12));
+        *out++ = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (ch & 0x3F));
     } else {
-        out += static_cast<char>(0xF0 | (ch >> 18));
-        out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
+        *out++ = static_cast<char>(0xF0 | (ch >> 18));
+        *out++ = static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (ch & 0x3F));
     }
+    return out;
+}
+
+void append_utf8(std::string& out, char32_t ch) {
+    char bytes[UTF8_MAX];
+    out.append(bytes, static_cast<size_t>(write_utf8(ch, bytes) - bytes));
 }

@@ -17,5 +17,11 @@ struct Utf8Char {
 // The character at the start of text, which is not empty.
 Utf8Char decode_utf8(std::string_view text);
 
+// The most bytes a code point takes in UTF-8.
+constexpr size_t UTF8_MAX = 4;
+
 // Appends the code point's UTF-8 bytes.
 void append_utf8(std::string& out, char32_t code);
+// Writes the code point's UTF-8 bytes to `out`, which has room for
+// UTF8_MAX; returns the end of what it wrote.
+char* write_utf8(char32_t code, char* out);

@@ -64,29 +64,48 @@ using HitWalkTest = FolderTest;
 
 // A walk started at any hit's place, its folders read again from their
 // lines, gives the paths that the walk from the start gave from that hit
-// on, whatever the encoding (offsets are in the decoded text) and however
-// deep and long the folders above it.
+// on, whatever the encoding (offsets are in the decoded text), however deep
+// and long the folders above it, and in either spelling of the paths.
 TEST_F(HitWalkTest, AWalkFromAnyPlaceGivesThePathsOfTheWalkFromTheStart) {
     std::string tree = "C:.\r\n";
+    std::string spelled = tree;   // UTF-8, the folders' names with a letter that code page 850 lacks
     std::string indent;
     std::string folders;
+    std::string spelled_folders;
     for (int depth = 0; depth < 40; ++depth) {
         const std::string name = "cartella " + std::string(static_cast<size_t>(depth) * 5, 'x') + std::to_string(depth);
+        const std::string spelled_name = "\u0142" + name;
         tree += indent + "+---" + name + "\r\n";
+        spelled += indent + "+---" + spelled_name + "\r\n";
         folders += (depth > 0 ? "/" : "") + name;
+        spelled_folders += (depth > 0 ? "/" : "") + spelled_name;
         indent += "|   ";
-        for (int file = 0; file < 2000; ++file) tree += indent + "    Needle " + std::to_string(file) + "\r\n";
+        for (int file = 0; file < 2000; ++file) {
+            const std::string line = indent + "    Needle " + std::to_string(file) + "\r\n";
+            tree += line;
+            spelled += line;
+        }
     }
     std::string utf16 = "\xFF\xFE";
     for (const char c : tree) utf16 += std::string{c, '\0'};
-    for (const std::string& archive : {tree, utf16}) {
-        write_file("a.txt", archive);
+    struct Case {
+        std::string archive;
+        HitWalk::Spelling spelling;
+        std::string last;
+    };
+    const std::vector<Case> cases = {
+        {tree, HitWalk::Spelling::cp850, folders},           {tree, HitWalk::Spelling::utf8, folders},
+        {utf16, HitWalk::Spelling::cp850, folders},          {utf16, HitWalk::Spelling::utf8, folders},
+        {spelled, HitWalk::Spelling::utf8, spelled_folders},
+    };
+    for (const Case& c : cases) {
+        write_file("a.txt", c.archive);
         const ArchiveStamp stamp = *archive_stamp("a.txt");
-        HitWalk walk("a.txt", stamp, "needle", true);
+        HitWalk walk("a.txt", stamp, "needle", true, c.spelling);
         EveryPath all(&walk);
         ASSERT_EQ(walk.run(all), WalkEnd::done);
         ASSERT_EQ(all.paths.size(), 80000u);
-        EXPECT_EQ(all.paths[79999], folders + "/Needle 1999");
+        EXPECT_EQ(all.paths[79999], c.last + "/Needle 1999");
         for (const size_t at : {size_t{0}, size_t{1999}, size_t{2000}, size_t{41234}, size_t{79998}}) {
             EveryPath some;
             ASSERT_EQ(walk.run_from(all.places[at], some), WalkEnd::done);

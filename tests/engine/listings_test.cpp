@@ -71,9 +71,9 @@ std::vector<Shape> shapes() {
         }
         return joined(lines, "\r\n");
     };
-    auto linux_tree = [](const char* bar, const char* tee, const char* corner) {
+    auto linux_tree = [](const char* bar, const char* tee, const char* corner, const char* root = ".") {
         const std::string b = bar;
-        return joined({".", std::string(tee) + "Foto", b + tee + "2019", b + b + corner + "mare.jpg",
+        return joined({root, std::string(tee) + "Foto", b + tee + "2019", b + b + corner + "mare.jpg",
                        b + corner + "citt\u00E0.jpg", std::string(tee) + "Musica", b + corner + "Concerto - Help.mp3",
                        std::string(corner) + "readme.txt", "", "3 directories, 4 files"},
                       "\n");
@@ -82,11 +82,15 @@ std::vector<Shape> shapes() {
         {"tree /f /a", windows("|   ", "+---", "\\---", true)},
         {"tree /f", windows("\u2502   ", "\u251C\u2500\u2500\u2500", "\u2514\u2500\u2500\u2500", true)},
         {"tree /f, ANSI best fit", windows("\u00AA   ", "+---", "+---", true)},
+        {"tree /f, narrow units", windows("\u2502  ", "\u251C\u2500", "\u2514\u2500", true)},
+        {"tree /f, narrow units, headings cut", windows("\u2502  ", "\u251C\u2500", "\u2514\u2500", false).substr(5)},
         {"tree /f /a, headings cut", windows("|   ", "+---", "\\---", false).substr(5)},
         {"Linux tree", linux_tree("\u2502   ", "\u251C\u2500\u2500 ", "\u2514\u2500\u2500 ")},
         {"Linux tree, no-break spaces",
          linux_tree("\u2502\u00A0\u00A0 ", "\u251C\u2500\u2500 ", "\u2514\u2500\u2500 ")},
         {"Linux tree --charset=ascii", linux_tree("|   ", "|-- ", "`-- ")},
+        {"Linux tree of the folder given",
+         linux_tree("\u2502   ", "\u251C\u2500\u2500 ", "\u2514\u2500\u2500 ", "media")},
         {"find .", joined({".", "./Foto", "./Foto/2019", "./Foto/2019/mare.jpg", "./Foto/citt\u00E0.jpg", "./Musica",
                            "./Musica/Concerto - Help.mp3", "./readme.txt"},
                           "\n")},
@@ -171,10 +175,28 @@ TEST_F(ListingsTest, FlatListsCompareTheLastNameOnly) {
 }
 
 TEST_F(ListingsTest, LinuxTreeLinksAndWholeNames) {
-    write_file("a.txt",
-               ".\n\xC3\xC4\xC4 ./doc\n\xB3   \xC0\xC4\xC4 ./doc/nota.txt\n"
-               "\xC0\xC4\xC4 ultima -> /tmp/nota\n");
-    EXPECT_EQ(search("a.txt", "nota").paths, (std::set<std::string>{"doc/nota.txt", "ultima"}));
+    // tree -f writes "./" or the folder it was given before every name.
+    for (const std::string root : {".", "docs", "/home/a/docs"}) {
+        write_file("a.txt", root + "\n\xC3\xC4\xC4 " + root + "/doc\n\xB3   \xC0\xC4\xC4 " + root +
+                                "/doc/nota.txt\n\xC0\xC4\xC4 ultima -> /tmp/nota\n");
+        EXPECT_EQ(search("a.txt", "nota").paths, (std::set<std::string>{"doc/nota.txt", "ultima"})) << root;
+        std::set<std::string> docs = {"doc", "doc/nota.txt"};
+        if (root != ".") docs.insert(".");   // the root line itself
+        EXPECT_EQ(search("a.txt", "doc").paths, docs) << root;
+    }
+}
+
+// The shape is told from the first lines: narrow units are known by their
+// files' lines too, before any folder's connector comes.
+TEST_F(ListingsTest, NarrowUnitsAreToldBeforeTheFirstFolder) {
+    std::string listing = "C:.\r\n";
+    for (int i = 0; i < 150; ++i) listing += "\u2502  file " + std::to_string(i) + ".txt\r\n";
+    listing += "\u2502  \r\n\u2514\u2500Foto\r\n        mare.jpg\r\n";
+    for (const Encoding& encoding : ENCODINGS) {
+        write_file("a.txt", encoded(listing, encoding.encoding, encoding.bom));
+        EXPECT_EQ(search("a.txt", "mare").paths, std::set<std::string>{"Foto/mare.jpg"}) << encoding.what;
+        EXPECT_EQ(search("a.txt", "file 149").paths, std::set<std::string>{"file 149.txt"}) << encoding.what;
+    }
 }
 
 TEST(ListingEncodingTable, ToldFromTheFirstBytes) {
@@ -370,19 +392,24 @@ TEST_F(ListingsTest, AFolderCapturedAndWrittenInEveryShapeGivesTheSameHits) {
 
     const Drawing ascii{"|   ", "+---", "\\---"};
     const Drawing boxes{"\u2502   ", "\u251C\u2500\u2500\u2500", "\u2514\u2500\u2500\u2500"};
+    const Drawing narrow{"\u2502  ", "\u251C\u2500", "\u2514\u2500"};
     const Drawing linux{"\u2502\u00A0\u00A0 ", "\u251C\u2500\u2500 ", "\u2514\u2500\u2500 "};
     std::vector<std::pair<const char*, std::vector<std::string>>> shapes = {
         {"tree /f /a", {"Folder PATH listing", "Volume serial number is 1234-5678", "C:."}},
         {"tree /f", {"C:."}},
         {"Linux tree", {"."}},
         {"find .", {"."}},
-        {"ls -R", {}}};
+        {"ls -R", {}},
+        {"tree /f, narrow units", {"C:."}},
+        {"Linux tree of the folder given", {"media"}}};
     windows_tree(tree, "", ascii, shapes[0].second);
     windows_tree(tree, "", boxes, shapes[1].second);
     linux_tree(tree, "", linux, shapes[2].second);
     shapes[2].second.insert(shapes[2].second.end(), {"", "3 directories, 5 files"});
     find_list(tree, ".", shapes[3].second);
     ls_list(tree, ".", shapes[4].second);
+    windows_tree(tree, "", narrow, shapes[5].second);
+    linux_tree(tree, "", linux, shapes[6].second);
     for (const auto& [what, lines] : shapes) {
         for (const Encoding& encoding : ENCODINGS) {
             write_file("a.txt", encoded(joined(lines, "\r\n"), encoding.encoding, encoding.bom));

@@ -27,10 +27,11 @@ private:
 }   // namespace walked_paths_detail
 
 inline WalkedPaths walked_paths(const std::string& archive, const ArchiveStamp& scanned, const std::string& word,
-                                const HitPathsProgress& progress = {}) {
+                                const HitPathsProgress& progress = {},
+                                HitWalk::Spelling spelling = HitWalk::Spelling::cp850) {
     WalkedPaths walked;
     walked_paths_detail::EveryPath every(walked.paths);
-    HitWalk walk(archive, scanned, word, true);
+    HitWalk walk(archive, scanned, word, true, spelling);
     walked.end = walk.run(every, progress);
     return walked;
 }

@@ -13,7 +13,11 @@ constexpr size_t UTF8_PROBE = 4096;   // non-ASCII bytes looked at to tell UTF-8
 constexpr size_t SHAPE_LINES = 100;   // lines looked at to tell the shape
 constexpr int SURE = 3;               // lines of one sign that settle it
 
-// The first byte at or after `at` that is not ASCII, eight bytes at a time.
+bool starts_with(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
+
+}   // namespace
+
+// Eight bytes at a time.
 size_t next_non_ascii(std::string_view text, size_t at) {
     for (; at + 8 <= text.size(); at += 8) {
         uint64_t bytes;
@@ -24,9 +28,7 @@ size_t next_non_ascii(std::string_view text, size_t at) {
     return at;
 }
 
-bool starts_with(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
-
-bool valid_utf8_head(std::string_view text) {
+bool looks_like_utf8(std::string_view text) {
     size_t seen = 0;
     size_t at = 0;
     while ((at = next_non_ascii(text, at)) < text.size() && seen < UTF8_PROBE) {
@@ -38,6 +40,8 @@ bool valid_utf8_head(std::string_view text) {
     }
     return seen > 0;
 }
+
+namespace {
 
 // What one line says about the shape.
 enum class LineSign { none, ascii_connector, drawn, narrow, linux, path };
@@ -75,7 +79,8 @@ EncodingFound listing_encoding(std::string_view head) {
     if (starts_with(head, "\xFF\xFE")) return {ListingEncoding::utf16le, 2};
     if (starts_with(head, "\xFE\xFF")) return {ListingEncoding::utf16be, 2};
     if (starts_with(head, "\xEF\xBB\xBF")) return {ListingEncoding::utf8, 3};
-    return {valid_utf8_head(head) ? ListingEncoding::utf8 : ListingEncoding::cp850, 0};
+    if (next_non_ascii(head) == head.size()) return {ListingEncoding::cp850, 0, true};
+    return {looks_like_utf8(head) ? ListingEncoding::utf8 : ListingEncoding::cp850, 0};
 }
 
 ListingShape listing_shape(std::string_view head) {

@@ -9,13 +9,22 @@ enum class ListingEncoding { cp850, utf8, utf16le, utf16be };
 
 struct EncodingFound {
     ListingEncoding encoding = ListingEncoding::cp850;
-    size_t bom = 0;   // the bytes of the byte-order mark, skipped
+    size_t bom = 0;            // the bytes of the byte-order mark, skipped
+    bool ascii_only = false;   // no byte-order mark and no byte past ASCII
 };
 
 // The encoding, from the listing's first bytes: a byte-order mark, or else
 // UTF-8 when the first non-ASCII bytes (up to 4 KiB of them) all form valid
-// UTF-8 sequences, or else code page 850.
+// UTF-8 sequences, or else code page 850. With no non-ASCII byte at all,
+// code page 850 and UTF-8 read alike so far, and `ascii_only` says that
+// the question is still open.
 EncodingFound listing_encoding(std::string_view head);
+// Whether the non-ASCII bytes of `text` (up to 4 KiB of them) all form
+// valid UTF-8 sequences; false when there are none.
+bool looks_like_utf8(std::string_view text);
+// The first byte at or after `at` that is not ASCII; the text's size when
+// there is none.
+size_t next_non_ascii(std::string_view text, size_t at = 0);
 
 // The shapes of listing that are read:
 //   ascii_tree  "tree /f /a", as cmd writes it and as this program's own

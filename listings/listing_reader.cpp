@@ -1,6 +1,7 @@
 #include "listings/listing_reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,7 @@ void ListingReader::restart() {
     decoder_ = ListingDecoder(ListingEncoding::cp850);
     encoding_ = ListingEncoding::cp850;
     shape_ = ListingShape::ascii_tree;
+    undecided_ = late_ = false;
     started_ = false;
     ended_ = false;
     raw_pos_ = raw_filled_ = 0;
@@ -30,7 +32,7 @@ void ListingReader::restart() {
 }
 
 ListingMark ListingReader::mark() const {
-    return ListingMark{bytes_read_ - (raw_filled_ - raw_pos_), at_, decoder_, encoding_, shape_};
+    return ListingMark{bytes_read_ - (raw_filled_ - raw_pos_), at_, decoder_, encoding_, shape_, undecided_, late_};
 }
 
 bool ListingReader::resume(InputFile& file, const ListingMark& mark) {
@@ -38,6 +40,8 @@ bool ListingReader::resume(InputFile& file, const ListingMark& mark) {
     decoder_ = mark.decoder;
     encoding_ = mark.encoding;
     shape_ = mark.shape;
+    undecided_ = mark.undecided;
+    late_ = mark.late;
     make_original_room();
     started_ = true;
     ended_ = false;
@@ -71,6 +75,7 @@ long ListingReader::fill(InputFile& file) {
 void ListingReader::tell_form(std::string_view head) {
     const EncodingFound found = listing_encoding(head);
     encoding_ = found.encoding;
+    undecided_ = found.ascii_only;
     decoder_ = ListingDecoder(encoding_);
     make_original_room();
     raw_pos_ = std::min(found.bom, head.size());
@@ -83,6 +88,29 @@ void ListingReader::tell_form(std::string_view head) {
     std::string text(ListingDecoder::room_for(head.size()), '\0');
     text.resize(static_cast<size_t>(decoder.decode(head.data(), head.data() + head.size(), text.data()) - text.data()));
     shape_ = listing_shape(text);
+}
+
+// A listing all ASCII up to raw_pos_, where a byte past ASCII lies: its
+// encoding is told from the bytes from there on, as many as the first
+// block's look holds, read ahead as needed, so that it is the same whatever
+// the blocks. What came before reads alike in either encoding.
+bool ListingReader::tell_encoding_late(InputFile& file) {
+    std::memmove(raw_.get(), raw_.get() + raw_pos_, raw_filled_ - raw_pos_);
+    raw_filled_ -= raw_pos_;
+    raw_pos_ = 0;
+    while (raw_filled_ < HEAD) {
+        const long got = file.read_some(raw_.get() + raw_filled_, HEAD - raw_filled_);
+        if (got < 0) return false;
+        if (got == 0) break;
+        raw_filled_ += static_cast<size_t>(got);
+        bytes_read_ += static_cast<uint64_t>(got);
+    }
+    const bool utf8 = looks_like_utf8(std::string_view(raw_.get(), std::min(raw_filled_, HEAD)));
+    encoding_ = utf8 ? ListingEncoding::utf8 : ListingEncoding::cp850;
+    decoder_ = ListingDecoder(encoding_);
+    undecided_ = false;
+    late_ = true;
+    return true;
 }
 
 Result<ListingBlock, ListingReadFailed> ListingReader::next(InputFile& file) {
@@ -105,12 +133,21 @@ Result<ListingBlock, ListingReadFailed> ListingReader::next_decoded(InputFile& f
         if (!started_) tell_form(std::string_view(raw_.get(), std::min(raw_filled_, HEAD)));
         started_ = true;
     }
-    const size_t size = std::min(block_size_, raw_filled_ - raw_pos_);
+    size_t size = std::min(block_size_, raw_filled_ - raw_pos_);
+    if (undecided_ && size > 0) {
+        const size_t ascii = next_non_ascii(std::string_view(raw_.get() + raw_pos_, size));
+        if (ascii == 0) {
+            if (!tell_encoding_late(file)) return Next::failed({});
+            size = std::min(block_size_, raw_filled_);
+        } else {
+            size = ascii;   // the ASCII before it, as it lies
+        }
+    }
     const char* raw = raw_.get() + raw_pos_;
     raw_pos_ += size;
     ended_ = size == 0;
     ListingBlock block{raw, raw + size, at_};
-    if (encoding_ != ListingEncoding::cp850 && original_) {
+    if (encoding_ != ListingEncoding::cp850 && original_ && !late_) {
         const DecodedEnds ends = ended_ ? decoder_.finish(text_.get(), original_.get())
                                         : decoder_.decode(raw, raw + size, text_.get(), original_.get());
         block = ListingBlock{text_.get(), ends.text, at_, original_.get(), ends.original};

@@ -1,5 +1,6 @@
 // The one way the program reads a listing: block by block, as code page 850
-// text, with its encoding and shape told from its first block. A code page
+// text, with its encoding and shape told from its first block (a listing
+// all ASCII there has its encoding told where its first other byte is). A code page
 // 850 listing is handed over as it lies in the file; UTF-8 and UTF-16 ones
 // are decoded, and offsets into a listing (where a line begins) are then
 // offsets into the decoded text, which every reader of the same file sees
@@ -37,6 +38,8 @@ struct ListingMark {
     ListingDecoder decoder{ListingEncoding::cp850};
     ListingEncoding encoding = ListingEncoding::cp850;
     ListingShape shape = ListingShape::ascii_tree;
+    bool undecided = false;
+    bool late = false;
 };
 
 class ListingReader {
@@ -58,7 +61,8 @@ public:
     // cannot be positioned there.
     bool resume(InputFile& file, const ListingMark& mark);
 
-    // Known once the first block was read.
+    // Known once the first block was read; a listing all ASCII so far reads
+    // as code page 850 until its first other byte tells.
     ListingEncoding encoding() const { return encoding_; }
     ListingShape shape() const { return shape_; }
     // The bytes read from the file so far.
@@ -67,6 +71,7 @@ public:
 private:
     long fill(InputFile& file);
     void tell_form(std::string_view head);
+    bool tell_encoding_late(InputFile& file);
     void make_original_room();
     Result<ListingBlock, ListingReadFailed> next_decoded(InputFile& file);
 
@@ -81,6 +86,10 @@ private:
     ListingDecoder decoder_{ListingEncoding::cp850};
     ListingEncoding encoding_ = ListingEncoding::cp850;
     ListingShape shape_ = ListingShape::ascii_tree;
+    // All ASCII so far: the encoding is still to be told.
+    bool undecided_ = false;
+    // Told past the first block: the text has no original spelling beside it.
+    bool late_ = false;
     bool started_ = false;
     bool ended_ = false;
     uint64_t at_ = 0;

@@ -199,6 +199,23 @@ TEST_F(ListingsTest, NarrowUnitsAreToldBeforeTheFirstFolder) {
     }
 }
 
+// A listing all ASCII for longer than its first look has its encoding told
+// where its first other byte lies, whatever the blocks it is read in.
+TEST_F(ListingsTest, TheEncodingIsToldWhereverTheFirstOtherByteLies) {
+    std::string ascii;
+    for (int i = 0; ascii.size() < 200'000; ++i) ascii += "./Foto/immagine " + std::to_string(i) + ".jpg\n";
+    const std::vector<std::pair<std::string, const char*>> tails = {{"./Citt\xC3\xA0/Perch\xC3\xA9.doc\n", "UTF-8"},
+                                                                    {"./Citt\x85/Perch\x82.doc\n", "code page 850"}};
+    for (const auto& [tail, what] : tails) {
+        write_file("a.txt", ascii + tail + "./Citt\xC3\xA0/fine\n");
+        for (const size_t block : {size_t{7}, size_t{4096}, SCAN_BLOCK}) {
+            const Found found = search("a.txt", "perch\x82", block);
+            EXPECT_EQ(found.count, 1) << what << ", blocks of " << block;
+            EXPECT_EQ(found.paths, std::set<std::string>{"Citt\x85/Perch\x82.doc"}) << what << ", blocks of " << block;
+        }
+    }
+}
+
 TEST(ListingEncodingTable, ToldFromTheFirstBytes) {
     struct Case {
         std::string head;

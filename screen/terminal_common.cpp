@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "screen/conio.h"
 #include "screen/keys.h"
@@ -10,8 +11,10 @@
 
 namespace {
 
-// The Windows console's virtual keys of the keys that have no character.
-constexpr int VK_MENU = 0x12;   // Alt
+// Alt, whose release ends a character typed as its number on the keypad.
+constexpr int VK_MENU = 0x12;
+// The cursor and page keys by the Windows console's virtual key: the prefix
+// and the scan code they give.
 struct KeyOfTheConsole {
     int virtual_key;
     int prefix;
@@ -29,6 +32,13 @@ constexpr KeyOfTheConsole NAMED_KEYS[] = {
     {0x2D, keycode::prefix_extended, keycode::insert},      // VK_INSERT
     {0x2E, keycode::prefix_extended, keycode::del},         // VK_DELETE
 };
+// The keys whose code is a character, for a source that sends them without
+// it (wine sends Esc so).
+constexpr std::pair<int, int> CHARACTER_KEYS[] = {
+    {0x08, keycode::backspace},   // VK_BACK
+    {0x0D, keycode::enter},       // VK_RETURN
+    {0x1B, keycode::esc},         // VK_ESCAPE
+};
 constexpr int VK_F1 = 0x70;
 constexpr int FUNCTION_KEYS = 10;
 
@@ -39,6 +49,9 @@ std::vector<int> repeated(const std::vector<int>& codes, int times) {
 }
 
 std::vector<int> named_key_codes(int virtual_key, int scan_code) {
+    for (const auto& [character_key, code] : CHARACTER_KEYS) {
+        if (character_key == virtual_key) return {code};
+    }
     for (const KeyOfTheConsole& key : NAMED_KEYS) {
         if (key.virtual_key == virtual_key) return {key.prefix, scan_code ? scan_code : key.scan_code};
     }

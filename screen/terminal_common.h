@@ -22,15 +22,15 @@ struct ConsoleKeyEvent {
     int repeat;
 };
 // The codes that the event gives the screens: the character's when it has
-// one; the extended prefix and the scan code for the cursor and page keys,
-// the function prefix and the scan code for F1 to F10; none for any other
-// key (Shift, Ctrl...) and for a release, except the release of Alt that
-// ends a character typed as its number on the keypad.
+// one (Esc, Enter and Backspace give theirs without one too); the extended
+// prefix and the scan code for the cursor and page keys, the function
+// prefix and the scan code for F1 to F10; none for any other key (Shift,
+// Ctrl...) and for a release, except the release of Alt that ends a
+// character typed as its number on the keypad.
 std::vector<int> console_key_codes(const ConsoleKeyEvent& event);
 
-// A window of that many columns and rows shows the whole console. (The
-// parameters are not named "columns" and "lines": curses has macros of those
-// names.)
+// A window of that many columns and rows shows the whole console (the
+// parameters are not "columns" and "lines", which curses has as macros).
 bool window_holds_console(int window_width, int window_height);
 
 // The notice that stands in place of the screen in a window too small for

@@ -66,6 +66,9 @@ const KeyCase KEY_CASES[] = {
     {"Backspace", {true, VK_BACK, 14, 8, 1}, {keycode::backspace}},
     {"Ctrl+Backspace", {true, VK_BACK, 14, 127, 1}, {keycode::backspace}},
     {"Esc", {true, VK_ESCAPE, 1, 27, 1}, {keycode::esc}},
+    {"Esc without its character, as wine sends it", {true, VK_ESCAPE, 1, 0, 1}, {keycode::esc}},
+    {"Enter without its character", {true, VK_RETURN, 28, 0, 1}, {keycode::enter}},
+    {"Esc released", {false, VK_ESCAPE, 1, 0, 1}, {}},
     {"Alt released after its number on the keypad (Alt+151)", {false, VK_MENU, 56, U'ù', 1}, {0x97}},
     {"Alt released alone", {false, VK_MENU, 56, 0, 1}, {}},
 };

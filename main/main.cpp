@@ -22,7 +22,7 @@ int main(int argc, char* argv[]) {
     // The creation's browser opens where the user started the program, not
     // in the catalogue folder that the program enters.
     const std::string start = current_folder().path;
-    console_shows_utf8();
+    standard_streams_as_bytes();
     std::vector<std::string> arguments = program_arguments(argc, argv);
     std::vector<char*> pointers;
     for (std::string& argument : arguments) pointers.push_back(argument.data());

@@ -12,10 +12,11 @@
 // converted, so that a word in any language arrives whole.
 std::vector<std::string> program_arguments(int argc, char* argv[]);
 
-// Lets a console show the UTF-8 that the command line writes: on Windows
-// the console's output code page becomes UTF-8, given back as it was when
-// the program ends; a POSIX terminal takes the bytes as they are.
-void console_shows_utf8();
+// Makes standard output and error take the command line's bytes as they
+// are: on Windows they are put in binary mode (no CR added before each line
+// feed), and the console's output code page becomes UTF-8, given back as it
+// was when the program ends; POSIX needs nothing.
+void standard_streams_as_bytes();
 
 // The screen's glyphs go out as UTF-8: on POSIX the environment's locale,
 // or C.UTF-8 when that one is not UTF-8; on Windows nothing (the console

@@ -8,7 +8,7 @@
 
 std::vector<std::string> program_arguments(int argc, char* argv[]) { return {argv, argv + argc}; }
 
-void console_shows_utf8() {}
+void standard_streams_as_bytes() {}
 
 void use_utf8_locale() {
     std::setlocale(LC_ALL, "");

@@ -1,6 +1,10 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/program.h"
@@ -24,7 +28,9 @@ std::vector<std::string> program_arguments(int argc, char* argv[]) {
     return arguments;
 }
 
-void console_shows_utf8() {
+void standard_streams_as_bytes() {
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     code_page_at_start = GetConsoleOutputCP();
     if (code_page_at_start == 0 || code_page_at_start == CP_UTF8) return;   // no console, or UTF-8 already
     SetConsoleOutputCP(CP_UTF8);

@@ -109,6 +109,10 @@ void WindowsConsole::show_console() {
     const COORD size{static_cast<SHORT>(console_width()), static_cast<SHORT>(console_height())};
     SMALL_RECT area{0, 0, static_cast<SHORT>(size.X - 1), static_cast<SHORT>(size.Y - 1)};
     WriteConsoleOutputA(own_buffer, frame.data(), size, COORD{0, 0}, &area);
+    DWORD written = 0;
+    for (const GlyphCell& cell : control_glyph_cells()) {
+        WriteConsoleOutputCharacterW(own_buffer, &cell.glyph, 1, cell.at, &written);
+    }
     SetConsoleCursorPosition(own_buffer, COORD{static_cast<SHORT>(wherex() - 1), static_cast<SHORT>(wherey() - 1)});
     shown_generation_ = console_generation();
 }

@@ -69,3 +69,26 @@ TEST(ConsoleFrameTest, TheCellsGoRowByRowFromTheTopLeft) {
 }
 
 }   // namespace
+
+// The pointer before the keyword and the other control bytes come out as
+// their glyphs, each at its cell, over a blank in the frame; the printable
+// bytes are left to the code page.
+TEST(ConsoleFrameTest, ControlBytesAreWrittenAgainAsTheirGlyphs) {
+    console_reset();
+    gotoxy(3, 6);
+    cputs_glyphs("\x10 k\x7F");
+    gotoxy(80, 24);
+    cputs_glyphs("\x1E");
+    EXPECT_EQ(console_frame()[5 * 80 + 2].Char.AsciiChar, ' ');
+    const std::vector<GlyphCell> cells = control_glyph_cells();
+    ASSERT_EQ(cells.size(), 3u);
+    const struct {
+        SHORT x, y;
+        wchar_t glyph;
+    } expected[] = {{2, 5, L'\u25BA'}, {5, 5, L'\u2302'}, {79, 23, L'\u25B2'}};
+    for (size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_EQ(cells[i].at.X, expected[i].x) << i;
+        EXPECT_EQ(cells[i].at.Y, expected[i].y) << i;
+        EXPECT_EQ(cells[i].glyph, expected[i].glyph) << i;
+    }
+}

@@ -5,10 +5,12 @@
 
 #include "screen/terminal.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "ending/ending.h"
@@ -16,6 +18,7 @@
 #include "screen/conio.h"
 #include "screen/console_frame_windows.h"
 #include "screen/terminal_common.h"
+#include "text/result.h"
 
 namespace {
 
@@ -122,15 +125,17 @@ void WindowsConsole::show_console() {
 void WindowsConsole::show_size_notice(WindowSize size) {
     const SizeNotice notice = size_notice(size.columns, size.rows);
     const COORD at{static_cast<SHORT>(notice.column), static_cast<SHORT>(notice.row)};
+    // Cut at the window's edge, as the buffer would wrap it onto the next row.
+    const auto length = static_cast<DWORD>(std::min<size_t>(notice.text.size(), std::max(size.columns, 0)));
     DWORD written = 0;
-    WriteConsoleOutputCharacterA(own_buffer, notice.text.data(), static_cast<DWORD>(notice.text.size()), at, &written);
+    WriteConsoleOutputCharacterA(own_buffer, notice.text.data(), length, at, &written);
     SetConsoleCursorPosition(own_buffer, at);
     shown_generation_ = ~0UL;   // the screen is drawn whole once it fits
 }
 
 void WindowsConsole::render() {
     const WindowSize size = window_size();
-    const bool resized = !(size == shown_size_);
+    const bool resized = size != shown_size_;
     if (resized) {
         fit_buffer_to(size);
         shown_size_ = size;
@@ -182,24 +187,31 @@ int WindowsConsole::read_key() {
     return key;
 }
 
-// Where the console cannot be taken over, why; nothing has changed then.
-const char* console_problem() {
-    found.input = GetStdHandle(STD_INPUT_HANDLE);
-    found.output = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (!GetConsoleMode(found.input, &found.input_mode) || !GetConsoleMode(found.output, &found.output_mode)) {
-        return "a console is needed on standard input and output";
+// The console as it is before the program takes it over, or why it cannot
+// be taken over.
+Result<Found, std::string> console_as_found() {
+    Found console;
+    console.input = GetStdHandle(STD_INPUT_HANDLE);
+    console.output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (!GetConsoleMode(console.input, &console.input_mode) || !GetConsoleMode(console.output, &console.output_mode)) {
+        return Result<Found, std::string>::failed("a console is needed on standard input and output");
     }
-    if (!GetConsoleCursorInfo(found.output, &found.cursor)) return "the console's cursor cannot be read";
-    found.output_code_page = GetConsoleOutputCP();
-    if (!IsValidCodePage(CELL_CODE_PAGE)) return "the console has no code page 850, which the screens are drawn in";
-    return nullptr;
+    if (!GetConsoleCursorInfo(console.output, &console.cursor)) {
+        return Result<Found, std::string>::failed("the console's cursor cannot be read");
+    }
+    if (!IsValidCodePage(CELL_CODE_PAGE)) {
+        return Result<Found, std::string>::failed("the system has no code page 850, which the screens are drawn in");
+    }
+    console.output_code_page = GetConsoleOutputCP();
+    return console;
 }
 
 }   // namespace
 
 bool terminal_start(std::string& problem) {
-    if (const char* console = console_problem()) {
-        problem = console;
+    const Result<Found, std::string> console = console_as_found();
+    if (!console.ok()) {
+        problem = console.why();
         return false;
     }
     own_buffer = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -209,6 +221,7 @@ bool terminal_start(std::string& problem) {
         return false;
     }
     // From here on every abnormal end gives the console back first.
+    found = console.value();
     at_abnormal_end(give_console_back);
     taken_over = true;
     SetConsoleOutputCP(CELL_CODE_PAGE);

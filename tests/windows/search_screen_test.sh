@@ -5,7 +5,7 @@
 # of a window too small; and the terminal given back after Esc, after a
 # search and after Ctrl+C.
 #
-#   tests/wine/search_screen_test.sh BUILD/ombrev.exe
+#   tests/windows/search_screen_test.sh BUILD/ombrev.exe
 #
 # WINEPREFIX names the wine prefix to use (make windows-test keeps one in
 # build-windows/wine). Nothing of wine is ended here: each run ends the

@@ -49,20 +49,23 @@ void for_each_segment(std::string_view text, Each each) {
 size_t segments_in(std::string_view text) { return static_cast<size_t>(std::count(text.begin(), text.end(), ':')) + 1; }
 
 // The walk from the start for the entries: counts the segments and notes
-// where each sub-page begins.
+// where each sub-page begins, up to the last of the search's hits.
 class EntryCount : public WalkSink {
 public:
-    explicit EntryCount(std::function<void(uint64_t, uint32_t)> note) : note_(std::move(note)) {}
+    EntryCount(std::function<void(uint64_t, uint32_t)> note, int hits) : note_(std::move(note)), left_(hits) {}
     void matched(std::string_view text, uint64_t line) override {
         const size_t segments = segments_in(text);
         for (size_t first = (rows + PAGE_ROWS - 1) / PAGE_ROWS * PAGE_ROWS; first < rows + segments; first += PAGE_ROWS)
             note_(line, static_cast<uint32_t>(first - rows));
         rows += segments;
+        --left_;
     }
+    bool enough() const override { return left_ <= 0; }
     size_t rows = 0;
 
 private:
     std::function<void(uint64_t, uint32_t)> note_;
+    int left_;
 };
 
 // One sub-page of entries, from a segment of its first line on.
@@ -88,18 +91,21 @@ private:
 };
 
 // The walk from the start for the paths: counts the hits and notes the
-// place of each sub-page's first.
+// place of each sub-page's first, up to the last of the search's hits.
 class PathCount : public WalkSink {
 public:
-    explicit PathCount(std::function<void(uint64_t)> note) : note_(std::move(note)) {}
+    PathCount(std::function<void(uint64_t)> note, int hits) : note_(std::move(note)), hits_(hits) {}
     void path(const HitPath&, uint64_t line) override {
         if (rows++ % PAGE_ROWS == 0) note_(line);
     }
     bool wants_text() const override { return false; }
+    bool enough() const override { return rows >= static_cast<size_t>(std::max(hits_, 0)); }
+    bool wants_places() const override { return true; }
     size_t rows = 0;
 
 private:
     std::function<void(uint64_t)> note_;
+    int hits_;
 };
 
 class PathPage : public WalkSink {
@@ -127,7 +133,11 @@ MediumPages::View& MediumPages::entries() {
     if (!entries_) {
         const HitPlaces& places = medium_.places;
         entries_.emplace(View{HitWalk(places.archive, places.stamp, medium_.word, false)});
-        EntryCount count([this](uint64_t line, uint32_t segment) { entry_places_.push_back({line, segment}); });
+        EntryCount count(
+            [this](uint64_t line, uint32_t segment) {
+                entry_places_.push_back({line, segment});
+            },
+            medium_.trovate);
         entries_->end = places.read_whole ? entries_->walk.run(count) : WalkEnd::changed;
         entries_->rows = count.rows;
     }
@@ -139,7 +149,7 @@ MediumPages::View& MediumPages::paths() {
         const HitPlaces& places = medium_.places;
         paths_.emplace(View{HitWalk(places.archive, places.stamp, medium_.word, true)});
         View& view = *paths_;
-        PathCount count([&](uint64_t line) { path_places_.push_back(view.walk.place_here(line)); });
+        PathCount count([&](uint64_t line) { path_places_.push_back(view.walk.place_here(line)); }, medium_.trovate);
         if (places.archive.empty()) {
             view.end = WalkEnd::unreadable;
         } else if (!places.read_whole) {

@@ -11,7 +11,7 @@
 # build-windows/wine). Nothing of wine is ended here: each run ends the
 # program it started, and wine's server of the prefix ends by itself.
 source "$(dirname "$0")/../e2e/lib.sh"
-exe=$1
+exe=$(realpath "$1")
 wine=${WINE:-/usr/lib/wine/wine64}
 [ -n "${WINEPREFIX:-}" ] || e2e_fail "WINEPREFIX is not set"
 export WINEPREFIX WINEDEBUG=-all
@@ -44,7 +44,8 @@ wine_expect_exit() {
 
 catalogue=$(e2e_catalogue)
 e2e_write_cp850 "$catalogue/città.txt" "." "+---Musica" "|       Concerto - Help.mp3" "|       help.txt" "\\---Foto"
-e2e_write_cp850 "$catalogue/perù.txt" "." "\\---Viaggi" "        Perù - Lima.jpg"
+# "ã" and "À" are bytes that code page 850 shows otherwise than 437, wine's own.
+e2e_write_cp850 "$catalogue/perù.txt" "." "\\---Viaggi" "        Perù - Lima.jpg" "        São Paulo À Lima.jpg"
 
 # Wine is made ready (its prefix and its server) before any screen is timed.
 version=$("$wine" "$exe" --version) || e2e_fail "wine could not run $exe"
@@ -85,11 +86,12 @@ e2e_keys BSpace
 e2e_type "ima"
 e2e_keys Enter
 e2e_wait_for "Ricerca completata"
-e2e_expect_at 1 7 "║ 1 parole trovate in perù.txt   "
+e2e_expect_at 1 7 "║ 2 parole trovate in perù.txt   "
 # The results, and with p the path of each hit.
 e2e_keys Enter
 e2e_wait_for "Supporto 1/1"
 e2e_wait_for "perù  lima.jpg"
+e2e_wait_for "são paulo À lima.jpg"
 e2e_keys p
 e2e_wait_for "Percorsi trovati"
 e2e_keys Escape
@@ -104,7 +106,7 @@ wine_expect_exit 0
 # answers stand beside the catalogue folder, in the test's work folder
 # (whose path has no blank, which wine's cmd would take as the end of the
 # program's name).
-ln -s "$(realpath "$exe")" "$E2E_WORK/ombrev.exe"
+ln -s "$exe" "$E2E_WORK/ombrev.exe"
 wine_run "$catalogue" "cmd /c 'chcp > ..\\before.log'"
 wine_expect_exit 0
 wine_run "$catalogue" "cmd /v:on /c '..\\ombrev.exe & echo !errorlevel! > ..\\status.log & chcp > ..\\after.log & set /p WORD=word: & echo [!WORD!] > ..\\typed.log'"

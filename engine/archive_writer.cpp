@@ -78,7 +78,10 @@ bool ArchiveWriter::write(const char* data, size_t size) { return file_.write(da
 bool ArchiveWriter::commit() {
     if (!file_.is_open()) return false;
     const EarlierFile earlier = earlier_file(path_);
-    if (!earlier.replaceable || !file_.finish(earlier)) {
+    // `pending` is cleared when an abnormal end removed the temporary file:
+    // on Windows that file lingers while it is open, and must not be put in
+    // the archive's place.
+    if (!pending || !earlier.replaceable || !file_.finish(earlier)) {
         discard();
         return false;
     }

@@ -57,8 +57,15 @@ bool LockedFile::write(const char* data, size_t size) {
 }
 
 // Windows keeps no permission bits to hand on; the file stays open, and
-// locked, while it is renamed.
-bool LockedFile::finish(const EarlierFile&) { return is_open() && FlushFileBuffers(as_handle(handle_)) != 0; }
+// locked, while it is renamed. A file already removed (remove_file_at_once:
+// it lingers, marked for deletion, while it is open) is not finished, so
+// that it never takes the archive's place.
+bool LockedFile::finish(const EarlierFile&) {
+    FILE_STANDARD_INFO info{};
+    return is_open() && FlushFileBuffers(as_handle(handle_)) != 0 &&
+           GetFileInformationByHandleEx(as_handle(handle_), FileStandardInfo, &info, sizeof info) != 0 &&
+           !info.DeletePending;
+}
 
 void LockedFile::close() {
     if (is_open()) CloseHandle(as_handle(handle_));

@@ -119,15 +119,34 @@ public:
 
 const char* failure_text(WalkEnd end) { return end == WalkEnd::changed ? ARCHIVE_CHANGED : CANNOT_OPEN_FILE; }
 
-}   // namespace
-
-int MediumPages::show_failure(WalkEnd end, size_t& page) {
+// Shows that the view could not be read, on one sub-page.
+int show_failure(WalkEnd end, size_t& page) {
     page = 0;
     return page_through(page, [end](size_t, bool&) {
         draw_row_text(failure_text(end), FIRST_ROW);
         return 1;
     });
 }
+
+// Pages through a view of `rows` rows from sub-page `page`; `draw(shown)`
+// walks to sub-page `shown` and draws it, and gives how the walk ended and
+// the rows it drew.
+template <class Draw>
+int page_through_view(WalkEnd end, size_t rows, size_t& page, Draw draw) {
+    if (end != WalkEnd::done) return show_failure(end, page);
+    page = std::min(page, last_subpage(rows));
+    return page_through(page, [&](size_t shown, bool& more) {
+        const std::pair<WalkEnd, int> drawn = draw(shown);
+        if (drawn.first != WalkEnd::done) {
+            draw_row_text(failure_text(drawn.first), FIRST_ROW);
+            return 1;
+        }
+        more = (shown + 1) * PAGE_ROWS < rows;
+        return drawn.second;
+    });
+}
+
+}   // namespace
 
 MediumPages::View& MediumPages::entries() {
     if (!entries_) {
@@ -164,36 +183,22 @@ MediumPages::View& MediumPages::paths() {
 }
 
 int MediumPages::print_entries(size_t& page) {
-    View& view = entries();
-    if (view.end != WalkEnd::done) return show_failure(view.end, page);
-    page = std::min(page, last_subpage(view.rows));
-    return page_through(page, [&](size_t shown, bool& more) {
-        if (shown >= entry_places_.size()) return 0;
+    const View& view = entries();
+    return page_through_view(view.end, view.rows, page, [&](size_t shown) {
+        if (shown >= entry_places_.size()) return std::pair(WalkEnd::done, 0);
         const EntryPlace& place = entry_places_[shown];
         EntryPage drawn(place.segment);
-        const WalkEnd end = view.walk.run_from(WalkPlace{place.line, -1}, drawn);
-        if (end != WalkEnd::done) {
-            draw_row_text(failure_text(end), FIRST_ROW);
-            return 1;
-        }
-        more = (shown + 1) * PAGE_ROWS < view.rows;
-        return drawn.rows;
+        const WalkEnd end = entries_->walk.run_from(WalkPlace{place.line, -1}, drawn);
+        return std::pair(end, drawn.rows);
     });
 }
 
 int MediumPages::print_paths(size_t& page) {
-    View& view = paths();
-    if (view.end != WalkEnd::done) return show_failure(view.end, page);
-    page = std::min(page, last_subpage(view.rows));
-    return page_through(page, [&](size_t shown, bool& more) {
-        if (shown >= path_places_.size()) return 0;
+    const View& view = paths();
+    return page_through_view(view.end, view.rows, page, [&](size_t shown) {
+        if (shown >= path_places_.size()) return std::pair(WalkEnd::done, 0);
         PathPage drawn;
-        const WalkEnd end = view.walk.run_from(path_places_[shown], drawn);
-        if (end != WalkEnd::done) {
-            draw_row_text(failure_text(end), FIRST_ROW);
-            return 1;
-        }
-        more = (shown + 1) * PAGE_ROWS < view.rows;
-        return drawn.rows;
+        const WalkEnd end = paths_->walk.run_from(path_places_[shown], drawn);
+        return std::pair(end, drawn.rows);
     });
 }

@@ -2,8 +2,8 @@
 # The Windows build's search screen, run by wine in its own terminal console
 # (tmux, 80 x 25): the title, the prompt, the keys as console codes, a
 # search with its completion line, the results and their paths; the notice
-# of a window too small; and the terminal given back after Esc, after a
-# search and after Ctrl+C.
+# of a window too small; the terminal given back after Esc, after a search
+# and after Ctrl+C; and the console given back to cmd, which goes on in it.
 #
 #   tests/windows/search_screen_test.sh BUILD/ombrev.exe
 #

@@ -48,24 +48,28 @@ private:
 std::string medium_name(const std::string& on_disk) { return on_disk.substr(0, on_disk.size() - 4); }
 
 // Each hit's path as soon as the walk finds it, or its line where it has
-// none; the walk stops when the output is closed.
+// none; the walk stops after the last hit the search counted, or when the
+// output is closed.
 class PathPrinter : public WalkSink {
 public:
-    PathPrinter(std::string medium, Output& output) : medium_(std::move(medium)), output_(output) {}
+    PathPrinter(std::string medium, Output& output, uint64_t hits)
+        : medium_(std::move(medium)), output_(output), left_(hits) {}
     void path(const HitPath& hit, uint64_t) override {
+        if (left_ > 0) --left_;
         if (open_) open_ = output_.line(medium_, cp850_to_utf8(hit.text));
     }
-    bool enough() const override { return !open_; }
+    bool enough() const override { return !open_ || left_ == 0; }
 
 private:
     std::string medium_;
     Output& output_;
+    uint64_t left_;
     bool open_ = true;
 };
 
 bool print_paths(const std::string& archive, const ArchiveScan& scan, const std::string& keyword, Output& output,
                  FILE* err) {
-    PathPrinter printer(medium_name(archive), output);
+    PathPrinter printer(medium_name(archive), output, static_cast<uint64_t>(scan.count));
     HitWalk walk(archive, scan.stamp, keyword, true);
     const WalkEnd end = walk.run(printer);
     if (end != WalkEnd::done) {

@@ -1,6 +1,7 @@
-// The pass that finds the paths of a search's hits in an archive, through
-// the listing reader (listings/listing_paths.h says how a line's path is
-// worked out).
+// What finding a search's hits and their paths again needs: the archive's
+// stamp, the places of a medium's hits, a hit's path and how a row shows
+// it (engine/hit_walk.h walks through the archive; listings/listing_paths.h
+// says how a line's path is worked out).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -40,19 +41,5 @@ struct HitPath {
     std::string text;   // the path, or else the line as found (empty past the end)
 };
 
-enum class HitPathsStatus { done, changed, unreadable };
-
-struct HitPaths {
-    HitPathsStatus status = HitPathsStatus::done;
-    std::vector<HitPath> paths;   // one per offset, in the offsets' order
-};
-
-// Bytes read so far and the byte at which the pass will end.
+// Bytes of the text read so far and its length, as a walk goes.
 using HitPathsProgress = std::function<void(uint64_t done, uint64_t total)>;
-
-// The paths of the lines that begin at `offsets` (sorted, as the scan found
-// them), in one pass over the archive up to its last hit. `changed` when
-// the archive is gone or its size or modification time are no longer
-// `scanned`; `unreadable` when it cannot be read.
-HitPaths hit_paths(const std::string& archive, const std::vector<uint64_t>& offsets, const ArchiveStamp& scanned,
-                   const HitPathsProgress& progress = {});

@@ -61,35 +61,6 @@ ListingLine WholeLines::finish_long() {
     return ListingLine{head_, cut, cut_spacer_};
 }
 
-void WholeLines::add(std::string_view block, uint64_t at, const ListingPaths& paths, const OnLine& on_line) {
-    size_t from = 0;
-    while (from < block.size()) {
-        const void* found = std::memchr(block.data() + from, '\n', block.size() - from);
-        const size_t end = found ? static_cast<size_t>(static_cast<const char*>(found) - block.data()) : block.size();
-        std::string_view bytes = block.substr(from, end - from);
-        if (!found) {
-            if (!long_) start_long(paths.head_needed());
-            add_long(bytes);
-            return;
-        }
-        const uint64_t next = at + end + 1;
-        const uint64_t start = start_;
-        start_ = next;
-        if (long_) {
-            add_long(bytes);
-            on_line(finish_long(), start, next);
-        } else {
-            if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
-            on_line(ListingLine{bytes}, start, next);
-        }
-        from = end + 1;
-    }
-}
-
-void WholeLines::finish(uint64_t at, const OnLine& on_line) {
-    if (long_) on_line(finish_long(), start_, at);
-}
-
 // What one walk reads with: the archive open, its text block by block, the
 // scan and the reader of paths.
 struct HitWalk::Reading {
@@ -187,11 +158,12 @@ bool HitWalk::read_folders(Reading& reading, int32_t last) {
     size_t next = 0;
     uint64_t from = 0;
     ListingPaths& paths = *reading.paths;
-    const WholeLines::OnLine on_line = [&](const ListingLine& line, uint64_t start, uint64_t) {
+    const auto on_line = [&](const ListingLine& line, uint64_t start, uint64_t) {
         while (next < lines.size() && lines[next] == start) {
             paths.read(line);
             ++next;
         }
+        return true;
     };
     while (next < lines.size()) {
         // Far ahead: a later mark is nearer. A line begun in the last block
@@ -219,19 +191,21 @@ bool HitWalk::read_folders(Reading& reading, int32_t last) {
 // the line at `from`.
 WalkEnd HitWalk::walk(Reading& reading, uint64_t from, WalkSink& sink, const HitPathsProgress& progress) {
     const bool noting = !reading.positioned;
+    const bool noting_folders = noting && sink.wants_places();
     if (!noting && !go_to(reading, from)) return WalkEnd::unreadable;
     if (noting) marks_.clear();
     Matches matches(sink, paths_);
     bool started = false;
-    const WholeLines::OnLine on_line = [&](const ListingLine& line, uint64_t start, uint64_t next) {
+    const auto on_line = [&](const ListingLine& line, uint64_t start, uint64_t next) {
         const LineKind kind = reading.paths->read(line);
-        if (noting) note_line(*reading.paths, kind, start);
-        if (matches.next == matches.pending.size() || matches.pending[matches.next] >= next) return;
+        if (noting_folders) note_line(*reading.paths, kind, start);
+        if (matches.next == matches.pending.size() || matches.pending[matches.next] >= next) return true;
         HitPath hit;
         hit.has_path = kind == LineKind::root || kind == LineKind::folder || kind == LineKind::file;
         if (sink.wants_text()) hit.text = hit.has_path ? reading.paths->path() : shown_line(line);
         for (; matches.next < matches.pending.size() && matches.pending[matches.next] < next; ++matches.next)
             sink.path(hit, matches.pending[matches.next]);
+        return !sink.enough();
     };
     uint64_t at = from;
     for (;;) {
@@ -256,8 +230,9 @@ WalkEnd HitWalk::walk(Reading& reading, uint64_t from, WalkSink& sink, const Hit
         }
         reading.scanner.scan_text(word_, block, &matches);
         if (paths_) {
-            reading.lines.add(std::string_view(block.begin, static_cast<size_t>(block.end - block.begin)), block.at,
-                              *reading.paths, on_line);
+            if (!reading.lines.add(std::string_view(block.begin, static_cast<size_t>(block.end - block.begin)),
+                                   block.at, *reading.paths, on_line))
+                return WalkEnd::done;
             matches.pending.erase(matches.pending.begin(), matches.pending.begin() + static_cast<long>(matches.next));
             matches.next = 0;
         }

@@ -5,6 +5,7 @@
 // with the folders above it read again from their own lines.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,15 +21,19 @@
 // it, and its last bytes.
 class WholeLines {
 public:
-    using OnLine = std::function<void(const ListingLine& line, uint64_t start, uint64_t next)>;
-
     // Lines begin at the text's offset `at`.
     void restart(uint64_t at);
-    // The lines that end in the block `text` at the offset `at`; a long
-    // line's head is kept as far as the reader of paths needs it.
-    void add(std::string_view text, uint64_t at, const ListingPaths& paths, const OnLine& on_line);
+    // The lines that end in the block `text` at the offset `at`, each
+    // handed to `on_line` (the line, where it starts, where the next
+    // begins), which answers false to stop; a long line's head is kept as
+    // far as the reader of paths needs it. False when reading was stopped.
+    template <class Each>
+    bool add(std::string_view text, uint64_t at, const ListingPaths& paths, const Each& on_line);
     // The end of the text: an unfinished last line.
-    void finish(uint64_t at, const OnLine& on_line);
+    template <class Each>
+    void finish(uint64_t at, const Each& on_line) {
+        if (long_) on_line(finish_long(), start_, at);
+    }
 
 private:
     std::string head_;
@@ -45,6 +50,35 @@ private:
     void add_long(std::string_view bytes);
 };
 
+template <class Each>
+bool WholeLines::add(std::string_view block, uint64_t at, const ListingPaths& paths, const Each& on_line) {
+    size_t from = 0;
+    while (from < block.size()) {
+        const void* found = std::memchr(block.data() + from, '\n', block.size() - from);
+        const size_t end = found ? static_cast<size_t>(static_cast<const char*>(found) - block.data()) : block.size();
+        std::string_view bytes = block.substr(from, end - from);
+        if (!found) {
+            if (!long_) start_long(paths.head_needed());
+            add_long(bytes);
+            return true;
+        }
+        const uint64_t next = at + end + 1;
+        const uint64_t start = start_;
+        start_ = next;
+        bool going_on = true;
+        if (long_) {
+            add_long(bytes);
+            going_on = on_line(finish_long(), start, next);
+        } else {
+            if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
+            going_on = on_line(ListingLine{bytes}, start, next);
+        }
+        if (!going_on) return false;
+        from = end + 1;
+    }
+    return true;
+}
+
 // What a walk hands on.
 class WalkSink {
 public:
@@ -58,6 +92,9 @@ public:
     virtual bool wants_text() const { return true; }
     // True when the walk may stop at the end of the block.
     virtual bool enough() const { return false; }
+    // True when the sink asks for places (place_here) during a walk from
+    // the start: only then are the folders above each line noted.
+    virtual bool wants_places() const { return false; }
 };
 
 // The folders above a line, as the offsets of the lines that named them,

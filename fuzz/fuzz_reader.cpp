@@ -2,7 +2,7 @@
 // line-by-line reference made from the whole input at once: the same text
 // and shape wherever the blocks end, the same count, matched lines and
 // offsets from the scan, and for every hit the reference line's path (or
-// the line itself, where it has none) from the path pass.
+// the line itself, where it has none) from the walk through the file.
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -11,11 +11,11 @@
 
 #include "engine/archive_file.h"
 #include "engine/archive_scan.h"
-#include "engine/hit_paths.h"
 #include "fuzz/fuzz_file.h"
 #include "listings/listing_paths.h"
 #include "listings/listing_reader.h"
 #include "tests/engine/scan_reference.h"
+#include "tests/engine/walked_paths.h"
 
 namespace {
 
@@ -87,13 +87,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (one.scan.count != many.scan.count || one.matched.lines != many.matched.lines ||
         one.matched.offsets != many.matched.offsets)
         std::abort();
-    // The pass over the file finds the paths that the reference gives.
+    // The walk through the file finds the scan's hits and the paths that
+    // the reference gives them.
     const std::map<uint64_t, std::string> reference = paths_of(whole);
-    const HitPaths found = hit_paths(fuzz_file_path(), many.matched.offsets, many.scan.stamp);
-    if (found.status != HitPathsStatus::done || found.paths.size() != many.matched.offsets.size()) std::abort();
-    for (size_t i = 0; i < many.matched.offsets.size(); ++i) {
-        const auto line = reference.find(many.matched.offsets[i]);
-        if (line == reference.end() || line->second != found.paths[i].text) std::abort();
+    const WalkedPaths found = walked_paths(fuzz_file_path(), many.scan.stamp, word);
+    if (found.end != WalkEnd::done || found.paths.size() != many.matched.offsets.size()) std::abort();
+    for (const uint64_t offset : many.matched.offsets) {
+        const auto line = reference.find(offset);
+        const auto hit = found.paths.find(offset);
+        if (line == reference.end() || hit == found.paths.end() || line->second != hit->second.text) std::abort();
     }
     return 0;
 }

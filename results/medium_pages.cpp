@@ -49,20 +49,23 @@ void for_each_segment(std::string_view text, Each each) {
 size_t segments_in(std::string_view text) { return static_cast<size_t>(std::count(text.begin(), text.end(), ':')) + 1; }
 
 // The walk from the start for the entries: counts the segments and notes
-// where each sub-page begins.
+// where each sub-page begins, up to the last of the search's hits.
 class EntryCount : public WalkSink {
 public:
-    explicit EntryCount(std::function<void(uint64_t, uint32_t)> note) : note_(std::move(note)) {}
+    EntryCount(std::function<void(uint64_t, uint32_t)> note, int hits) : note_(std::move(note)), left_(hits) {}
     void matched(std::string_view text, uint64_t line) override {
         const size_t segments = segments_in(text);
         for (size_t first = (rows + PAGE_ROWS - 1) / PAGE_ROWS * PAGE_ROWS; first < rows + segments; first += PAGE_ROWS)
             note_(line, static_cast<uint32_t>(first - rows));
         rows += segments;
+        --left_;
     }
+    bool enough() const override { return left_ <= 0; }
     size_t rows = 0;
 
 private:
     std::function<void(uint64_t, uint32_t)> note_;
+    int left_;
 };
 
 // One sub-page of entries, from a segment of its first line on.
@@ -88,18 +91,21 @@ private:
 };
 
 // The walk from the start for the paths: counts the hits and notes the
-// place of each sub-page's first.
+// place of each sub-page's first, up to the last of the search's hits.
 class PathCount : public WalkSink {
 public:
-    explicit PathCount(std::function<void(uint64_t)> note) : note_(std::move(note)) {}
+    PathCount(std::function<void(uint64_t)> note, int hits) : note_(std::move(note)), hits_(hits) {}
     void path(const HitPath&, uint64_t line) override {
         if (rows++ % PAGE_ROWS == 0) note_(line);
     }
     bool wants_text() const override { return false; }
+    bool enough() const override { return rows >= static_cast<size_t>(std::max(hits_, 0)); }
+    bool wants_places() const override { return true; }
     size_t rows = 0;
 
 private:
     std::function<void(uint64_t)> note_;
+    int hits_;
 };
 
 class PathPage : public WalkSink {
@@ -113,9 +119,8 @@ public:
 
 const char* failure_text(WalkEnd end) { return end == WalkEnd::changed ? ARCHIVE_CHANGED : CANNOT_OPEN_FILE; }
 
-}   // namespace
-
-int MediumPages::show_failure(WalkEnd end, size_t& page) {
+// Shows that the view could not be read, on one sub-page.
+int show_failure(WalkEnd end, size_t& page) {
     page = 0;
     return page_through(page, [end](size_t, bool&) {
         draw_row_text(failure_text(end), FIRST_ROW);
@@ -123,11 +128,35 @@ int MediumPages::show_failure(WalkEnd end, size_t& page) {
     });
 }
 
+// Pages through a view of `rows` rows from sub-page `page`; `draw(shown)`
+// walks to sub-page `shown` and draws it, and gives how the walk ended and
+// the rows it drew.
+template <class Draw>
+int page_through_view(WalkEnd end, size_t rows, size_t& page, Draw draw) {
+    if (end != WalkEnd::done) return show_failure(end, page);
+    page = std::min(page, last_subpage(rows));
+    return page_through(page, [&](size_t shown, bool& more) {
+        const std::pair<WalkEnd, int> drawn = draw(shown);
+        if (drawn.first != WalkEnd::done) {
+            draw_row_text(failure_text(drawn.first), FIRST_ROW);
+            return 1;
+        }
+        more = (shown + 1) * PAGE_ROWS < rows;
+        return drawn.second;
+    });
+}
+
+}   // namespace
+
 MediumPages::View& MediumPages::entries() {
     if (!entries_) {
         const HitPlaces& places = medium_.places;
         entries_.emplace(View{HitWalk(places.archive, places.stamp, medium_.word, false)});
-        EntryCount count([this](uint64_t line, uint32_t segment) { entry_places_.push_back({line, segment}); });
+        EntryCount count(
+            [this](uint64_t line, uint32_t segment) {
+                entry_places_.push_back({line, segment});
+            },
+            medium_.trovate);
         entries_->end = places.read_whole ? entries_->walk.run(count) : WalkEnd::changed;
         entries_->rows = count.rows;
     }
@@ -139,7 +168,7 @@ MediumPages::View& MediumPages::paths() {
         const HitPlaces& places = medium_.places;
         paths_.emplace(View{HitWalk(places.archive, places.stamp, medium_.word, true)});
         View& view = *paths_;
-        PathCount count([&](uint64_t line) { path_places_.push_back(view.walk.place_here(line)); });
+        PathCount count([&](uint64_t line) { path_places_.push_back(view.walk.place_here(line)); }, medium_.trovate);
         if (places.archive.empty()) {
             view.end = WalkEnd::unreadable;
         } else if (!places.read_whole) {
@@ -154,36 +183,22 @@ MediumPages::View& MediumPages::paths() {
 }
 
 int MediumPages::print_entries(size_t& page) {
-    View& view = entries();
-    if (view.end != WalkEnd::done) return show_failure(view.end, page);
-    page = std::min(page, last_subpage(view.rows));
-    return page_through(page, [&](size_t shown, bool& more) {
-        if (shown >= entry_places_.size()) return 0;
+    const View& view = entries();
+    return page_through_view(view.end, view.rows, page, [&](size_t shown) {
+        if (shown >= entry_places_.size()) return std::pair(WalkEnd::done, 0);
         const EntryPlace& place = entry_places_[shown];
         EntryPage drawn(place.segment);
-        const WalkEnd end = view.walk.run_from(WalkPlace{place.line, -1}, drawn);
-        if (end != WalkEnd::done) {
-            draw_row_text(failure_text(end), FIRST_ROW);
-            return 1;
-        }
-        more = (shown + 1) * PAGE_ROWS < view.rows;
-        return drawn.rows;
+        const WalkEnd end = entries_->walk.run_from(WalkPlace{place.line, -1}, drawn);
+        return std::pair(end, drawn.rows);
     });
 }
 
 int MediumPages::print_paths(size_t& page) {
-    View& view = paths();
-    if (view.end != WalkEnd::done) return show_failure(view.end, page);
-    page = std::min(page, last_subpage(view.rows));
-    return page_through(page, [&](size_t shown, bool& more) {
-        if (shown >= path_places_.size()) return 0;
+    const View& view = paths();
+    return page_through_view(view.end, view.rows, page, [&](size_t shown) {
+        if (shown >= path_places_.size()) return std::pair(WalkEnd::done, 0);
         PathPage drawn;
-        const WalkEnd end = view.walk.run_from(path_places_[shown], drawn);
-        if (end != WalkEnd::done) {
-            draw_row_text(failure_text(end), FIRST_ROW);
-            return 1;
-        }
-        more = (shown + 1) * PAGE_ROWS < view.rows;
-        return drawn.rows;
+        const WalkEnd end = paths_->walk.run_from(path_places_[shown], drawn);
+        return std::pair(end, drawn.rows);
     });
 }

@@ -36,7 +36,6 @@ private:
 
     View& entries();
     View& paths();
-    int show_failure(WalkEnd end, size_t& page);
 
     const Elemento& medium_;
     std::optional<View> entries_;

@@ -1,7 +1,7 @@
 #include "results/visual_res.h"
 
 #include <algorithm>
-#include <optional>
+#include <memory>
 #include <string>
 
 #include "results/medium_pages.h"
@@ -89,14 +89,14 @@ ViewerEnd visual_res(const ResultList& list_res, int last) {
     size_t page = 0;
     // The places of the medium shown, read from its archive when a view of
     // it is first shown and forgotten when another medium is.
-    std::optional<MediumPages> pages;
+    std::unique_ptr<MediumPages> pages;
     int pages_of = -1;
     for (;;) {
         const Elemento& medium = list_res[static_cast<size_t>(index)];
         draw_medium_header(medium, index, last);
         if (pages_of != index) {
             pages.reset();
-            pages.emplace(medium);
+            pages = std::make_unique<MediumPages>(medium);
             pages_of = index;
         }
         const int key = paths                           ? pages->print_paths(page)

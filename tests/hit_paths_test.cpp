@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "engine/hit_paths.h"
 #include "shell/tree_capture.h"
+#include "tests/engine/walked_paths.h"
 #include "text/cp850.h"
 
 namespace fs = std::filesystem;
@@ -134,23 +136,15 @@ protected:
         return path;
     }
 
-    HitPaths reconstruct(const std::string& path, const std::vector<uint64_t>& offsets) {
+    // The paths of every named line of the archive, as the walks give them.
+    WalkedPaths walked(const std::string& path) {
         const std::optional<ArchiveStamp> stamp = archive_stamp(path);
         EXPECT_TRUE(stamp);
-        return hit_paths(path, offsets, stamp.value_or(ArchiveStamp{}));
+        return named_line_paths(path, stamp.value_or(ArchiveStamp{}));
     }
 
     std::string folder;
 };
-
-std::vector<uint64_t> line_offsets(const std::string& content) {
-    std::vector<uint64_t> offsets;
-    for (size_t at = 0; at < content.size(); at = content.find('\n', at) + 1) {
-        offsets.push_back(at);
-        if (content.find('\n', at) == std::string::npos) break;
-    }
-    return offsets;
-}
 
 std::string join_lines(const std::vector<std::string>& lines) {
     std::string text;
@@ -202,19 +196,16 @@ TEST_F(HitPathFiles, CapturedTreeGivesTheRealPaths) {
 
     for (const bool headings : {true, false}) {
         const std::string& content = headings ? with_headings : archive;
-        const std::vector<uint64_t> offsets = line_offsets(content);
-        const HitPaths found = reconstruct(write("tree.txt", content), offsets);
-        ASSERT_EQ(found.status, HitPathsStatus::done);
-        ASSERT_EQ(found.paths.size(), offsets.size());
+        const WalkedPaths found = walked(write("tree.txt", content));
+        ASSERT_EQ(found.end, WalkEnd::done);
+        const uint64_t root_line = headings ? content.find('\n', content.find('\n') + 1) + 1 : 0;
         std::multiset<std::string> paths;
-        for (size_t i = 0; i < offsets.size(); ++i) {
-            const HitPath& hit = found.paths[i];
+        for (const auto& [line, hit] : found.paths) {
             if (hit.has_path) {
                 paths.insert(hit.text);
             } else {
-                // Only the headings and spacers have no path.
-                const bool heading = headings && i < 2;
-                EXPECT_TRUE(heading || hit.text.find_first_not_of("| ") == std::string::npos) << hit.text;
+                // Only the headings have no path among the named lines.
+                EXPECT_LT(line, root_line) << hit.text;
             }
         }
         std::multiset<std::string> expected{"."};
@@ -224,8 +215,8 @@ TEST_F(HitPathFiles, CapturedTreeGivesTheRealPaths) {
 }
 
 // A listing of several read blocks, with long names across their borders:
-// the pass gives every line what the reader gives it line by line.
-TEST_F(HitPathFiles, PassAgreesWithTheReaderAcrossBlocks) {
+// the walks give every named line what the reader gives it line by line.
+TEST_F(HitPathFiles, WalkAgreesWithTheReaderAcrossBlocks) {
     std::vector<std::string> lines = {"."};
     for (int i = 0; i < 3000; ++i) {
         lines.push_back("+---cartella " + std::to_string(i));
@@ -240,61 +231,54 @@ TEST_F(HitPathFiles, PassAgreesWithTheReaderAcrossBlocks) {
     const std::string content = join_lines(lines);
     ASSERT_GT(content.size(), 3u * 256 * 1024);
 
-    std::vector<std::string> expected;
+    // The reader's path of each line holding a name, by the offset where the
+    // line begins.
+    std::map<uint64_t, std::string> expected;
     ListingPaths reader;
     size_t others = 0;
+    uint64_t at = 0;
     for (const std::string& line : lines) {
         const LineKind kind = reader.read(ListingLine{line});
         others += kind == LineKind::other;
-        expected.push_back(kind == LineKind::spacer || kind == LineKind::other ? shown_line(ListingLine{line})
-                                                                               : reader.path());
-        EXPECT_LE(expected.back().size(), 1024u);
+        if (line.find_first_of("abcdefghijklmnopqrstuvwxyz0123456789.") != std::string::npos) {
+            expected[at] = reader.path();
+            EXPECT_LE(expected[at].size(), 1024u);
+        }
+        at += line.size() + 2;
     }
     EXPECT_EQ(others, 3000u / 79 + 1);   // the lines of question marks only
-    uint64_t progress_calls = 0, last_done = 0, last_total = 1;
     const std::string path = write("big.txt", content);
-    const HitPaths found =
-        hit_paths(path, line_offsets(content), *archive_stamp(path), [&](uint64_t done, uint64_t total) {
-            ++progress_calls;
-            EXPECT_GE(done, last_done);
-            last_done = done;
-            last_total = total;
-        });
-    ASSERT_EQ(found.status, HitPathsStatus::done);
-    ASSERT_EQ(found.paths.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(found.paths[i].text, expected[i]) << "line " << i;
+    const WalkedPaths found = walked(path);
+    ASSERT_EQ(found.end, WalkEnd::done);
+    std::map<uint64_t, std::string> got;
+    for (const auto& [line, hit] : found.paths) got[line] = hit.text;
+    EXPECT_EQ(got, expected);
+
+    uint64_t progress_calls = 0, last_done = 0, last_total = 1;
+    walked_paths(path, *archive_stamp(path), "zzz", [&](uint64_t done, uint64_t total) {
+        ++progress_calls;
+        EXPECT_GE(done, last_done);
+        last_done = done;
+        last_total = total;
+    });
     EXPECT_GE(progress_calls, 3u);
     EXPECT_EQ(last_done, last_total);
-}
-
-TEST_F(HitPathFiles, HitsPastTheEndAndOutOfOrder) {
-    const std::string content = join_lines({".", "+---a", "|   x.txt", "\\---b"}) + "        ultima";
-    const std::string path = write("a.txt", content);
-    const uint64_t size = content.size();
-    const HitPaths found = reconstruct(path, {size + 100, content.find("\\---"), 0, size - 1, size, 0});
-    ASSERT_EQ(found.status, HitPathsStatus::done);
-    std::vector<std::pair<bool, std::string>> got;
-    for (const HitPath& hit : found.paths) got.emplace_back(hit.has_path, hit.text);
-    const std::vector<std::pair<bool, std::string>> expected = {{false, ""},        {true, "b"}, {true, "."},
-                                                                {true, "b/ultima"}, {false, ""}, {true, "."}};
-    EXPECT_EQ(got, expected);
-    EXPECT_EQ(reconstruct(path, {}).status, HitPathsStatus::done);
 }
 
 TEST_F(HitPathFiles, ChangedOrRemovedArchiveIsReported) {
     const std::string content = join_lines({".", "+---a", "|   x.txt"});
     const std::string path = write("a.txt", content);
     const ArchiveStamp scanned = *archive_stamp(path);
-    EXPECT_EQ(hit_paths(path, {0}, scanned).status, HitPathsStatus::done);
+    EXPECT_EQ(walked_paths(path, scanned, "x").end, WalkEnd::done);
 
     std::ofstream(path, std::ios::app) << "\\---b\r\n";
-    EXPECT_EQ(hit_paths(path, {0}, scanned).status, HitPathsStatus::changed);
+    EXPECT_EQ(walked_paths(path, scanned, "x").end, WalkEnd::changed);
 
     write("a.txt", content);   // the same size, another time
     struct timespec times[2] = {{0, UTIME_OMIT}, {12345, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-    const HitPaths touched = hit_paths(path, {0}, scanned);
-    EXPECT_EQ(touched.status, HitPathsStatus::changed);
+    const WalkedPaths touched = walked_paths(path, scanned, "x");
+    EXPECT_EQ(touched.end, WalkEnd::changed);
     EXPECT_TRUE(touched.paths.empty());
 
     // Another file in its place, of the same size and with the scanned
@@ -308,29 +292,29 @@ TEST_F(HitPathFiles, ChangedOrRemovedArchiveIsReported) {
     fs::rename(folder + "/b.txt", path);
     EXPECT_EQ(archive_stamp(path)->size, scanned.size);
     EXPECT_EQ(archive_stamp(path)->mtime_ns, scanned.mtime_ns);
-    EXPECT_EQ(hit_paths(path, {0}, scanned).status, HitPathsStatus::changed);
+    EXPECT_EQ(walked_paths(path, scanned, "x").end, WalkEnd::changed);
 
     fs::remove(path);
-    EXPECT_EQ(hit_paths(path, {0}, scanned).status, HitPathsStatus::changed);
+    EXPECT_EQ(walked_paths(path, scanned, "x").end, WalkEnd::changed);
 
     fs::create_directory(path);   // stamped alike, but nothing to read
-    EXPECT_EQ(hit_paths(path, {0}, *archive_stamp(path)).status, HitPathsStatus::unreadable);
+    EXPECT_EQ(walked_paths(path, *archive_stamp(path), "x").end, WalkEnd::unreadable);
 }
 
-TEST_F(HitPathFiles, ArchiveReplacedDuringThePassIsReported) {
+TEST_F(HitPathFiles, ArchiveReplacedDuringTheWalkIsReported) {
     std::vector<std::string> lines = {"."};
     for (int i = 0; i < 50000; ++i) lines.push_back("+---cartella " + std::to_string(i));
     const std::string content = join_lines(lines);
     const std::string path = write("a.txt", content);
     bool replaced = false;
-    const HitPaths found = hit_paths(path, {0, content.size() - 3}, *archive_stamp(path), [&](uint64_t, uint64_t) {
+    const WalkedPaths found = walked_paths(path, *archive_stamp(path), "cartella", [&](uint64_t, uint64_t) {
         if (replaced) return;
         replaced = true;
         write("new.txt", join_lines({".", "+---altro"}));
         fs::rename(folder + "/new.txt", path);
     });
     EXPECT_TRUE(replaced);
-    EXPECT_EQ(found.status, HitPathsStatus::changed);
+    EXPECT_EQ(found.end, WalkEnd::changed);
 }
 
 long max_rss_kib() {
@@ -354,21 +338,21 @@ TEST_F(HitPathFiles, HugeLinesKeepMemoryBounded) {
     const uint64_t size = fs::file_size(path);
     const uint64_t file_line = 3 + 4 + huge + 5;
     const long before = max_rss_kib();
-    const uint64_t spacer_line = file_line + 16 + 2;
-    const HitPaths found = reconstruct(path, {3, file_line, spacer_line, size - 7});
+    std::map<uint64_t, HitPath> found;
+    for (const char* word : {"end", "file", "b"}) {
+        const WalkedPaths walked = walked_paths(path, *archive_stamp(path), word);
+        ASSERT_EQ(walked.end, WalkEnd::done) << word;
+        found.insert(walked.paths.begin(), walked.paths.end());
+    }
     EXPECT_LT(max_rss_kib() - before, 16 * 1024);
-    ASSERT_EQ(found.status, HitPathsStatus::done);
-    ASSERT_EQ(found.paths.size(), 4u);
-    const std::string& folder_path = found.paths[0].text;
+    ASSERT_EQ(found.size(), 3u);
+    const std::string& folder_path = found[3].text;
     EXPECT_LE(folder_path.size(), 255u);
     EXPECT_EQ(folder_path.substr(0, 3), "nnn");
     EXPECT_NE(folder_path.find("..."), std::string::npos);
     EXPECT_EQ(folder_path.substr(folder_path.size() - 6), "nnnEND");
-    EXPECT_EQ(found.paths[1].text, folder_path + "/file.txt");
-    EXPECT_FALSE(found.paths[2].has_path);
-    EXPECT_LE(found.paths[2].text.size(), 1024u);
-    EXPECT_EQ(found.paths[2].text.find_first_not_of("| ."), std::string::npos);
-    EXPECT_EQ(found.paths[3].text, "b");
+    EXPECT_EQ(found[file_line].text, folder_path + "/file.txt");
+    EXPECT_EQ(found[size - 7].text, "b");
 }
 
 }   // namespace

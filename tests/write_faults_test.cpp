@@ -76,6 +76,31 @@ protected:
         chmod((catalogue + "/disco.txt").c_str(), 0640);
     }
 
+    // The private folder moved under a temporary folder of the test's own:
+    // a tmpfs mounted over it hides its lock, and another run starting
+    // meanwhile would take a folder in /tmp for a killed run's and empty it.
+    std::string own_drive_c() {
+        drive_c_remove();
+        std::string base = (fs::temp_directory_path() / "ombrev-fault-XXXXXX").string();
+        EXPECT_NE(mkdtemp(base.data()), nullptr);
+        own_tmp_ = base;
+        const char* tmpdir = std::getenv("TMPDIR");
+        const std::string saved = tmpdir ? tmpdir : "";
+        setenv("TMPDIR", base.c_str(), 1);
+        EXPECT_TRUE(drive_c_create().ok());
+        if (tmpdir) {
+            setenv("TMPDIR", saved.c_str(), 1);
+        } else {
+            unsetenv("TMPDIR");
+        }
+        return drive_c_folder();
+    }
+
+    void TearDown() override {
+        ConsoleTest::TearDown();
+        if (!own_tmp_.empty()) fs::remove_all(own_tmp_);
+    }
+
     // Runs the flow in a child process whose writes fail past `bytes`: on a
     // tmpfs of that size mounted over `full` where the machine allows it,
     // otherwise under a file size limit. Gives back what the flow returns.
@@ -88,6 +113,9 @@ protected:
             return flow();
         });
     }
+
+private:
+    std::string own_tmp_;
 };
 
 // The capture cannot be written whole: the drive C: folder is a full disk.
@@ -95,7 +123,7 @@ protected:
 TEST_F(WriteFaultTest, ACaptureCutByAFullDiskIsNotSaved) {
     make_large_tree();
     write_old_archive(folder);
-    const std::string seen = on_full_disk(drive_c_folder(), 64 * 1024, [this] {
+    const std::string seen = on_full_disk(own_drive_c(), 64 * 1024, [this] {
         keys({'x', enter, '.'});   // the information screen, into Dati, choose it
         type("disco");
         keys({enter, 'k'});
@@ -145,7 +173,7 @@ TEST_F(WriteFaultTest, AnArchiveCutByASizeLimitOrAFullDiskLeavesTheEarlierOne) {
 // each screen says so and shows nothing of the cut listing.
 TEST_F(WriteFaultTest, ListingsCutByAFullDiskAreReportedNotShown) {
     for (int i = 0; i < 3000; ++i) write_file("archivio_dal_nome_lungo_" + std::to_string(i) + ".txt", "");
-    const std::string seen = on_full_disk(drive_c_folder(), 16 * 1024, [this] {
+    const std::string seen = on_full_disk(own_drive_c(), 16 * 1024, [this] {
         std::string filter = "*";
         keys({'.'});
         const int chosen = run([&] { return static_cast<int>(browse(filter).end); });

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Every way out gives the terminal back: a fatal signal (raised again, so
-# the shell sees it), running out of memory (status 2), a lost terminal
-# (the program ends instead of spinning), and a terminal that cannot be used
-# at all (status 2, nothing drawn). The private temporary folder goes too.
+# the shell sees it), a lost terminal (the program ends instead of
+# spinning), and a terminal that cannot be used at all (status 2, nothing
+# drawn). The private temporary folder goes too. A search of many hits
+# under a memory limit ends normally. (Running out of memory, status 2,
+# goes through the same undo: tests/ending_test.cpp.)
 source "$(dirname "$0")/lib.sh"
 binary=$1
 catalogue=$(e2e_catalogue)

@@ -52,6 +52,7 @@ public:
         if (noting_) places.push_back(noting_->place_here(line));
     }
     bool enough() const override { return noting_ == nullptr && paths.size() >= 3; }
+    bool wants_places() const override { return noting_ != nullptr; }
     std::vector<std::string> paths;
     std::vector<WalkPlace> places;
 

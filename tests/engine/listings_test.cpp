@@ -14,12 +14,12 @@
 #include "engine/archive_scan.h"
 #include "engine/archive_writer.h"
 #include "engine/capture_archive.h"
-#include "engine/hit_paths.h"
 #include "listings/listing_decoder.h"
 #include "listings/listing_form.h"
 #include "shell/drive_c.h"
 #include "tests/engine/engine_test.h"
 #include "tests/engine/scan_reference.h"
+#include "tests/engine/walked_paths.h"
 #include "text/cp850.h"
 #include "text/utf8.h"
 
@@ -120,9 +120,10 @@ Found search(const std::string& name, const std::string& word, size_t block = SC
     MatchedLines matched;
     const ArchiveScan scan = scanner.scan(file, SearchWord(word), nullptr, &matched);
     Found found{scan.count, matched.lines, {}};
-    const HitPaths paths = hit_paths(name, matched.offsets, scan.stamp);
-    EXPECT_EQ(paths.status, HitPathsStatus::done);
-    for (const HitPath& hit : paths.paths) found.paths.insert(hit.has_path ? hit.text : "(none) " + hit.text);
+    const WalkedPaths walked = walked_paths(name, scan.stamp, word);
+    EXPECT_EQ(walked.end, WalkEnd::done);
+    EXPECT_EQ(walked.paths.size(), matched.offsets.size());
+    for (const auto& [line, hit] : walked.paths) found.paths.insert(hit.has_path ? hit.text : "(none) " + hit.text);
     return found;
 }
 

@@ -19,6 +19,13 @@ void undo_everything() {
 
 void end_on_signal(int signal_number) { end_by_signal(signal_number); }
 
+const char* fault_name(int signal_number) {
+    for (const Fault& fault : faults()) {
+        if (fault.signal_number == signal_number) return fault.name;
+    }
+    return "fatal signal";
+}
+
 // The program failed: the same, with a line on standard error.
 void end_on_fault(int signal_number) {
     undo_everything();
@@ -55,7 +62,7 @@ void install_ending_handlers() {
     for (int signal_number : ending_signals()) {
         if (signal_left_at_default(signal_number)) on_signal(signal_number, end_on_signal);
     }
-    for (int signal_number : fault_signals()) on_signal(signal_number, end_on_fault);
+    for (const Fault& fault : faults()) on_signal(fault.signal_number, end_on_fault);
     std::set_terminate(end_on_terminate);
 }
 

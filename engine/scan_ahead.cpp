@@ -50,7 +50,7 @@ bool ScanAhead::work(std::unique_lock<std::mutex>& lock, bool own) {
         lock.unlock();
         ArchiveScan scan = (own ? own_scanner_ : helper_scanner_).scan(file, word_, sink);
         lock.lock();
-        done_[index] = std::move(scan);
+        done_[index] = scan;
     }
     changed_.notify_all();
     return true;
@@ -69,7 +69,7 @@ ArchiveScan ScanAhead::take() {
     while (!done_[index]) {
         if (!work(lock, true)) changed_.wait(lock);
     }
-    ArchiveScan scan = std::move(*done_[index]);
+    ArchiveScan scan = *done_[index];
     done_[index].reset();
     ++next_taken_;
     changed_.notify_all();

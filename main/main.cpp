@@ -25,6 +25,7 @@ int main(int argc, char* argv[]) {
     standard_streams_as_bytes();
     std::vector<std::string> arguments = program_arguments(argc, argv);
     std::vector<char*> pointers;
+    pointers.reserve(arguments.size() + 1);
     for (std::string& argument : arguments) pointers.push_back(argument.data());
     pointers.push_back(nullptr);
     const int early_status = command_line_start(static_cast<int>(arguments.size()), pointers.data(), stdout, stderr);

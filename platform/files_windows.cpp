@@ -1,5 +1,5 @@
-#include <windows.h>
 #include <io.h>
+#include <windows.h>
 
 #include <cstdio>
 
@@ -20,11 +20,10 @@ long long as_number(FILETIME time) {
 // time, so the write time stands for it too.
 FileStamp stamp_of(const BY_HANDLE_FILE_INFORMATION& info) {
     const long long written = as_number(info.ftLastWriteTime) * 100;
-    return FileStamp{info.dwVolumeSerialNumber,
-                     (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
-                     static_cast<long long>((static_cast<unsigned long long>(info.nFileSizeHigh) << 32) |
-                                            info.nFileSizeLow),
-                     written, written};
+    return FileStamp{
+        info.dwVolumeSerialNumber, (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+        static_cast<long long>((static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow),
+        written, written};
 }
 
 constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;

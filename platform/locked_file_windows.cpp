@@ -24,8 +24,8 @@ EarlierFile earlier_file(const std::string& path) {
         const DWORD error = GetLastError();
         return EarlierFile{false, error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND, 0};
     }
-    constexpr DWORD NOT_REPLACED = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT |
-                                   FILE_ATTRIBUTE_READONLY;
+    constexpr DWORD NOT_REPLACED =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY;
     return EarlierFile{true, (attributes & NOT_REPLACED) == 0, 0};
 }
 
@@ -88,7 +88,8 @@ std::vector<std::string> names_in_folder(const std::string& folder) {
 void remove_if_abandoned(const std::string& path) {
     const std::wstring wide = utf8_to_wide(path);
     const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
         return;
     }
     const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

@@ -6,11 +6,15 @@
 #include <cstddef>
 #include <span>
 
+// A fault, and what it is in words, for standard error.
+struct Fault {
+    int signal_number;
+    const char* name;
+};
+
 // The signals that end the program unless it handles them, and the faults.
 std::span<const int> ending_signals();
-std::span<const int> fault_signals();
-// Which fault a signal is, in words, for standard error.
-const char* fault_name(int signal_number);
+std::span<const Fault> faults();
 
 // Whether the signal still has its default action (not ignored, no handler).
 bool signal_left_at_default(int signal_number);

@@ -10,31 +10,14 @@ namespace {
 
 constexpr int ENDING_SIGNALS[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
                                   SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS,  SIGPIPE, SIGPOLL};
-constexpr int FAULT_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
+constexpr Fault FAULTS[] = {
+    {SIGSEGV, "invalid memory access (SIGSEGV)"}, {SIGBUS, "bus error (SIGBUS)"}, {SIGFPE, "arithmetic error (SIGFPE)"},
+    {SIGILL, "illegal instruction (SIGILL)"},     {SIGABRT, "aborted (SIGABRT)"}, {SIGTRAP, "trace trap (SIGTRAP)"}};
 
 }   // namespace
 
 std::span<const int> ending_signals() { return ENDING_SIGNALS; }
-std::span<const int> fault_signals() { return FAULT_SIGNALS; }
-
-const char* fault_name(int signal_number) {
-    switch (signal_number) {
-    case SIGSEGV:
-        return "invalid memory access (SIGSEGV)";
-    case SIGBUS:
-        return "bus error (SIGBUS)";
-    case SIGFPE:
-        return "arithmetic error (SIGFPE)";
-    case SIGILL:
-        return "illegal instruction (SIGILL)";
-    case SIGABRT:
-        return "aborted (SIGABRT)";
-    case SIGTRAP:
-        return "trace trap (SIGTRAP)";
-    default:
-        return "fatal signal";
-    }
-}
+std::span<const Fault> faults() { return FAULTS; }
 
 bool signal_left_at_default(int signal_number) {
     struct sigaction before {};
@@ -74,7 +57,7 @@ static_assert(sizeof(sigset_t) <= 128, "SignalsHeld keeps a signal mask");
 SignalsHeld::SignalsHeld() {
     sigset_t held;
     sigfillset(&held);
-    for (int fault : FAULT_SIGNALS) sigdelset(&held, fault);
+    for (const Fault& fault : FAULTS) sigdelset(&held, fault.signal_number);
     pthread_sigmask(SIG_BLOCK, &held, reinterpret_cast<sigset_t*>(before_));
 }
 

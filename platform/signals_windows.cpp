@@ -11,7 +11,10 @@
 namespace {
 
 constexpr int ENDING_SIGNALS[] = {SIGINT, SIGBREAK, SIGTERM};
-constexpr int FAULT_SIGNALS[] = {SIGSEGV, SIGFPE, SIGILL, SIGABRT};
+constexpr Fault FAULTS[] = {{SIGSEGV, "invalid memory access (SIGSEGV)"},
+                            {SIGFPE, "arithmetic error (SIGFPE)"},
+                            {SIGILL, "illegal instruction (SIGILL)"},
+                            {SIGABRT, "aborted (SIGABRT)"}};
 
 // The handlers of the ending signals, which the console's control events
 // run too. The console runs them on a thread of its own.
@@ -53,22 +56,7 @@ bool is_ending(int signal_number) {
 }   // namespace
 
 std::span<const int> ending_signals() { return ENDING_SIGNALS; }
-std::span<const int> fault_signals() { return FAULT_SIGNALS; }
-
-const char* fault_name(int signal_number) {
-    switch (signal_number) {
-    case SIGSEGV:
-        return "invalid memory access (SIGSEGV)";
-    case SIGFPE:
-        return "arithmetic error (SIGFPE)";
-    case SIGILL:
-        return "illegal instruction (SIGILL)";
-    case SIGABRT:
-        return "aborted (SIGABRT)";
-    default:
-        return "fatal signal";
-    }
-}
+std::span<const Fault> faults() { return FAULTS; }
 
 bool signal_left_at_default(int signal_number) {
     void (*before)(int) = std::signal(signal_number, SIG_DFL);

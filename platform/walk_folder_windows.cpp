@@ -11,9 +11,9 @@ constexpr intptr_t OPEN = 0;
 
 // Opens the folder itself (not a listing of it), for what it is.
 bool folder_information(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
-    const HANDLE folder = CreateFileW(utf8_to_wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                      nullptr);
+    const HANDLE folder =
+        CreateFileW(utf8_to_wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (folder == INVALID_HANDLE_VALUE) return false;
     const bool got = GetFileInformationByHandle(folder, &info) != 0;
     CloseHandle(folder);
@@ -114,7 +114,8 @@ WalkFolder WalkFolder::parent() const {
 std::string WalkFolder::volume_label() const {
     wchar_t label[MAX_PATH + 1] = L"";
     const std::wstring root = volume_root(path_);
-    if (root.empty() || !GetVolumeInformationW(root.c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0)) {
+    if (root.empty() ||
+        !GetVolumeInformationW(root.c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0)) {
         return {};
     }
     return wide_to_utf8(label);

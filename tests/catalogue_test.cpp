@@ -57,7 +57,8 @@ TEST(DefaultCatalogueTest, TheOptionThenTheVariableThenTheDataFolder) {
         {".", "", none, ".", true, false},
         {std::nullopt, "/var/x", data, "/var/x", false, false},
         {std::nullopt, "rel/x", data, "rel/x", false, false},
-        {std::nullopt, "", data, std::string("/data") + PATH_SEPARATOR + "ombrev", false, false},   // empty: as if unset
+        {std::nullopt, "", data, std::string("/data") + PATH_SEPARATOR + "ombrev", false,
+         false},   // empty: as if unset
         {std::nullopt, "", none, "", false, true},
     };
     for (const auto& c : cases) {

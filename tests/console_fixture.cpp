@@ -95,7 +95,8 @@ std::string ConsoleTest::content_of(const std::string& name) const {
 
 std::vector<std::string> ConsoleTest::names_here() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }

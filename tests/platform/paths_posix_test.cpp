@@ -18,8 +18,12 @@ TEST(PosixPathsTest, ATypedDrivePathNamesTheFolderFromTheRoot) {
     const struct {
         const char* typed;
         const char* path;
-    } cases[] = {{"c:\\media", "/media"}, {"D:\\foto\\città", "/foto/città"}, {"c:", ""},
-                 {"..", ".."},           {"media\\disco", "media/disco"},    {"/srv/x", "/srv/x"}};
+    } cases[] = {{"c:\\media", "/media"},
+                 {"D:\\foto\\città", "/foto/città"},
+                 {"c:", ""},
+                 {"..", ".."},
+                 {"media\\disco", "media/disco"},
+                 {"/srv/x", "/srv/x"}};
     for (const auto& c : cases) EXPECT_EQ(typed_folder_path(c.typed), c.path) << c.typed;
 }
 

@@ -36,4 +36,3 @@ protected:
     std::filesystem::path start_;
     std::filesystem::path folder_;
 };
-

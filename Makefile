@@ -18,8 +18,13 @@
 #                             build that must be identical
 # make cross-arm64-test     - cross-builds for arm64 and runs the unit tests
 #                             under qemu
-# make windows-test         - cross-builds for 64-bit Windows (mingw-w64) and
-#                             runs the tests of that build under wine
+# make windows              - cross-builds the program for 64-bit Windows
+#                             (mingw-w64): build-windows/ombrev.exe
+# make windows-test         - cross-builds for 64-bit Windows and runs the
+#                             tests of that build under wine, and its command
+#                             line beside the Linux program's
+# make windows-zip          - build-windows/ombrev-windows.zip: ombrev.exe,
+#                             the README, the licence and the samples
 # make tsan-test            - the engine's unit tests (the search's two
 #                             threads) under ThreadSanitizer
 # make clang-build          - builds everything with clang, warnings as errors
@@ -89,18 +94,38 @@ cross-arm64-test:
 	@$(call build_in,build-arm64)
 	@cd build-arm64 && ctest --output-on-failure -j $(JOBS)
 
-# The Windows build's tests under wine. The wine prefix (the Windows folders
+# The Windows program, statically linked (build-windows/ombrev.exe).
+WINDOWS_OPTIONS := -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake -DOMBREV_GTEST_SOURCE=/usr/src/googletest
+.PHONY: windows
+windows:
+	@bash scripts/install-deps.sh windows
+	@$(call configure,build-windows,$(WINDOWS_OPTIONS))
+	@$(call build_in,build-windows,ombrev)
+
+# The Windows build's tests under wine, then its command line beside the
+# Linux program's on the same files. The wine prefix (the Windows folders
 # wine makes on first use, some seconds) is kept in build-windows/, and the
 # wine server of that prefix is waited for, so nothing is left running.
 WINE_ENV := WINEPREFIX="$(CURDIR)/build-windows/wine" WINEDEBUG=-all
 .PHONY: windows-test
-windows-test:
+windows-test: build
 	@bash scripts/install-deps.sh windows
 	@bash scripts/install-deps.sh wine
-	@$(call configure,build-windows,-DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake)
+	@$(call configure,build-windows,$(WINDOWS_OPTIONS))
 	@$(call build_in,build-windows)
-	@cd build-windows && $(WINE_ENV) ctest --output-on-failure -j $(JOBS); status=$$?; \
+	@cd build-windows && $(WINE_ENV) ctest --output-on-failure -j $(JOBS) && \
+		$(WINE_ENV) bash ../tests/windows/command_line_test.sh ombrev.exe ../build/ombrev; status=$$?; \
 		$(WINE_ENV) /usr/lib/wine/wineserver64 -w; exit $$status
+
+# A zip for Windows users: the program (stripped), the README, the licence
+# and the sample archives, in one folder.
+.PHONY: windows-zip
+windows-zip: windows
+	@rm -rf build-windows/zip && mkdir -p build-windows/zip/ombrev/samples
+	@x86_64-w64-mingw32-strip -o build-windows/zip/ombrev/ombrev.exe build-windows/ombrev.exe
+	@cp README.md LICENSE build-windows/zip/ombrev/ && cp samples/*.txt build-windows/zip/ombrev/samples/
+	@cd build-windows/zip && cmake -E tar cf ../ombrev-windows.zip --format=zip ombrev
+	@echo "build-windows/ombrev-windows.zip"
 
 # The engine's tests (label engine: the scan, the search run and the thread
 # that scans ahead) under ThreadSanitizer, optimised, as they are meant to

@@ -115,7 +115,7 @@ private:
 
 // Enters the folder where the browser opens; false when there is none or it
 // has gone, and the browser opens on the catalogue folder.
-bool enter_browser_start(const std::string& folder) { return !folder.empty() && chdir(folder.c_str()) == 0; }
+bool enter_browser_start(const std::string& folder) { return !folder.empty() && change_folder(folder).done(); }
 
 void report(int column, const char* message) {
     gotoxy(column, 23);

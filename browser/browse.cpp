@@ -1,11 +1,11 @@
 #include "browser/browse.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <vector>
 
 #include "browser/help_window.h"
 #include "browser/listing.h"
+#include "platform/folders.h"
 #include "screen/conio.h"
 #include "screen/keys.h"
 #include "screen/line_input.h"
@@ -60,18 +60,6 @@ void colore_field(const std::string& text, int field, int attribute) {
     colore(shown.c_str(), attribute);
 }
 
-std::string current_folder() {
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::current_path(error);
-    return error ? std::string() : folder.string();
-}
-
-// A folder that cannot be entered leaves the current folder as it is.
-void change_folder(const std::string& path) {
-    std::error_code ignored;
-    std::filesystem::current_path(path, ignored);
-}
-
 void draw_label() {
     gotoxy(3, 2);
     colore("Browser:", BROWSER_LABEL);
@@ -95,7 +83,7 @@ void draw_frame(const Browser& browser) {
     tabella(0);
     draw_label();
     gotoxy(12, 2);
-    colore_field(utf8_to_cp850(current_folder()), DIRECTORY_FIELD, BROWSER_FOLDER);
+    colore_field(utf8_to_cp850(current_folder().path), DIRECTORY_FIELD, BROWSER_FOLDER);
     draw_page_text(browser);
 }
 
@@ -192,23 +180,12 @@ bool enter(Browser& browser, std::string&) {
     return false;
 }
 
-// A typed path may be written the console's way: "c:\media" is /media.
-std::string typed_path(const std::string& line) {
-    std::string path = cp850_to_utf8(line);
-    std::replace(path.begin(), path.end(), '\\', '/');
-    const char drive = path.empty() ? '\0' : path[0];
-    if (path.size() >= 2 && path[1] == ':' && ((drive >= 'a' && drive <= 'z') || (drive >= 'A' && drive <= 'Z'))) {
-        path.erase(0, 2);
-    }
-    return path;
-}
-
 bool type_path(Browser& browser, std::string&) {
     draw_label();
     gotoxy(12, 2);
     rigac(67, ' ');
     gotoxy(12, 2);
-    const std::string path = typed_path(read_line(TYPED_PATH_MAX));
+    const std::string path = typed_folder_path(cp850_to_utf8(read_line(TYPED_PATH_MAX)));
     if (!path.empty()) change_folder(path);
     browser.page_start = 0;
     browser.cursor = 0;
@@ -260,7 +237,7 @@ Browsed browse(std::string& filter) {
         }
         const int key = page_keys(browser);
         if (key == keycode::esc) return Browsed{};
-        if (key == KEY_CHOOSE_FOLDER) return Browsed{BrowseEnd::folder, utf8_to_cp850(current_folder())};
+        if (key == KEY_CHOOSE_FOLDER) return Browsed{BrowseEnd::folder, utf8_to_cp850(current_folder().path)};
         if (command_for(key)->run(browser, filter)) {
             return Browsed{BrowseEnd::file, browser.entries[static_cast<size_t>(browser.cursor)]};
         }

@@ -1,14 +1,11 @@
 #include "cli/catalogue.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/files.h"
 
 #ifndef OMBREV_SAMPLES_DIR
 #error "OMBREV_SAMPLES_DIR comes from the build: where the sample archives are installed"
@@ -53,14 +50,13 @@ std::vector<std::string> sample_names(const std::string& samples) {
 
 }   // namespace
 
-Result<Catalogue, std::string> find_catalogue(const std::optional<std::string>& option, const char* catalogue_variable,
-                                              const char* data_home, const char* home) {
+Result<Catalogue, std::string> find_catalogue(const std::optional<std::string>& option,
+                                              const std::string& catalogue_variable, const PathAnswer& data_folder) {
     using Found = Result<Catalogue, std::string>;
     if (option) return Catalogue{*option, true};
-    if (set(catalogue_variable)) return Catalogue{catalogue_variable, false};
-    if (set(data_home) && data_home[0] == '/') return Catalogue{std::string(data_home) + "/ombrev", false};
-    if (set(home)) return Catalogue{std::string(home) + "/.local/share/ombrev", false};
-    return Found::failed("no catalogue folder: HOME is not set; give one with -C or OMBREV_CATALOGUE");
+    if (!catalogue_variable.empty()) return Catalogue{catalogue_variable, false};
+    if (!data_folder.path.empty()) return Catalogue{data_folder.path + PATH_SEPARATOR + "ombrev", false};
+    return Found::failed("no catalogue folder: " + data_folder.why + "; give one with -C or OMBREV_CATALOGUE");
 }
 
 Result<std::vector<std::string>, std::string> make_folders(const std::string& folder) {
@@ -69,10 +65,11 @@ Result<std::vector<std::string>, std::string> make_folders(const std::string& fo
     for (size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
         const std::string part = folder.substr(0, end);
         if (!part.empty() && part.back() != '/') {
-            if (mkdir(part.c_str(), 0700) == 0) {
+            const MadeFolder folder_made = make_folder(part);
+            if (folder_made.outcome == FolderMade::made) {
                 made.push_back(part);
-            } else if (errno != EEXIST) {
-                const std::string why = "cannot make the catalogue folder " + part + ": " + std::strerror(errno);
+            } else if (folder_made.outcome == FolderMade::failed) {
+                const std::string why = "cannot make the catalogue folder " + part + ": " + folder_made.why;
                 remove_made_folders(made);
                 return Result<std::vector<std::string>, std::string>::failed(why);
             }
@@ -83,7 +80,7 @@ Result<std::vector<std::string>, std::string> make_folders(const std::string& fo
 }
 
 void remove_made_folders(const std::vector<std::string>& made) {
-    for (auto folder = made.rbegin(); folder != made.rend(); ++folder) rmdir(folder->c_str());
+    for (auto folder = made.rbegin(); folder != made.rend(); ++folder) remove_folder(*folder);
 }
 
 std::string samples_folder(const char* samples_variable) {

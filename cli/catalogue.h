@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/folders.h"
 #include "text/result.h"
 
 struct Catalogue {
@@ -14,12 +15,11 @@ struct Catalogue {
 };
 
 // The catalogue folder: -C DIR when given, else $OMBREV_CATALOGUE when it is
-// not empty, else ${XDG_DATA_HOME:-$HOME/.local/share}/ombrev (an
-// XDG_DATA_HOME that is not an absolute path is ignored, as the XDG base
-// directory rules ask). The variables' values are passed in, null when unset.
-// Refused when no variable names one.
-Result<Catalogue, std::string> find_catalogue(const std::optional<std::string>& option, const char* catalogue_variable,
-                                              const char* data_home, const char* home);
+// not empty (its value is passed in, empty when unset), else "ombrev" in the
+// user's data folder (platform/program.h's user_data_folder). Refused when
+// there is none.
+Result<Catalogue, std::string> find_catalogue(const std::optional<std::string>& option,
+                                              const std::string& catalogue_variable, const PathAnswer& data_folder);
 
 // Makes the folder and the missing folders above it, each for its user
 // alone (mode 0700), as the XDG base directory rules ask of a data folder,

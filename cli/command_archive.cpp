@@ -11,6 +11,7 @@
 #include "engine/archive_writer.h"
 #include "engine/capture_archive.h"
 #include "engine/count_file.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "shell/drive_c.h"
 #include "shell/tree_capture.h"
@@ -38,7 +39,7 @@ Result<std::string, std::string> archive_name(const std::string& argument) {
 class CaptureProgress {
 public:
     explicit CaptureProgress(FILE* err) : err_(err) {
-        if (isatty(fileno(err))) watcher_ = std::thread(&CaptureProgress::watch, this);
+        if (is_terminal(err)) watcher_ = std::thread(&CaptureProgress::watch, this);
     }
     ~CaptureProgress() {
         if (!watcher_.joinable()) return;

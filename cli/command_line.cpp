@@ -1,7 +1,6 @@
 #include "cli/command_line.h"
 
 #include <getopt.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -15,7 +14,9 @@
 #include "cli/command_search.h"
 #include "cli/output_filter.h"
 #include "engine/archive_writer.h"
+#include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/program.h"
 #include "shell/drive_c.h"
 
 #ifndef OMBREV_VERSION
@@ -198,7 +199,7 @@ struct MissingCatalogue {
 // terminal (without a terminal the screen cannot start: nothing is made).
 MissingCatalogue make_default_catalogue(CommandAction action, const std::string& folder, FILE* out, FILE* err) {
     if (action == CommandAction::search) return {1, {}};
-    if (action == CommandAction::run && (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0)) {
+    if (action == CommandAction::run && (!is_terminal(stdin) || !is_terminal(stdout))) {
         return {fail("the catalogue folder " + folder + " is missing; the first start in a terminal makes it", err),
                 {}};
     }
@@ -206,7 +207,7 @@ MissingCatalogue make_default_catalogue(CommandAction action, const std::string&
     if (!made.ok()) return {fail(made.why(), err), {}};
     // Samples go only into a folder made empty just now.
     if (action == CommandAction::run && !made.value().empty() && made.value().back() == folder) {
-        const std::string samples = samples_folder(std::getenv("OMBREV_SAMPLES"));
+        const std::string samples = samples_folder(environment_variable("OMBREV_SAMPLES").c_str());
         const std::string note = new_catalogue_note(folder, samples, copy_samples(samples, folder, err));
         std::fputs(note.c_str(), out);
         std::fflush(out);
@@ -236,8 +237,8 @@ int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
     case CommandAction::archive:
         break;
     }
-    Result<Catalogue, std::string> found = find_catalogue(line.catalogue, std::getenv("OMBREV_CATALOGUE"),
-                                                          std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    Result<Catalogue, std::string> found = find_catalogue(line.catalogue, environment_variable("OMBREV_CATALOGUE"),
+                                                          user_data_folder(environment_variable));
     if (!found.ok()) return fail(found.why(), err);
     Catalogue& catalogue = found.value();
     MissingCatalogue missing;

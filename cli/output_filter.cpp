@@ -1,10 +1,9 @@
 #include "cli/output_filter.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <string_view>
 
+#include "platform/files.h"
 #include "text/utf8.h"
 
 namespace {
@@ -37,5 +36,5 @@ std::string record_text(const std::string& utf8, RecordBytes bytes) {
 }
 
 RecordBytes record_bytes_for(FILE* out, bool null_ended) {
-    return null_ended && isatty(fileno(out)) == 0 ? RecordBytes::raw : RecordBytes::shown;
+    return null_ended && !is_terminal(out) ? RecordBytes::raw : RecordBytes::shown;
 }

@@ -4,7 +4,7 @@
 // leaves something behind (a terminal taken over, a private folder, a
 // partial archive) tells what undoes it.
 #pragma once
-#include <csignal>
+#include "platform/signals.h"
 
 // Installs the handlers, before anything else runs:
 // - HUP, INT, QUIT, TERM, USR1, USR2, ALRM, VTALRM, PROF, XCPU, SYS, PIPE
@@ -17,28 +17,19 @@
 // - std::terminate (running out of memory among its causes) undoes the
 //   same and ends with "ombrev: out of memory" (or an internal error) and
 //   status 2.
+// On Windows the signals are INT, BREAK and TERM, which the console's
+// Ctrl+C, Ctrl+Break and closing the window raise too, and the faults SEGV,
+// FPE, ILL and ABRT.
 void install_ending_handlers();
 
 // Adds what an abnormal end undoes, called in the order added. It may run
 // inside a signal handler, so it must be async-signal-safe. Up to eight.
 void at_abnormal_end(void (*undo)());
 
-// Installs a handler the way every handler of the program is installed:
-// every signal held while it runs.
-void on_signal(int signal_number, void (*handler)(int));
-
-// Holds off every signal but the faults while it lives, so that what an
-// abnormal end undoes and its record in memory change together.
-class SignalsHeld {
-public:
-    SignalsHeld();
-    ~SignalsHeld();
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-private:
-    sigset_t before_;
-};
+// Handlers are installed with on_signal (every signal held while one
+// runs), and SignalsHeld holds off every signal but the faults, so that
+// what an abnormal end undoes and its record in memory change together
+// (platform/signals.h).
 
 // Undoes everything and ends by the signal, as the handlers above do.
 [[noreturn]] void end_by_signal(int signal_number);

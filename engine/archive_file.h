@@ -13,5 +13,5 @@ public:
     explicit ArchiveFile(const std::string& name) : InputFile(name, Kind::regular_only) {}
     // What the archive was when it was opened, to know later whether the
     // offsets of a scan still hold.
-    ArchiveStamp stamp() const { return stamp_of(status_at_open()); }
+    ArchiveStamp stamp() const { return stamp_at_open(); }
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/bytes.h"
+
 namespace {
 
 // Records every line of [begin, end), which ends just behind a line feed,
@@ -15,7 +17,7 @@ int scan_lines(const FoldedWord& word, const LineText& shape, const char* begin,
     const char* line = begin;   // the start of the line that p lies in
     const char* p = begin;
     while (const char* hit = find_folded(p, end, word)) {
-        if (const auto* before = static_cast<const char*>(memrchr(p, '\n', static_cast<size_t>(hit - p)))) {
+        if (const auto* before = last_byte(p, '\n', static_cast<size_t>(hit - p))) {
             line = before + 1;
         }
         const auto* line_end = static_cast<const char*>(std::memchr(hit, '\n', static_cast<size_t>(end - hit)));
@@ -149,7 +151,7 @@ int ArchiveScanner::scan_block(const SearchWord& word, const char* begin, const 
         count += line_.finish(begin, first_lf, word, matched);
         begin = first_lf + 1;
     }
-    const auto* last_lf = static_cast<const char*>(memrchr(begin, '\n', static_cast<size_t>(end - begin)));
+    const auto* last_lf = last_byte(begin, '\n', static_cast<size_t>(end - begin));
     const uint64_t begin_at = at + static_cast<uint64_t>(begin - block);
     if (last_lf && word.searchable) count += scan_lines(word.folded, shape_, begin, last_lf + 1, begin_at, matched);
     const char* rest = last_lf ? last_lf + 1 : begin;

@@ -1,19 +1,11 @@
 #include "engine/archive_writer.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "ending/ending.h"
 #include "engine/capture_archive.h"
+#include "platform/files.h"
 #include "text/cp850.h"
 
 namespace {
@@ -25,28 +17,6 @@ char pending_path[4096];
 volatile std::sig_atomic_t pending = 0;
 
 constexpr int NAME_ATTEMPTS = 100;
-const mode_t NO_EARLIER_ARCHIVE = static_cast<mode_t>(-1);
-
-// Whether the archive's path may be replaced, and the mode bits to keep:
-// NO_EARLIER_ARCHIVE when there is nothing there. Only a regular file with
-// the owner's write bit is replaced; a link, a folder or a device never is.
-// Decided by the mode bits, not access(), which says yes to root.
-bool replaceable(const std::string& path, mode_t& mode) {
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0) {
-        mode = NO_EARLIER_ARCHIVE;
-        return errno == ENOENT;
-    }
-    mode = info.st_mode & 07777;
-    return S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) != 0;
-}
-
-// The path still names the open file (nobody removed or replaced it).
-bool still_named(int fd, const std::string& path) {
-    struct stat open_file, named;
-    return fstat(fd, &open_file) == 0 && lstat(path.c_str(), &named) == 0 && open_file.st_dev == named.st_dev &&
-           open_file.st_ino == named.st_ino;
-}
 
 bool all_digits(const std::string& text, size_t from, size_t to) {
     if (from >= to) return false;
@@ -75,118 +45,74 @@ bool is_partial_archive_name(const std::string& name) {
            typed_to_cp850(medium).size() <= NAME_LENGTH && typable_in_name(medium);
 }
 
-int lock_exclusive(int fd, int how) {
-    int result;
-    do {
-        result = flock(fd, LOCK_EX | how);
-    } while (result != 0 && errno == EINTR);
-    return result;
-}
-
 }   // namespace
 
 ArchiveWriter::ArchiveWriter(const std::string& folder, const std::string& file_name)
     : path_(folder + "/" + file_name) {
-    mode_t mode;
-    if (folder.empty() || file_name.empty() || !replaceable(path_, mode)) return;
-    const std::string stem = folder + "/." + file_name + "." + std::to_string(getpid()) + ".";
-    for (int attempt = 0; attempt < NAME_ATTEMPTS && fd_ < 0; ++attempt) {
+    if (folder.empty() || file_name.empty() || !earlier_file(path_).replaceable) return;
+    const std::string stem = folder + "/." + file_name + "." + std::to_string(process_id()) + ".";
+    for (int attempt = 0; attempt < NAME_ATTEMPTS && !file_.is_open(); ++attempt) {
         const std::string candidate = stem + std::to_string(attempt) + ".tmp";
         if (candidate.size() >= sizeof pending_path) return;
-        if (!create_temporary(candidate) && errno != EEXIST) return;
+        if (create_temporary(candidate) == LockedFile::Created::failed) return;
     }
 }
 
 // Creates and locks the temporary file. Between the creation and the lock
 // another program's clean-up may take the unlocked file for a leftover and
-// remove it: then the name is given up (errno EEXIST) and the next is tried.
-bool ArchiveWriter::create_temporary(const std::string& candidate) {
+// remove it: then the name is given up and the next is tried.
+LockedFile::Created ArchiveWriter::create_temporary(const std::string& candidate) {
     const SignalsHeld held;
-    const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    if (lock_exclusive(fd, 0) != 0 || !still_named(fd, candidate)) {
-        close(fd);
-        errno = EEXIST;
-        return false;
-    }
-    fd_ = fd;
+    const LockedFile::Created created = file_.create(candidate);
+    if (created != LockedFile::Created::created) return created;
     temporary_ = candidate;
     std::memcpy(pending_path, candidate.c_str(), candidate.size() + 1);
     pending = 1;
-    return true;
+    return created;
 }
 
 ArchiveWriter::~ArchiveWriter() { discard(); }
 
-bool ArchiveWriter::write(const char* data, size_t size) {
-    if (fd_ < 0) return false;
-    while (size > 0) {
-        const ssize_t put = ::write(fd_, data, size);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        data += put;
-        size -= static_cast<size_t>(put);
-    }
-    return true;
-}
+bool ArchiveWriter::write(const char* data, size_t size) { return file_.write(data, size); }
 
 bool ArchiveWriter::commit() {
-    if (fd_ < 0) return false;
-    // The lock lives on in a second descriptor while the written one is
-    // synced and closed, each step checked, before the rename.
-    const int lock_fd = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-    mode_t mode;
-    bool done = lock_fd >= 0 && replaceable(path_, mode) && (mode == NO_EARLIER_ARCHIVE || fchmod(fd_, mode) == 0) &&
-                fsync(fd_) == 0;
-    done = close(fd_) == 0 && done;
-    fd_ = lock_fd;
-    if (!done) {
+    if (!file_.is_open()) return false;
+    const EarlierFile earlier = earlier_file(path_);
+    // `pending` is cleared when an abnormal end removed the temporary file:
+    // on Windows that file lingers while it is open, and must not be put in
+    // the archive's place.
+    if (!pending || !earlier.replaceable || !file_.finish(earlier)) {
         discard();
         return false;
     }
     const SignalsHeld held;
-    if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+    if (!rename_replacing(temporary_, path_).done()) {
         discard();
         return false;
     }
-    close(fd_);
-    fd_ = -1;
+    file_.close();
     temporary_.clear();
     pending = 0;
     return true;
 }
 
 void ArchiveWriter::discard() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
+    file_.close();
     if (temporary_.empty()) return;
     const SignalsHeld held;
-    unlink(temporary_.c_str());
+    remove_file_at_once(temporary_.c_str());
     temporary_.clear();
     pending = 0;
 }
 
 void pending_archive_remove() {
-    if (pending) unlink(pending_path);
+    if (pending) remove_file_at_once(pending_path);
     pending = 0;
 }
 
 void prepare_archive_writing(const std::string& folder) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-    if (!dir) return;
-    while (const dirent* entry = readdir(dir.get())) {
-        if (!is_partial_archive_name(entry->d_name)) continue;
-        const std::string path = folder + "/" + entry->d_name;
-        const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat info;
-        // Ours, and locked by nobody: its writer has ended without removing
-        // it. Another user's file is never touched, even by root.
-        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
-            lock_exclusive(fd, LOCK_NB) == 0 && still_named(fd, path)) {
-            unlink(path.c_str());
-        }
-        close(fd);
+    let_size_limit_fail_writes();
+    for (const std::string& name : names_in_folder(folder)) {
+        if (is_partial_archive_name(name)) remove_if_abandoned(folder + "/" + name);
     }
 }

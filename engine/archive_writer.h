@@ -3,14 +3,14 @@
 // complete and on disk. A failed or interrupted creation therefore never
 // leaves a half-written archive, nor damages an earlier one of that name.
 //
-// The temporary file, ".NAME.txt.PID.N.tmp", stays locked (flock) by the
+// The temporary file, ".NAME.txt.PID.N.tmp", stays locked by the
 // program writing it for as long as it exists, so that a later run can tell
 // the leftovers of a killed run from the work of a program still alive.
 #pragma once
-#include <sys/types.h>
-
 #include <cstddef>
 #include <string>
+
+#include "platform/locked_file.h"
 
 class ArchiveWriter {
 public:
@@ -25,22 +25,22 @@ public:
     ArchiveWriter(const ArchiveWriter&) = delete;
     ArchiveWriter& operator=(const ArchiveWriter&) = delete;
 
-    bool is_open() const { return fd_ >= 0; }
+    bool is_open() const { return file_.is_open(); }
     // False when the data could not be written whole.
     bool write(const char* data, size_t size);
-    // Syncs the temporary file and renames it over the archive, which keeps
-    // the mode bits of the archive it replaces. False when anything failed;
+    // Syncs the temporary file and renames it over the archive (on POSIX
+    // with the mode bits of the archive it replaces). False when anything failed;
     // the temporary file is then gone and the archive, if there was one,
     // untouched.
     bool commit();
 
 private:
-    bool create_temporary(const std::string& stem);
+    LockedFile::Created create_temporary(const std::string& candidate);
     void discard();
 
     std::string path_;
     std::string temporary_;
-    int fd_ = -1;
+    LockedFile file_;
 };
 
 // Removes the temporary file of an archive being written, if there is one.

@@ -3,8 +3,6 @@
 // it (engine/hit_walk.h walks through the archive; listings/listing_paths.h
 // says how a line's path is worked out).
 #pragma once
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "listings/listing_paths.h"
+#include "platform/files.h"
 
 // A path as a row of the viewer shows it: one longer than 74 characters as
 // "..." followed by its last 71 characters.
@@ -21,15 +20,7 @@ std::string shown_path(std::string_view path);
 // Which file an archive was when it was scanned, and as it was then: a file
 // put in its place, or one changed in any way (even to the same size and
 // modification time, which a program can set back), has another.
-struct ArchiveStamp {
-    unsigned long long device = 0;
-    unsigned long long inode = 0;
-    long long size = 0;
-    long long mtime_ns = 0;
-    long long ctime_ns = 0;
-    bool operator==(const ArchiveStamp&) const = default;
-};
-ArchiveStamp stamp_of(const struct stat& info);
+using ArchiveStamp = FileStamp;
 // The archive's stamp now; none when it is gone.
 std::optional<ArchiveStamp> archive_stamp(const std::string& path);
 

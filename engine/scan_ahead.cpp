@@ -1,8 +1,9 @@
 #include "engine/scan_ahead.h"
 
-#include <csignal>
 #include <system_error>
 #include <utility>
+
+#include "ending/ending.h"
 
 namespace {
 
@@ -16,17 +17,12 @@ ScanAhead::ScanAhead(std::vector<std::string> archives, const std::string& word,
     // The helper takes no signals (it starts with all of them blocked), so
     // Ctrl+C and the like are handled on the search's thread as before; only
     // a fault of its own reaches the handler that gives the terminal back.
-    sigset_t all;
-    sigset_t before;
-    sigfillset(&all);
-    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigdelset(&all, fault);
-    pthread_sigmask(SIG_SETMASK, &all, &before);
+    const SignalsHeld held;
     try {
         helper_ = std::thread(&ScanAhead::run, this);
     } catch (const std::system_error&) {
         // No thread to be had: the search's own thread scans every archive.
     }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 ScanAhead::~ScanAhead() {
@@ -54,7 +50,7 @@ bool ScanAhead::work(std::unique_lock<std::mutex>& lock, bool own) {
         lock.unlock();
         ArchiveScan scan = (own ? own_scanner_ : helper_scanner_).scan(file, word_, sink);
         lock.lock();
-        done_[index] = std::move(scan);
+        done_[index] = scan;
     }
     changed_.notify_all();
     return true;
@@ -73,7 +69,7 @@ ArchiveScan ScanAhead::take() {
     while (!done_[index]) {
         if (!work(lock, true)) changed_.wait(lock);
     }
-    ArchiveScan scan = std::move(*done_[index]);
+    ArchiveScan scan = *done_[index];
     done_[index].reset();
     ++next_taken_;
     changed_.notify_all();

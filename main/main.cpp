@@ -1,30 +1,17 @@
-#include <langinfo.h>
-
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "cli/output_filter.h"
 #include "ending/ending.h"
 #include "engine/archive_writer.h"
 #include "platform/folders.h"
+#include "platform/program.h"
 #include "screen/terminal.h"
 #include "search/ombrev.h"
 #include "shell/drive_c.h"
-
-namespace {
-
-// The glyphs go out as UTF-8: take the environment's locale, and C.UTF-8
-// when that one is not UTF-8.
-void use_utf8_locale() {
-    std::setlocale(LC_ALL, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_ALL, "C.UTF-8");
-}
-
-}   // namespace
 
 int main(int argc, char* argv[]) {
     // Every mode ends the same way: the private folder and a partial archive
@@ -35,7 +22,13 @@ int main(int argc, char* argv[]) {
     // The creation's browser opens where the user started the program, not
     // in the catalogue folder that the program enters.
     const std::string start = current_folder().path;
-    const int early_status = command_line_start(argc, argv, stdout, stderr);
+    standard_streams_as_bytes();
+    std::vector<std::string> arguments = program_arguments(argc, argv);
+    std::vector<char*> pointers;
+    pointers.reserve(arguments.size() + 1);
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    const int early_status = command_line_start(static_cast<int>(arguments.size()), pointers.data(), stdout, stderr);
     if (early_status >= 0) return early_status;
     use_utf8_locale();
     if (const Result<Done, std::string> made = drive_c_create(); !made.ok()) {

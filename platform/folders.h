@@ -22,6 +22,10 @@ PathAnswer current_folder();
 // Whether `path` starts from a root ("/" on POSIX; a drive letter, a UNC
 // name or a separator on Windows) rather than from the current folder.
 bool is_absolute_path(const std::string& path);
+// The folder that a path typed the console's way names: on POSIX
+// "c:\media" is /media (backslashes become slashes and a drive letter is
+// dropped); on Windows the path as typed (a drive letter, a UNC name).
+std::string typed_folder_path(const std::string& typed);
 // What joins a folder's path and a name in it.
 extern const char PATH_SEPARATOR[];
 // Makes `path` the current folder.

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,16 @@ PathAnswer current_folder() {
 }
 
 const char PATH_SEPARATOR[] = "/";
+
+std::string typed_folder_path(const std::string& typed) {
+    std::string path = typed;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const char drive = path.empty() ? '\0' : path[0];
+    if (path.size() >= 2 && path[1] == ':' && ((drive >= 'a' && drive <= 'z') || (drive >= 'A' && drive <= 'Z'))) {
+        path.erase(0, 2);
+    }
+    return path;
+}
 
 bool is_absolute_path(const std::string& path) { return !path.empty() && path[0] == '/'; }
 

@@ -20,6 +20,8 @@ PathAnswer current_folder() {
 
 const char PATH_SEPARATOR[] = "\\";
 
+std::string typed_folder_path(const std::string& typed) { return typed; }
+
 bool is_absolute_path(const std::string& path) {
     const auto separator = [&](size_t at) { return at < path.size() && (path[at] == '\\' || path[at] == '/'); };
     const bool drive = path.size() >= 2 && path[1] == ':' &&

@@ -18,6 +18,12 @@ constexpr int left = 75;        // K
 constexpr int right = 77;       // M
 constexpr int down = 80;        // P
 constexpr int page_down = 81;   // Q
+constexpr int home = 71;        // G
+constexpr int end = 79;         // O
+constexpr int insert = 82;      // R
+constexpr int del = 83;         // S
+// F1 to F10 follow each other from here, after the function prefix.
+constexpr int f1 = 59;   // ;
 
 }   // namespace keycode
 

@@ -21,12 +21,13 @@
 #include <exception>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "ending/ending.h"
 #include "screen/conio.h"
 #include "screen/keys.h"
+#include "screen/terminal_common.h"
 #include "text/cp850.h"
-#include "text/messages.h"
 
 namespace {
 
@@ -38,16 +39,10 @@ constexpr int MAX_FAILED_READS = 100;
 // The navigation keys as the console gives them: the extended prefix, then
 // the key's scan code.
 constexpr std::pair<int, int> EXTENDED_KEYS[] = {
-    {KEY_UP, keycode::up},
-    {KEY_DOWN, keycode::down},
-    {KEY_LEFT, keycode::left},
-    {KEY_RIGHT, keycode::right},
-    {KEY_PPAGE, keycode::page_up},
-    {KEY_NPAGE, keycode::page_down},
-    {KEY_HOME, 71},
-    {KEY_END, 79},
-    {KEY_IC, 82},
-    {KEY_DC, 83},
+    {KEY_UP, keycode::up},       {KEY_DOWN, keycode::down},     {KEY_LEFT, keycode::left},
+    {KEY_RIGHT, keycode::right}, {KEY_PPAGE, keycode::page_up}, {KEY_NPAGE, keycode::page_down},
+    {KEY_HOME, keycode::home},   {KEY_END, keycode::end},       {KEY_IC, keycode::insert},
+    {KEY_DC, keycode::del},
 };
 
 // The console's colour bits are blue 1, green 2, red 4; curses has them the
@@ -87,7 +82,7 @@ private:
     int pair_for(int attribute);
     attr_t video_for(int attribute);
     void queue_key(wint_t key, int status);
-    bool too_small() const { return LINES < console_height() || COLS < console_width(); }
+    bool too_small() const { return !window_holds_console(COLS, LINES); }
     void show_size_notice();
     void come_back();
 
@@ -282,12 +277,10 @@ void Terminal::come_back() {
 // In place of a screen that does not fit: how large the terminal must be
 // and how large it is, in its middle.
 void Terminal::show_size_notice() {
-    char notice[96];
-    std::snprintf(notice, sizeof notice, WINDOW_TOO_SMALL, console_width(), console_height(), COLS, LINES);
-    const int length = static_cast<int>(std::strlen(notice));
+    const SizeNotice notice = size_notice(COLS, LINES);
     erase();
     attrset(A_NORMAL);
-    mvaddnstr(LINES / 2, std::max(0, (COLS - length) / 2), notice, COLS);
+    mvaddnstr(notice.row, notice.column, notice.text.c_str(), COLS);
     refresh();
     shown_generation_ = ~0UL;   // the screen is drawn whole once it fits
     last_render_ = Clock::now();
@@ -321,30 +314,23 @@ void Terminal::idle() {
 }
 
 void Terminal::queue_key(wint_t key, int status) {
-    if (status == KEY_CODE_YES) {
-        for (const auto& [curses_key, scan_code] : EXTENDED_KEYS) {
-            if (key == static_cast<wint_t>(curses_key)) {
-                pending_.insert(pending_.end(), {keycode::prefix_extended, scan_code});
-                return;
-            }
-        }
-        if (key == KEY_BACKSPACE) {
-            pending_.push_back(keycode::backspace);
-        } else if (key == KEY_ENTER) {
-            pending_.push_back(keycode::enter);
-        } else if (key >= KEY_F(1) && key <= KEY_F(10)) {
-            pending_.insert(pending_.end(), {keycode::prefix_function, static_cast<int>(58 + key - KEY_F0)});
-        }
+    if (status != KEY_CODE_YES) {
+        const std::vector<int> codes = character_codes(static_cast<char32_t>(key));
+        pending_.insert(pending_.end(), codes.begin(), codes.end());
         return;
     }
-    if (key == '\r' || key == '\n') {
-        pending_.push_back(13);
-    } else if (key == 127 || key == 8) {
-        pending_.push_back(8);
-    } else if (key < 0x80) {
-        pending_.push_back(static_cast<int>(key));
-    } else if (const int byte = unicode_to_cp850(static_cast<char32_t>(key)); byte >= 0) {
-        pending_.push_back(byte);
+    for (const auto& [curses_key, scan_code] : EXTENDED_KEYS) {
+        if (key == static_cast<wint_t>(curses_key)) {
+            pending_.insert(pending_.end(), {keycode::prefix_extended, scan_code});
+            return;
+        }
+    }
+    if (key == KEY_BACKSPACE) {
+        pending_.push_back(keycode::backspace);
+    } else if (key == KEY_ENTER) {
+        pending_.push_back(keycode::enter);
+    } else if (key >= KEY_F(1) && key <= KEY_F(10)) {
+        pending_.insert(pending_.end(), {keycode::prefix_function, static_cast<int>(keycode::f1 + key - KEY_F(1))});
     }
 }
 

@@ -1,14 +1,13 @@
 #include "shell/dir_listing.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <memory>
 
+#include "platform/walk_folder.h"
 #include "text/cp850.h"
 
 namespace {
+
+constexpr size_t LISTING_BLOCK = 64 * 1024;
 
 unsigned char fold(unsigned char byte) { return byte >= 'a' && byte <= 'z' ? byte - 32 : byte; }
 
@@ -26,14 +25,9 @@ struct ListedName {
 
 // The last listing, and the folder it was made in.
 struct LastListing {
-    dev_t device = 0;
-    ino_t inode = 0;
+    FolderIdentity folder;
     std::vector<ListedName> names;
 } last_listing;
-
-bool same_folder(const struct stat& folder) {
-    return folder.st_dev == last_listing.device && folder.st_ino == last_listing.inode;
-}
 
 }   // namespace
 
@@ -57,17 +51,12 @@ std::string listed_name(const char* name) {
 
 std::vector<std::string> list_current_folder(const ListingFilter& filter) {
     std::vector<ListedName> listed;
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir("."), closedir);
-    struct stat folder {};
-    if (dir) fstat(dirfd(dir.get()), &folder);
-    while (dir) {
-        const dirent* entry = readdir(dir.get());
-        if (!entry) break;
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        if (name[0] == '.' && !filter.hidden) continue;
-        if (!filter.suffix.empty() && !ends_with_folded(name, filter.suffix)) continue;
-        listed.push_back(ListedName{listed_name(name.c_str()), name});
+    const WalkFolder folder = WalkFolder::current();
+    std::vector<char> buffer(LISTING_BLOCK);
+    for (const WalkEntry& entry : folder.is_open() ? folder.read(buffer).entries : std::vector<WalkEntry>()) {
+        if (entry.hidden && !filter.hidden) continue;
+        if (!filter.suffix.empty() && !ends_with_folded(entry.name, filter.suffix)) continue;
+        listed.push_back(ListedName{listed_name(entry.name.c_str()), entry.name});
     }
     std::sort(listed.begin(), listed.end(), [](const ListedName& a, const ListedName& b) {
         if (a.shown != b.shown) return name_less(a.shown, b.shown);
@@ -76,13 +65,13 @@ std::vector<std::string> list_current_folder(const ListingFilter& filter) {
     std::vector<std::string> names;
     names.reserve(listed.size());
     for (const ListedName& name : listed) names.push_back(name.shown);
-    last_listing = LastListing{folder.st_dev, folder.st_ino, std::move(listed)};
+    last_listing = LastListing{folder.identity(), std::move(listed)};
     return names;
 }
 
 std::string listed_name_on_disk(size_t index, const std::string& shown) {
-    struct stat folder {};
-    if (stat(".", &folder) == 0 && same_folder(folder) && index < last_listing.names.size() &&
+    const WalkFolder folder = WalkFolder::current();
+    if (folder.is_open() && folder.identity() == last_listing.folder && index < last_listing.names.size() &&
         last_listing.names[index].shown == shown) {
         return last_listing.names[index].on_disk;
     }

@@ -7,7 +7,9 @@
 // A temporary folder that another user could change (one of its folders
 // written by others without the sticky bit, or owned by another user but
 // root) is refused: there the private folder could be moved aside and
-// replaced while the program writes into it.
+// replaced while the program writes into it. On Windows the folder is made
+// under the user's temporary folder (GetTempPathW); platform/private_folder.h
+// holds the system's side.
 #pragma once
 #include <string>
 

@@ -1,10 +1,10 @@
 #include "shell/shell.h"
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <utility>
 
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "shell/dir_listing.h"
 #include "shell/drive_c.h"
@@ -115,7 +115,7 @@ ShellReply run_rename(const std::vector<std::string>& args, std::ostream&) {
     const std::string from = drive_c_path(args[0]);
     const size_t slash = from.find_last_of('/');
     const std::string to = (slash == std::string::npos ? std::string() : from.substr(0, slash + 1)) + args[1];
-    if (!on_drive_c(args[0]) || args[1].find('/') != std::string::npos || std::rename(from.c_str(), to.c_str()) != 0) {
+    if (!on_drive_c(args[0]) || args[1].find('/') != std::string::npos || !rename_replacing(from, to).done()) {
         return said(std::string(SHELL_FILE_NOT_FOUND) + "\r\n");
     }
     return {};

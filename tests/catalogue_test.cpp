@@ -43,32 +43,32 @@ protected:
 }   // namespace
 
 TEST(DefaultCatalogueTest, TheOptionThenTheVariableThenTheDataFolder) {
+    const PathAnswer data{"/data", {}};
+    const PathAnswer none{{}, "HOME is not set"};
     const struct {
         std::optional<std::string> option;
-        const char* variable;
-        const char* data_home;
-        const char* home;
+        std::string variable;
+        PathAnswer data_folder;
         std::string folder;
         bool given;
         bool refused;
     } cases[] = {
-        {"/srv/cat", "/var/x", "/data", "/home/u", "/srv/cat", true, false},
-        {".", nullptr, nullptr, nullptr, ".", true, false},
-        {std::nullopt, "/var/x", "/data", "/home/u", "/var/x", false, false},
-        {std::nullopt, "rel/x", "/data", "/home/u", "rel/x", false, false},
-        {std::nullopt, "", "/data", "/home/u", "/data/ombrev", false, false},   // empty: as if unset
-        {std::nullopt, nullptr, "/data", "/home/u", "/data/ombrev", false, false},
-        {std::nullopt, nullptr, "", "/home/u", "/home/u/.local/share/ombrev", false, false},
-        {std::nullopt, nullptr, "data", "/home/u", "/home/u/.local/share/ombrev", false, false},   // not absolute
-        {std::nullopt, nullptr, nullptr, "/home/u", "/home/u/.local/share/ombrev", false, false},
-        {std::nullopt, nullptr, nullptr, nullptr, "", false, true},
-        {std::nullopt, nullptr, nullptr, "", "", false, true},
+        {"/srv/cat", "/var/x", data, "/srv/cat", true, false},
+        {".", "", none, ".", true, false},
+        {std::nullopt, "/var/x", data, "/var/x", false, false},
+        {std::nullopt, "rel/x", data, "rel/x", false, false},
+        {std::nullopt, "", data, std::string("/data") + PATH_SEPARATOR + "ombrev", false,
+         false},   // empty: as if unset
+        {std::nullopt, "", none, "", false, true},
     };
     for (const auto& c : cases) {
-        const Result<Catalogue, std::string> found = find_catalogue(c.option, c.variable, c.data_home, c.home);
-        const std::string shown = c.option.value_or("(no -C)") + " " + (c.variable ? c.variable : "(unset)");
+        const Result<Catalogue, std::string> found = find_catalogue(c.option, c.variable, c.data_folder);
+        const std::string shown = c.option.value_or("(no -C)") + " " + c.variable;
         EXPECT_EQ(!found.ok(), c.refused) << shown << ": " << found.why();
-        if (!found.ok()) continue;
+        if (!found.ok()) {
+            EXPECT_NE(found.why().find("HOME is not set"), std::string::npos) << found.why();
+            continue;
+        }
         EXPECT_EQ(found.value().folder, c.folder) << shown;
         EXPECT_EQ(found.value().given, c.given) << shown;
     }

@@ -2,9 +2,6 @@
 
 #include "tests/engine/engine_test.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -25,26 +22,6 @@ std::vector<ScreenShot> screens_seen;
 
 }   // namespace
 
-std::string report_from_child(const std::function<std::string()>& flow) {
-    int channel[2];
-    if (pipe(channel) != 0) return "no pipe";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        const std::string text = flow();
-        _exit(write(channel[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 3);
-    }
-    close(channel[1]);
-    std::string text;
-    char block[4096];
-    for (ssize_t got; (got = read(channel[0], block, sizeof block)) > 0;) text.append(block, static_cast<size_t>(got));
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not end normally";
-    return text;
-}
-
 int ScriptedKeys::read_key() {
     screens_seen.emplace_back();
     if (keys.empty()) {
@@ -59,10 +36,8 @@ int ScriptedKeys::read_key() {
 void ConsoleTest::SetUp() {
     console_reset();
     console_attach(&backend_);
-    start_folder_ = std::filesystem::current_path();
-    char pattern[] = "/tmp/ombrev-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
+    start_folder_ = std::filesystem::current_path().string();
+    folder = new_test_folder();
     std::filesystem::current_path(folder);
     ASSERT_TRUE(drive_c_create().ok());
     shell_observe([this](const std::string& command) { commands.push_back(command); });
@@ -120,7 +95,8 @@ std::string ConsoleTest::content_of(const std::string& name) const {
 
 std::vector<std::string> ConsoleTest::names_here() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -26,11 +26,6 @@ public:
     }
 };
 
-// Runs the flow in a child process and gives back the text it returns, for
-// faults that a test may bring only on a process of its own (limits,
-// privileges given up); the child must end normally.
-std::string report_from_child(const std::function<std::string()>& flow);
-
 // The matched-lines text of a medium of the last search, read again from
 // its archive as the viewer reads it.
 std::string entries_of(const Elemento& medium);

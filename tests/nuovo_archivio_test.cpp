@@ -14,6 +14,7 @@
 #include "screen/conio.h"
 #include "screen/keys.h"
 #include "shell/drive_c.h"
+#include "tests/child_report.h"
 #include "tests/console_fixture.h"
 #include "text/textfile.h"
 

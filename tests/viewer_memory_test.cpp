@@ -6,6 +6,7 @@
 #include <string>
 
 #include "screen/keys.h"
+#include "tests/child_report.h"
 #include "tests/console_fixture.h"
 
 namespace {

@@ -23,6 +23,7 @@
 #include "screen/keys.h"
 #include "search/ombrev.h"
 #include "shell/drive_c.h"
+#include "tests/child_report.h"
 #include "tests/console_fixture.h"
 #include "tests/failure_of.h"
 #include "tests/small_disk.h"

@@ -37,13 +37,14 @@ e2e_fail() {
 }
 
 # Starts a tmux server of its own (a server being killed cannot take the
-# next run's session with it) with one 80 x 25 pane that runs the command.
+# next run's session with it) with one pane, 80 x 25 unless columns and rows
+# follow the command, that runs the command.
 e2e_new_server() {
     tmux -S "$E2E_SOCKET" kill-server 2>/dev/null
     E2E_RUNS=$((E2E_RUNS + 1))
     E2E_SOCKET="$E2E_WORK/tmux-$E2E_RUNS"
     rm -f "$E2E_STATUS"
-    tmux -S "$E2E_SOCKET" -f /dev/null new-session -d -s main -x 80 -y 25 "$1"
+    tmux -S "$E2E_SOCKET" -f /dev/null new-session -d -s main -x "${2:-80}" -y "${3:-25}" "$1"
     tmux -S "$E2E_SOCKET" set-option -t main status off >/dev/null
 }
 

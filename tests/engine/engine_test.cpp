@@ -3,16 +3,24 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "engine/hit_walk.h"
 #include "engine/search_run.h"
 #include "tests/engine/scan_reference.h"
 
+std::string new_test_folder() {
+    std::random_device random;
+    for (;;) {
+        const std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("ombrev-test-" + std::to_string(random()));
+        if (std::filesystem::create_directory(path)) return path.string();
+    }
+}
+
 void FolderTest::SetUp() {
-    start_folder_ = std::filesystem::current_path();
-    char pattern[] = "/tmp/ombrev-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
+    start_folder_ = std::filesystem::current_path().string();
+    folder = new_test_folder();
     std::filesystem::current_path(folder);
 }
 

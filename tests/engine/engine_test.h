@@ -8,6 +8,9 @@
 
 #include "engine/hit_paths.h"
 
+// A new folder in the system's temporary folder, for a test alone.
+std::string new_test_folder();
+
 class FolderTest : public ::testing::Test {
 protected:
     void SetUp() override;

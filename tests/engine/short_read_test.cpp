@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -14,16 +14,16 @@ using ShortReadTest = FolderTest;
 // Cuts the archive to `size` bytes after the scan's first block.
 class CuttingSink : public ScanSink {
 public:
-    CuttingSink(std::string path, off_t size) : path_(std::move(path)), size_(size) {}
+    CuttingSink(std::string path, long long size) : path_(std::move(path)), size_(size) {}
     void progress() override {
         if (cut_) return;
         cut_ = true;
-        EXPECT_EQ(truncate(path_.c_str(), size_), 0);
+        std::filesystem::resize_file(path_, static_cast<std::uintmax_t>(size_));
     }
 
 private:
     std::string path_;
-    off_t size_;
+    long long size_;
     bool cut_ = false;
 };
 
@@ -38,12 +38,12 @@ TEST_F(ShortReadTest, AnArchiveCutDuringTheScanIsNotReadWhole) {
     for (int i = 0; i < LINES; ++i) archive += "|   voce" + std::to_string(i) + ".txt\r\n";
     write_file("a.txt", archive);
     const struct {
-        off_t cut_to;
+        long long cut_to;
         bool whole;
     } cases[] = {{0, false},
                  {64, false},
-                 {static_cast<off_t>(archive.size()), true},
-                 {static_cast<off_t>(archive.size()) + 10, true}};
+                 {static_cast<long long>(archive.size()), true},
+                 {static_cast<long long>(archive.size()) + 10, true}};
     for (const auto& c : cases) {
         write_file("a.txt", archive);
         ArchiveScanner scanner(64);

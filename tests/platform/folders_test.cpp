@@ -4,36 +4,15 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
+
+#include "tests/platform/temporary_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under the system's temporary folder, whose name holds a
-// letter beyond ASCII, entered for the test and removed after it.
-class FoldersTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        start_ = fs::current_path();
-        const std::string name = "ombrev-platform-città-" + std::to_string(std::random_device{}());
-        folder_ = fs::temp_directory_path() / fs::u8path(name);
-        ASSERT_TRUE(fs::create_directory(folder_));
-    }
-    void TearDown() override {
-        fs::current_path(start_);
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-    std::string folder() const {
-        const std::u8string utf8 = folder_.u8string();
-        return std::string(utf8.begin(), utf8.end());
-    }
-
-    fs::path start_;
-    fs::path folder_;
-};
+using FoldersTest = TemporaryFolderTest;
 
 TEST_F(FoldersTest, EntersAFolderWithAnAccentedNameAndTellsItBack) {
     ASSERT_TRUE(change_folder(folder()).done());

@@ -16,4 +16,11 @@ TEST(WindowsPathsTest, DrivesUncNamesAndSeparatorsStartAnAbsolutePath) {
     EXPECT_STREQ(PATH_SEPARATOR, "\\");
 }
 
+// A typed path is a real Windows path: the drive and the UNC name stay.
+TEST(WindowsPathsTest, ATypedPathStaysAsTyped) {
+    for (const char* typed : {"c:\\media", "\\\\server\\share\\foto", "..", "D:\\città"}) {
+        EXPECT_EQ(typed_folder_path(typed), typed);
+    }
+}
+
 }   // namespace

@@ -1,0 +1,74 @@
+// Files by path and open files, on every system the program is built for.
+// Paths are UTF-8 (platform/folders.h says why).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "platform/folders.h"
+
+// Which file a path named, and as it was: a file put in its place, or one
+// changed in any way (even to the same size and modification time, which a
+// program can set back), has another. On POSIX the device and inode, size,
+// modification and status-change times; on Windows the volume's serial
+// number and the file index, size and last write time (twice, as Windows
+// keeps no status-change time that a program cannot set).
+struct FileStamp {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    long long size = 0;
+    long long mtime_ns = 0;
+    long long ctime_ns = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file `path` names now (links followed); none when it
+// cannot be had.
+std::optional<FileStamp> file_stamp(const std::string& path);
+
+// A file open for reading, closed when it goes out of scope.
+class ReadableFile {
+public:
+    // Opens the path for reading. With `regular_only`, anything but a
+    // regular file (a folder, a device, a pipe) counts as not opened, and
+    // the stamp is taken as the file is opened.
+    ReadableFile(const std::string& path, bool regular_only);
+    ~ReadableFile();
+    ReadableFile(const ReadableFile&) = delete;
+    ReadableFile& operator=(const ReadableFile&) = delete;
+
+    bool is_open() const { return handle_ != CLOSED; }
+    // Reads up to size bytes into out: how many, 0 at the end of the file,
+    // -1 on a read error.
+    long read_some(char* out, size_t size);
+    // Goes on reading from the byte `offset`; false when it cannot.
+    bool seek(long long offset);
+    // The stamp at opening (a regular_only file's alone).
+    const FileStamp& stamp() const { return stamp_; }
+
+private:
+    static constexpr intptr_t CLOSED = -1;
+    intptr_t handle_ = CLOSED;   // a descriptor on POSIX, a HANDLE on Windows
+    FileStamp stamp_;
+};
+
+// Whether the stream (stdin, stdout or stderr) is a terminal or a console.
+bool is_terminal(std::FILE* stream);
+
+// The running program's process id.
+unsigned long process_id();
+
+// Makes the folder `path` (private to the user where the system has modes);
+// `exists` when something is already there.
+enum class FolderMade { made, exists, failed };
+struct MadeFolder {
+    FolderMade outcome = FolderMade::failed;
+    std::string why;   // the system's words when it failed
+};
+MadeFolder make_folder(const std::string& path);
+// Removes the empty folder `path`.
+Refusal remove_folder(const std::string& path);
+// Gives the file `from` the name `to`, replacing a file of that name.
+Refusal rename_replacing(const std::string& from, const std::string& to);

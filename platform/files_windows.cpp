@@ -1,0 +1,114 @@
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+
+#include "platform/files.h"
+#include "platform/wide_windows.h"
+
+namespace {
+
+Refusal refused() { return Refusal{system_message(GetLastError())}; }
+
+HANDLE as_handle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+long long as_number(FILETIME time) {
+    return static_cast<long long>((static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+}
+
+// The write time in nanoseconds from 1601; Windows keeps no status-change
+// time, so the write time stands for it too.
+FileStamp stamp_of(const BY_HANDLE_FILE_INFORMATION& info) {
+    const long long written = as_number(info.ftLastWriteTime) * 100;
+    return FileStamp{
+        info.dwVolumeSerialNumber, (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+        static_cast<long long>((static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow),
+        written, written};
+}
+
+constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+HANDLE open_for_reading(const std::string& path) {
+    return CreateFileW(utf8_to_wide(path).c_str(), GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}
+
+bool regular(const BY_HANDLE_FILE_INFORMATION& info) {
+    return (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
+}   // namespace
+
+std::optional<FileStamp> file_stamp(const std::string& path) {
+    // A folder is opened too (backup semantics), so that it has a stamp.
+    const HANDLE file = CreateFileW(utf8_to_wide(path).c_str(), 0, SHARE_ALL, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool got = GetFileInformationByHandle(file, &info);
+    CloseHandle(file);
+    if (!got) return std::nullopt;
+    return stamp_of(info);
+}
+
+ReadableFile::ReadableFile(const std::string& path, bool regular_only) {
+    const HANDLE file = open_for_reading(path);
+    if (file == INVALID_HANDLE_VALUE) return;
+    handle_ = reinterpret_cast<intptr_t>(file);
+    if (!regular_only) return;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) || !regular(info)) {
+        CloseHandle(file);
+        handle_ = CLOSED;
+        return;
+    }
+    stamp_ = stamp_of(info);
+}
+
+ReadableFile::~ReadableFile() {
+    if (is_open()) CloseHandle(as_handle(handle_));
+}
+
+long ReadableFile::read_some(char* out, size_t size) {
+    if (!is_open()) return -1;
+    DWORD got = 0;
+    const DWORD asked = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+    if (!ReadFile(as_handle(handle_), out, asked, &got, nullptr)) {
+        // A pipe whose writer has gone has simply ended.
+        return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+    }
+    return static_cast<long>(got);
+}
+
+bool ReadableFile::seek(long long offset) {
+    LARGE_INTEGER to;
+    to.QuadPart = offset;
+    return is_open() && SetFilePointerEx(as_handle(handle_), to, nullptr, FILE_BEGIN);
+}
+
+bool is_terminal(std::FILE* stream) {
+    DWORD mode;
+    return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))), &mode) != 0;
+}
+
+unsigned long process_id() { return GetCurrentProcessId(); }
+
+MadeFolder make_folder(const std::string& path) {
+    if (CreateDirectoryW(utf8_to_wide(path).c_str(), nullptr)) return MadeFolder{FolderMade::made, {}};
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS) return MadeFolder{FolderMade::exists, {}};
+    return MadeFolder{FolderMade::failed, system_message(error)};
+}
+
+Refusal remove_folder(const std::string& path) {
+    if (!RemoveDirectoryW(utf8_to_wide(path).c_str())) return refused();
+    return {};
+}
+
+Refusal rename_replacing(const std::string& from, const std::string& to) {
+    if (!MoveFileExW(utf8_to_wide(from).c_str(), utf8_to_wide(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return refused();
+    }
+    return {};
+}

@@ -113,6 +113,10 @@ windows-test: build
 	@bash scripts/install-deps.sh wine
 	@$(call configure,build-windows,$(WINDOWS_OPTIONS))
 	@$(call build_in,build-windows)
+	@# The prefix is made once, before tests start wine side by side: two
+	@# first starts at once race to make it.
+	@[ -d build-windows/wine ] || { $(WINE_ENV) /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1; \
+		$(WINE_ENV) /usr/lib/wine/wineserver64 -w; }
 	@cd build-windows && $(WINE_ENV) ctest --output-on-failure -j $(JOBS) && \
 		$(WINE_ENV) bash ../tests/windows/command_line_test.sh ombrev.exe ../build/ombrev; status=$$?; \
 		$(WINE_ENV) /usr/lib/wine/wineserver64 -w; exit $$status

@@ -33,18 +33,20 @@ Read read_all(size_t block) {
     InputFile file(fuzz_file_path());
     ListingReader reader(block, true);
     Read read;
-    for (;;) {
+    for (bool first = true;; first = false) {
         const Result<ListingBlock, ListingReadFailed> next = reader.next(file);
         if (!next.ok()) std::abort();
         const ListingBlock& b = next.value();
         if (b.at != read.text.size()) std::abort();
         if (b.begin == b.end) break;
+        // The encoding told from the first look; a listing all ASCII there
+        // is told later, and then has no original spelling.
+        if (first) read.encoding = reader.encoding();
         read.text.append(b.begin, b.end);
-        if ((b.original != nullptr) != (reader.encoding() != ListingEncoding::cp850)) std::abort();
+        if ((b.original != nullptr) != (read.encoding != ListingEncoding::cp850)) std::abort();
         if (b.original) read.original.append(b.original, b.original_end);
     }
     read.shape = reader.shape();
-    read.encoding = reader.encoding();
     return read;
 }
 
@@ -84,7 +86,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const size_t block = 1 + data[0] % 64;
     const std::string word(1 + data[1] % 3, static_cast<char>('a' + data[1] % 4));
-    write_fuzz_file(data + 2, size - 2);
+    if (data[0] & 0x80) {
+        // Behind more ASCII lines than the reader's first look takes, so
+        // that the encoding is told where the input's first other byte is.
+        std::string padded;
+        while (padded.size() <= 64 * 1024) padded += "./x\n";
+        padded.append(reinterpret_cast<const char*>(data + 2), size - 2);
+        write_fuzz_file(reinterpret_cast<const uint8_t*>(padded.data()), padded.size());
+    } else {
+        write_fuzz_file(data + 2, size - 2);
+    }
 
     const Read whole = read_all(1 << 20);
     const Read blocks = read_all(block);

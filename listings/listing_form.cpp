@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "listings/listing_decoder.h"
 #include "listings/listing_lines.h"
 #include "text/utf8.h"
@@ -15,10 +19,47 @@ constexpr int SURE = 3;               // lines of one sign that settle it
 
 bool starts_with(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
 
+// Sixty-four or 128 bytes at a time where the processor allows, while all
+// are ASCII: where the run stops.
+#if defined(__x86_64__)
+size_t skip_ascii_sse2(std::string_view text, size_t at) {
+    const auto load = [&](size_t offset) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + offset));
+    };
+    for (; at + 64 <= text.size(); at += 64) {
+        const __m128i any =
+            _mm_or_si128(_mm_or_si128(load(at), load(at + 16)), _mm_or_si128(load(at + 32), load(at + 48)));
+        if (_mm_movemask_epi8(any) != 0) break;
+    }
+    return at;
+}
+
+__attribute__((target("avx2"))) size_t skip_ascii_avx2(std::string_view text, size_t at) {
+    const auto load = [&](size_t offset) __attribute__((target("avx2"))) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text.data() + offset));
+    };
+    for (; at + 128 <= text.size(); at += 128) {
+        const __m256i any =
+            _mm256_or_si256(_mm256_or_si256(load(at), load(at + 32)), _mm256_or_si256(load(at + 64), load(at + 96)));
+        if (_mm256_movemask_epi8(any) != 0) break;
+    }
+    return at;
+}
+
+size_t skip_ascii(std::string_view text, size_t at) {
+    using Skip = size_t (*)(std::string_view, size_t);
+    static const Skip skip = __builtin_cpu_supports("avx2") ? skip_ascii_avx2 : skip_ascii_sse2;
+    return skip(text, at);
+}
+#else
+size_t skip_ascii(std::string_view, size_t at) { return at; }
+#endif
+
 }   // namespace
 
-// Eight bytes at a time.
+// Eight bytes at a time past the long ASCII runs.
 size_t next_non_ascii(std::string_view text, size_t at) {
+    at = skip_ascii(text, at);
     for (; at + 8 <= text.size(); at += 8) {
         uint64_t bytes;
         std::memcpy(&bytes, text.data() + at, 8);

@@ -8,9 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "listings/listing_paths.h"
 #include "platform/files.h"
 
 // A path as a row of the viewer shows it: one longer than 74 characters as

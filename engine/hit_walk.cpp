@@ -1,7 +1,6 @@
 #include "engine/hit_walk.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <utility>
 

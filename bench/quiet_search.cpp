@@ -21,7 +21,7 @@
 
 #include "results/result_list.h"
 #include "screen/conio.h"
-#include "search/ombrev.h"
+#include "search/search_screen.h"
 #include "shell/drive_c.h"
 #include "text/cp850.h"
 

@@ -22,8 +22,8 @@
 
 #include "screen/conio.h"
 #include "screen/keys.h"
-#include "search/ombrev.h"
 #include "search/program_state.h"
+#include "search/search_screen.h"
 #include "shell/drive_c.h"
 #include "text/cp850.h"
 

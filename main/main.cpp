@@ -10,7 +10,7 @@
 #include "platform/folders.h"
 #include "platform/program.h"
 #include "screen/terminal.h"
-#include "search/ombrev.h"
+#include "search/search_screen.h"
 #include "shell/drive_c.h"
 
 int main(int argc, char* argv[]) {

@@ -30,9 +30,11 @@ cd "$root" || exit 2
 #             and the terminal back end.
 #   results   the result record and the results viewer.
 #   browser   the directory browser.
-#   archives  the main menu and the archive creation. The creation walks to
-#             its folder with the browser, and the menu's second item is the
-#             results viewer, so it may call both; neither calls back.
+#   archives  the archive creation, which walks to its folder with the
+#             browser.
+#   menu      the main menu and the about screen. The menu's items are the
+#             archive creation and the results viewer, so it may call both;
+#             neither calls back.
 #   search    the search screen: the home screen, which opens the menu and
 #             fills the result list.
 #   main      the entry point: chooses the screen or a command-line mode.
@@ -48,8 +50,9 @@ declare -A allowed=(
     [results]="platform text ending listings shell engine screen"
     [browser]="platform text ending listings shell engine screen"
     [archives]="platform text ending listings shell engine screen browser results"
-    [search]="platform text ending listings shell engine screen results browser archives"
-    [main]="platform text ending listings shell engine cli screen results browser archives search"
+    [menu]="platform text ending listings shell engine screen results browser archives"
+    [search]="platform text ending listings shell engine screen results browser archives menu"
+    [main]="platform text ending listings shell engine cli screen results browser archives menu search"
 )
 
 # Folders that hold no part of the program.

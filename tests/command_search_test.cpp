@@ -8,7 +8,7 @@
 #include "engine/search_run.h"
 #include "results/result_list.h"
 #include "screen/keys.h"
-#include "search/ombrev.h"
+#include "search/search_screen.h"
 #include "tests/console_fixture.h"
 #include "text/utf8.h"
 

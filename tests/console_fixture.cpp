@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "archives/main_menu.h"
+#include "menu/main_menu.h"
 #include "results/result_list.h"
 #include "results/visual_res.h"
-#include "search/ombrev.h"
+#include "search/search_screen.h"
 #include "shell/drive_c.h"
 #include "shell/shell.h"
 #include "text/textfile.h"

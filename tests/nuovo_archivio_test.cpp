@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "archives/main_menu.h"
 #include "archives/nuovo_archivio.h"
 #include "engine/capture_archive.h"
+#include "menu/main_menu.h"
 #include "screen/conio.h"
 #include "screen/keys.h"
 #include "shell/drive_c.h"

@@ -8,7 +8,7 @@
 #include "results/visual_res.h"
 #include "screen/conio.h"
 #include "screen/keys.h"
-#include "search/ombrev.h"
+#include "search/search_screen.h"
 #include "tests/console_fixture.h"
 
 namespace {

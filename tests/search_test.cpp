@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "results/result_list.h"
-#include "search/ombrev.h"
+#include "search/search_screen.h"
 #include "shell/drive_c.h"
 #include "tests/console_fixture.h"
 #include "tests/engine/engine_test.h"

@@ -21,7 +21,7 @@
 #include "engine/archive_writer.h"
 #include "results/result_list.h"
 #include "screen/keys.h"
-#include "search/ombrev.h"
+#include "search/search_screen.h"
 #include "shell/drive_c.h"
 #include "tests/child_report.h"
 #include "tests/console_fixture.h"

@@ -1,7 +1,7 @@
-#include "archives/main_menu.h"
+#include "menu/main_menu.h"
 
-#include "archives/about.h"
 #include "archives/nuovo_archivio.h"
+#include "menu/about.h"
 #include "results/result_list.h"
 #include "results/visual_res.h"
 #include "screen/conio.h"

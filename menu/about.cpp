@@ -1,4 +1,4 @@
-#include "archives/about.h"
+#include "menu/about.h"
 
 #include <string>
 

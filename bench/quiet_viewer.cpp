@@ -22,9 +22,9 @@
 
 #include "screen/conio.h"
 #include "screen/keys.h"
-#include "search/program_state.h"
 #include "search/search_screen.h"
 #include "shell/drive_c.h"
+#include "state/program_state.h"
 #include "text/cp850.h"
 
 namespace {

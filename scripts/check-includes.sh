@@ -32,6 +32,8 @@ cd "$root" || exit 2
 #   browser   the directory browser.
 #   archives  the archive creation, which walks to its folder with the
 #             browser.
+#   state     what the program keeps from one screen to the next: the last
+#             search's results and where the browser opens.
 #   menu      the main menu and the about screen. The menu's items are the
 #             archive creation and the results viewer, so it may call both;
 #             neither calls back.
@@ -50,9 +52,10 @@ declare -A allowed=(
     [results]="platform text ending listings shell engine screen"
     [browser]="platform text ending listings shell engine screen"
     [archives]="platform text ending listings shell engine screen browser results"
+    [state]="platform text ending listings shell engine screen results browser archives"
     [menu]="platform text ending listings shell engine screen results browser archives"
-    [search]="platform text ending listings shell engine screen results browser archives menu"
-    [main]="platform text ending listings shell engine cli screen results browser archives menu search"
+    [search]="platform text ending listings shell engine screen results browser archives state menu"
+    [main]="platform text ending listings shell engine cli screen results browser archives state menu search"
 )
 
 # Folders that hold no part of the program.

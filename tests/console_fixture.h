@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "screen/conio.h"
-#include "search/program_state.h"
+#include "state/program_state.h"
 #include "tests/screen_shot.h"
 
 // Thrown by the back end when a screen reads past the end of the script.

@@ -11,7 +11,7 @@ bash "$check" "$root" || { echo "FAIL: the sources break the include rules"; exi
 
 copy=$(mktemp -d)
 trap 'rm -rf "$copy"' EXIT
-folders=(platform text shell engine cli screen results browser archives menu search main)
+folders=(platform text shell engine cli screen results browser archives state menu search main)
 fails=0
 while IFS='|' read -r file include expected; do
     rm -rf "${copy:?}"/* && cp -r "${folders[@]/#/$root/}" "$copy"/

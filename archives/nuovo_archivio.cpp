@@ -6,6 +6,7 @@
 
 #include "browser/browse.h"
 #include "engine/capture_archive.h"
+#include "engine/medium_name.h"
 #include "platform/folders.h"
 #include "screen/conio.h"
 #include "screen/keys.h"

@@ -11,6 +11,7 @@
 #include "engine/archive_writer.h"
 #include "engine/capture_archive.h"
 #include "engine/count_file.h"
+#include "engine/medium_name.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "shell/drive_c.h"

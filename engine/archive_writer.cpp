@@ -3,9 +3,9 @@
 #include <csignal>
 #include <cstring>
 
-#include "ending/ending.h"
-#include "engine/capture_archive.h"
+#include "engine/medium_name.h"
 #include "platform/files.h"
+#include "platform/signals.h"
 #include "text/cp850.h"
 
 namespace {

@@ -1,23 +1,12 @@
-// A folder captured into an archive: the medium's name rules, and the
-// capture of the current folder's tree saved as NAME.txt in the catalogue.
+// A folder captured into an archive: the capture of the current folder's
+// tree saved as NAME.txt in the catalogue (engine/medium_name.h holds the
+// rules for NAME).
 // The menu's creation screen and the command line's --archive both use it.
 #pragma once
-#include <cstddef>
 #include <string>
 
 #include "engine/archive_format.h"
 #include "text/result.h"
-
-// The longest name of a medium, without ".txt".
-constexpr size_t NAME_LENGTH = 8;
-
-// 1 when the character may stand in an archive name, 0 when it may not.
-int check_char(char ch);
-
-// Whether every character of the name (UTF-8, as the system spells it) can
-// be typed in the menu's name field: code page 850 has it, check_char takes
-// it, and it is no control character. Says nothing of the name's length.
-bool typable_in_name(const std::string& utf8);
 
 // How a capture ended, whether or not it was saved.
 struct CaptureReport {

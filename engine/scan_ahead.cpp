@@ -3,7 +3,7 @@
 #include <system_error>
 #include <utility>
 
-#include "ending/ending.h"
+#include "platform/signals.h"
 
 namespace {
 

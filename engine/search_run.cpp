@@ -49,14 +49,3 @@ std::string SearchRun::keyword_shown() const {
     if (compared_) lower_in_place(shown);
     return shown;
 }
-
-int confront(std::string word, std::string line) {
-    lower_in_place(word);
-    lower_in_place(line);
-    if (word.empty()) return 0;
-    int occurrences = 0;
-    for (size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + word.size())) {
-        ++occurrences;
-    }
-    return occurrences;
-}

@@ -60,8 +60,3 @@ private:
     size_t next_ = 0;
     bool compared_ = false;
 };
-
-// The plain rule that the scan is checked against: the number of times the
-// word stands in the line from the left, without overlap, both lower-cased
-// in A to Z; 0 for an empty word. A line matches when this is not 0.
-int confront(std::string word, std::string line);

@@ -17,8 +17,6 @@ constexpr size_t UTF8_PROBE = 4096;   // non-ASCII bytes looked at to tell UTF-8
 constexpr size_t SHAPE_LINES = 100;   // lines looked at to tell the shape
 constexpr int SURE = 3;               // lines of one sign that settle it
 
-bool starts_with(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
-
 // Sixty-four or 128 bytes at a time where the processor allows, while all
 // are ASCII: where the run stops.
 #if defined(__x86_64__)
@@ -101,7 +99,7 @@ LineSign sign_of(std::string_view line) {
     const std::string_view rest = line.substr(indent.end);
     switch (connector_at(line, indent.end, Units::wide).kind) {
     case Connector::windows:
-        return starts_with(rest, "+---") || starts_with(rest, "\\---") ? LineSign::ascii_connector : LineSign::drawn;
+        return rest.starts_with("+---") || rest.starts_with("\\---") ? LineSign::ascii_connector : LineSign::drawn;
     case Connector::linux:
         return LineSign::linux;
     case Connector::none:
@@ -110,16 +108,16 @@ LineSign sign_of(std::string_view line) {
     for (size_t i = 0; i < indent.end; ++i) {
         if (is_drawn_bar(static_cast<unsigned char>(line[i]))) return LineSign::drawn;
     }
-    if (indent.end == 0 && (starts_with(line, "./") || line == ".:" || is_drive_path(line))) return LineSign::path;
+    if (indent.end == 0 && (line.starts_with("./") || line == ".:" || is_drive_path(line))) return LineSign::path;
     return LineSign::none;
 }
 
 }   // namespace
 
 EncodingFound listing_encoding(std::string_view head) {
-    if (starts_with(head, "\xFF\xFE")) return {ListingEncoding::utf16le, 2};
-    if (starts_with(head, "\xFE\xFF")) return {ListingEncoding::utf16be, 2};
-    if (starts_with(head, "\xEF\xBB\xBF")) return {ListingEncoding::utf8, 3};
+    if (head.starts_with("\xFF\xFE")) return {ListingEncoding::utf16le, 2};
+    if (head.starts_with("\xFE\xFF")) return {ListingEncoding::utf16be, 2};
+    if (head.starts_with("\xEF\xBB\xBF")) return {ListingEncoding::utf8, 3};
     if (next_non_ascii(head) == head.size()) return {ListingEncoding::cp850, 0, true};
     return {looks_like_utf8(head) ? ListingEncoding::utf8 : ListingEncoding::cp850, 0};
 }

@@ -15,8 +15,6 @@ constexpr size_t TEXT_LIMIT = 1024;   // a line without a path, as it is shown
 // A line that runs across read blocks keeps at least this much of its head.
 constexpr size_t LINE_HEAD_MIN = 4096;
 
-bool starts_with(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
-
 // The text with "..." where bytes were left out (at `cut`) or where it had
 // to be shortened to `limit` bytes, keeping its beginning and its end.
 void cut_middle(std::string& out, std::string_view text, size_t cut, size_t limit) {
@@ -105,7 +103,7 @@ LineKind ListingPaths::enter(const ListingLine& line, size_t units, size_t name_
     std::string_view name = cut_name(line, name_at);
     if (linux) {
         name = name.substr(0, name.find(" -> "));
-        if (starts_with(name, whole_prefix_)) {
+        if (name.starts_with(whole_prefix_)) {
             name.remove_prefix(whole_prefix_.size());
             whole_ = true;
         }
@@ -127,7 +125,7 @@ LineKind ListingPaths::read_flat(const ListingLine& line) {
         ls_folder_.clear();
         return LineKind::root;
     }
-    if (text.back() == ':' && starts_with(text, "./")) {   // an ls -R header
+    if (text.back() == ':' && text.starts_with("./")) {   // an ls -R header
         const std::string_view folder = text.substr(2, text.size() - 3);
         ls_folder_.assign(folder);
         flat_path_ = ls_folder_;
@@ -136,8 +134,8 @@ LineKind ListingPaths::read_flat(const ListingLine& line) {
         if (originals_) original_ls_folder_ = original_of(line, folder);
         return LineKind::folder;
     }
-    const bool below = !starts_with(text, "./") && !is_drive_path(text) && !ls_folder_.empty();
-    const std::string_view name = starts_with(text, "./") ? text.substr(2) : text;
+    const bool below = !text.starts_with("./") && !is_drive_path(text) && !ls_folder_.empty();
+    const std::string_view name = text.starts_with("./") ? text.substr(2) : text;
     flat_path_.clear();
     if (below) (flat_path_ += ls_folder_) += '/';
     flat_path_ += name;

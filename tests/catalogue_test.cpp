@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/capture_archive.h"
+#include "engine/medium_name.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "archives/nuovo_archivio.h"
-#include "engine/capture_archive.h"
+#include "engine/medium_name.h"
 #include "menu/main_menu.h"
 #include "screen/conio.h"
 #include "screen/keys.h"

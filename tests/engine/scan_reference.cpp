@@ -26,3 +26,14 @@ void MatchedLines::matched(std::string_view text, uint64_t line) {
     lines += ':';
     offsets.push_back(line);
 }
+
+int confront(std::string word, std::string line) {
+    lower_in_place(word);
+    lower_in_place(line);
+    if (word.empty()) return 0;
+    int occurrences = 0;
+    for (size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + word.size())) {
+        ++occurrences;
+    }
+    return occurrences;
+}

@@ -10,6 +10,7 @@
 #include "engine/count_file.h"
 #include "engine/search_run.h"
 #include "tests/engine/engine_test.h"
+#include "tests/engine/scan_reference.h"
 
 using ScanTest = FolderTest;
 

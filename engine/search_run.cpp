@@ -3,27 +3,29 @@
 #include <utility>
 
 #include "shell/dir_listing.h"
+#include "text/cp850.h"
 #include "text/textfile.h"
 
-std::optional<std::vector<ListedArchive>> archives_listed_in(const std::string& listing_path) {
+std::optional<std::vector<ListedArchive>> archives_listed_in(const std::string& listing_path,
+                                                             const std::vector<ListedName>& listed) {
     TextReader listing(listing_path);
     if (!listing.is_open()) return std::nullopt;
     std::vector<ListedArchive> archives;
     std::string shown;
     bool ended = false;
     while (listing.next_line(shown, ended) && ended) {
-        std::string on_disk = listed_name_on_disk(archives.size(), shown);
+        const size_t index = archives.size();
+        std::string on_disk =
+            index < listed.size() && listed[index].shown == shown ? listed[index].on_disk : cp850_to_utf8(shown);
         archives.push_back(ListedArchive{shown, std::move(on_disk)});
     }
     return archives;
 }
 
 std::vector<ListedArchive> catalogue_archives() {
-    const std::vector<std::string> shown = list_current_folder(ListingFilter{false, ".txt"});
     std::vector<ListedArchive> archives;
-    archives.reserve(shown.size());
-    for (size_t i = 0; i < shown.size(); ++i)
-        archives.push_back(ListedArchive{shown[i], listed_name_on_disk(i, shown[i])});
+    for (ListedName& name : list_current_folder(ListingFilter{false, ".txt"}))
+        archives.push_back(ListedArchive{std::move(name.shown), std::move(name.on_disk)});
     return archives;
 }
 

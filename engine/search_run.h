@@ -9,6 +9,7 @@
 #include "engine/archive_scan.h"
 #include "engine/scan_ahead.h"
 #include "engine/scan_sink.h"
+#include "shell/dir_listing.h"
 
 // The prompt's keyword is at most this long: the search starts when it is full.
 constexpr size_t KEYWORD_MAX = 200;
@@ -22,8 +23,11 @@ struct ListedArchive {
 
 // The archives named in a listing file, as "dir /b *.txt" writes it, up to
 // its end or to a last line that has no line end, which is not taken; none
-// when the file cannot be opened.
-std::optional<std::vector<ListedArchive>> archives_listed_in(const std::string& listing_path);
+// when the file cannot be opened. `listed` is what that command handed back:
+// a line that reads as its entry there is opened by that entry's own bytes,
+// any other by its text turned back from code page 850.
+std::optional<std::vector<ListedArchive>> archives_listed_in(const std::string& listing_path,
+                                                             const std::vector<ListedName>& listed);
 // The archives of the current folder (the catalogue), listed in the same
 // order without a listing file.
 std::vector<ListedArchive> catalogue_archives();

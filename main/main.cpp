@@ -43,7 +43,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     ProgramState state;
-    state.creation.browser_start = start;
+    state.browser_start = start;
     const int status = ombrev_main(state);
     terminal_stop();
     return status;

@@ -33,11 +33,7 @@ enum class MenuKey { down, up, choose, leave };
 // The second code of down arrow and Page Down (or a typed P or Q) moves
 // down, that of up arrow and Page Up (or H or I) moves up; the selection
 // wraps round at both ends.
-struct MenuKeyEntry {
-    int key;
-    MenuKey does;
-};
-constexpr MenuKeyEntry KEYS[] = {
+constexpr KeyEntry<MenuKey> KEYS[] = {
     {keycode::down, MenuKey::down},  {keycode::page_down, MenuKey::down}, {keycode::up, MenuKey::up},
     {keycode::page_up, MenuKey::up}, {keycode::enter, MenuKey::choose},   {keycode::esc, MenuKey::leave},
 };
@@ -54,7 +50,7 @@ int move_selection(int selected, MenuKey does) {
 MenuKey choose(int& selected) {
     for (;;) {
         draw_items(selected);
-        const MenuKeyEntry* entry = key_entry(KEYS, cgetch());
+        const KeyEntry<MenuKey>* entry = key_entry(KEYS, cgetch());
         if (!entry) continue;
         if (entry->does == MenuKey::choose || entry->does == MenuKey::leave) return entry->does;
         selected = move_selection(selected, entry->does);
@@ -63,13 +59,13 @@ MenuKey choose(int& selected) {
 
 }   // namespace
 
-MenuEnd main_menu(const ResultList& list_res, Creation& creation) {
+MenuEnd main_menu(const ResultList& list_res, const std::string& browser_start) {
     int selected = 1;
     win(60, 20, WINDOW, "Ombrev Finder MENU");
     if (choose(selected) == MenuKey::leave) return MenuEnd::back;
     switch (selected) {
     case 1:
-        nuovo_archivio(creation);
+        nuovo_archivio(browser_start);
         return MenuEnd::back;
     case 2:
         return static_cast<MenuEnd>(visual_res(list_res, last_index(list_res)));

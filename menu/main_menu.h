@@ -1,6 +1,7 @@
 // The main menu pop-up over the search screen.
 #pragma once
-#include "archives/nuovo_archivio.h"
+#include <string>
+
 #include "results/result_list.h"
 
 // How the menu ended; the values are the codes it answers with.
@@ -11,6 +12,6 @@ enum class MenuEnd {
     viewer_left = 27,   // the viewer ended with Esc
 };
 
-// Runs the chosen item: the creation with its state, the viewer over the
-// last search's results.
-MenuEnd main_menu(const ResultList& list_res, Creation& creation);
+// Runs the chosen item: the creation, its browser opening on
+// `browser_start`, the viewer over the last search's results.
+MenuEnd main_menu(const ResultList& list_res, const std::string& browser_start);

@@ -58,11 +58,7 @@ enum class ViewerKey { previous_medium, next_medium, switch_view, new_search, le
 // Page Up leads to the next medium, Page Down to the previous one; both
 // stop at the ends of the list. 'p' switches between the entries and their
 // paths. The keys arrive past their extended-key prefix.
-struct ViewerKeyEntry {
-    int key;
-    ViewerKey does;
-};
-constexpr ViewerKeyEntry VIEWER_KEYS[] = {
+constexpr KeyEntry<ViewerKey> VIEWER_KEYS[] = {
     {keycode::page_down, ViewerKey::previous_medium},
     {keycode::page_up, ViewerKey::next_medium},
     {KEY_PATHS, ViewerKey::switch_view},
@@ -70,7 +66,7 @@ constexpr ViewerKeyEntry VIEWER_KEYS[] = {
     {keycode::esc, ViewerKey::leave},
 };
 
-int next_medium(int index, const ViewerKeyEntry* entry, int last) {
+int next_medium(int index, const KeyEntry<ViewerKey>* entry, int last) {
     if (entry && entry->does == ViewerKey::previous_medium) --index;
     if (entry && entry->does == ViewerKey::next_medium) ++index;
     return std::clamp(index, 0, last);
@@ -103,7 +99,7 @@ ViewerEnd visual_res(const ResultList& list_res, int last) {
                         : medium.places.archive.empty() ? medium.print(3, 10, page)
                                                         : pages->print_entries(page);
         blank_page();
-        const ViewerKeyEntry* entry = key_entry(VIEWER_KEYS, key);
+        const KeyEntry<ViewerKey>* entry = key_entry(VIEWER_KEYS, key);
         if (entry && entry->does == ViewerKey::switch_view) {
             paths = !paths;
             draw_heading(paths);

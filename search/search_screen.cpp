@@ -84,11 +84,7 @@ enum class KeywordEnd { search, leave, complete };
 enum class PromptKey { menu, leave, search, erase };
 
 // The keys that do more at the prompt than type a character.
-struct PromptKeyEntry {
-    int key;
-    PromptKey does;
-};
-constexpr PromptKeyEntry PROMPT_KEYS[] = {
+constexpr KeyEntry<PromptKey> PROMPT_KEYS[] = {
     {KEY_MENU, PromptKey::menu}, {keycode::esc, PromptKey::leave},       {keycode::enter, PromptKey::search},
     {0, PromptKey::search},      {keycode::backspace, PromptKey::erase},
 };
@@ -98,7 +94,7 @@ constexpr PromptKeyEntry PROMPT_KEYS[] = {
 KeywordEnd read_keyword(std::string& keyword, ProgramState& state) {
     while (keyword.size() < KEYWORD_MAX) {
         const int key = cgetch();
-        const PromptKeyEntry* entry = key_entry(PROMPT_KEYS, key);
+        const KeyEntry<PromptKey>* entry = key_entry(PROMPT_KEYS, key);
         if (!entry) {
             keyword += key == '.' ? ' ' : static_cast<char>(key);
             echo_keyword_char(keyword, keyword.size() - 1);
@@ -106,7 +102,7 @@ KeywordEnd read_keyword(std::string& keyword, ProgramState& state) {
         }
         switch (entry->does) {
         case PromptKey::menu:
-            if (main_menu(state.list_res, state.creation) == MenuEnd::completion) return KeywordEnd::complete;
+            if (main_menu(state.list_res, state.browser_start) == MenuEnd::completion) return KeywordEnd::complete;
             draw_search_screen();
             redraw_keyword(keyword);
             break;
@@ -185,7 +181,7 @@ std::string run_search(const std::string& keyword, ResultList& list_res) {
     gotoxy(2, 6);
     rigac(77, '\xC4');
     draw_status_searching();
-    std::optional<std::vector<ListedArchive>> archives = archives_listed_in(drive_c_path(LISTING));
+    std::optional<std::vector<ListedArchive>> archives = archives_listed_in(drive_c_path(LISTING), reply.listed);
     if (!reply.written || !archives) {
         // Shown where the progress line would stand, as an archive's failure
         // is; a listing that could not be written whole is never scanned.

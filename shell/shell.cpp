@@ -62,11 +62,15 @@ size_t redirection_at(const std::string& command) {
     return found;
 }
 
-void write_names(std::ostream& out, const std::vector<std::string>& names) {
-    for (const std::string& name : names) out << name << "\r\n";
+// Writes the names as shown, one a line, and hands them back.
+ShellReply write_names(std::ostream& out, std::vector<ListedName> names) {
+    for (const ListedName& name : names) out << name.shown << "\r\n";
+    ShellReply reply;
+    reply.listed = std::move(names);
+    return reply;
 }
 
-ShellReply said(const std::string& messages) { return ShellReply{true, messages, 0}; }
+ShellReply said(const std::string& messages) { return ShellReply{true, messages, 0, {}}; }
 
 // "dir [pattern] /b [/a]": bare names of the current folder.
 ShellReply run_dir(const std::vector<std::string>& args, std::ostream& out) {
@@ -78,8 +82,7 @@ ShellReply run_dir(const std::vector<std::string>& args, std::ostream& out) {
         else if (word.size() > 2 && word.compare(0, 2, "*.") == 0 && word != "*.*")
             filter.suffix = word.substr(1);
     }
-    write_names(out, list_current_folder(filter));
-    return {};
+    return write_names(out, list_current_folder(filter));
 }
 
 // "ldir /b /a": the long-name lister. Two heading lines, the folder itself
@@ -89,8 +92,7 @@ ShellReply run_ldir(const std::vector<std::string>&, std::ostream& out) {
     out << "LDIR - elenco dei nomi lunghi\r\n";
     out << " Cartella " << folder << "\r\n";
     out << ".\r\n..\r\n";
-    write_names(out, list_current_folder(ListingFilter{true, {}}));
-    return {};
+    return write_names(out, list_current_folder(ListingFilter{true, {}}));
 }
 
 // "lcd \"name\"": a change of folder made in a child process, which never
@@ -162,7 +164,7 @@ ShellReply carry_out(std::string name, const std::vector<std::string>& words, co
     std::ostream* out = &screen;
     if (!target.empty()) {
         if (on_drive_c(target)) file.open(drive_c_path(target), std::ios::binary | std::ios::trunc);
-        if (!file.is_open()) return ShellReply{false, std::string(SHELL_PATH_NOT_FOUND) + "\r\n", 0};
+        if (!file.is_open()) return ShellReply{false, std::string(SHELL_PATH_NOT_FOUND) + "\r\n", 0, {}};
         out = &file;
     }
     ShellReply reply;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/dir_listing.h"
+
 // What a command hands back to the program that issued it.
 struct ShellReply {
     // False when its output file could not be created or written whole: a
@@ -20,6 +22,8 @@ struct ShellReply {
     // "tree": the folders that could not be read, listed with nothing (or
     // less than they hold) under them.
     int unreadable_folders = 0;
+    // "dir", "ldir": the entries listed, as shown and as spelled on disk.
+    std::vector<ListedName> listed;
 };
 
 // Carries out one command text, in the current folder. A "> FILE" at its end

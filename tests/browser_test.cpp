@@ -51,10 +51,10 @@ protected:
         }
     }
     int browse_with(const std::string& start_filter = "*") {
-        filter = start_filter;
-        return run([this] {
-            const Browsed browsed = browse(filter);
+        return run([this, start_filter] {
+            const Browsed browsed = browse(start_filter);
             strgen = browsed.strgen;
+            filter = browsed.filter;
             return static_cast<int>(browsed.end);
         });
     }

@@ -72,7 +72,7 @@ int ConsoleTest::run(const std::function<int()>& screen) {
 
 int ConsoleTest::search_screen() { return ombrev_main(state); }
 
-int ConsoleTest::menu() { return static_cast<int>(main_menu(state.list_res, state.creation)); }
+int ConsoleTest::menu() { return static_cast<int>(main_menu(state.list_res, state.browser_start)); }
 
 int ConsoleTest::view_results() { return static_cast<int>(visual_res(state.list_res, counter())); }
 

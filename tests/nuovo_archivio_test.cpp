@@ -44,7 +44,7 @@ protected:
 
     void create() {
         run([this] {
-            nuovo_archivio(state.creation);
+            nuovo_archivio(state.browser_start);
             return 0;
         });
     }

@@ -128,7 +128,7 @@ TEST_F(WriteFaultTest, ACaptureCutByAFullDiskIsNotSaved) {
         type("disco");
         keys({enter, 'k'});
         run([this] {
-            nuovo_archivio(state.creation);
+            nuovo_archivio(state.browser_start);
             return 0;
         });
         return seen_at_key(9).text_at(27, 23, 26) + "|" + text_at(27, 22, 25) + "|" + std::to_string(keys_left()) +
@@ -174,9 +174,8 @@ TEST_F(WriteFaultTest, AnArchiveCutByASizeLimitOrAFullDiskLeavesTheEarlierOne) {
 TEST_F(WriteFaultTest, ListingsCutByAFullDiskAreReportedNotShown) {
     for (int i = 0; i < 3000; ++i) write_file("archivio_dal_nome_lungo_" + std::to_string(i) + ".txt", "");
     const std::string seen = on_full_disk(own_drive_c(), 16 * 1024, [this] {
-        std::string filter = "*";
         keys({'.'});
-        const int chosen = run([&] { return static_cast<int>(browse(filter).end); });
+        const int chosen = run([] { return static_cast<int>(browse("*").end); });
         const std::string browser =
             std::to_string(chosen) + "|" + text_at(3, 5, 42) + "|" + text_at(3, 6, 20) + "|" + text_at(2, 25, 7);
         // A search: the message's key is the third after the browser's one.

@@ -52,11 +52,24 @@ expect 2 "" "terminal" -C "$work/catalogue"
 # fails makes nothing either.
 expect 2 "" "^ombrev: the catalogue folder $data is missing; the first start in a terminal makes it\$"
 expect 1 "" "" --search musica
+# A keyword that cannot be searched for is told there too, before the
+# catalogue folder is looked at.
+expect 2 "" "^ombrev: the keyword is empty\$" --search ""
+expect 2 "" "^ombrev: the keyword .*not UTF-8" --search $'foto\xff'
+# Two modes at once are refused, and neither is carried out.
+expect 2 "" "^ombrev: options --search and --archive cannot go together; see ombrev --help\$" --archive x "$work" --search foto
 mkdir -p "$work/start/Dati"
 touch "$work/start/Dati/brano.mp3"
 cd "$work/start" || exit 1
 expect 2 "" "may not hold a blank" --archive "a b" Dati
 expect 2 "" "cannot enter" --archive disco Manca
+# A current folder that was removed is not taken for the catalogue folder.
+mkdir "$work/gone"
+(cd "$work/gone" && rmdir "$work/gone" && exec "$binary" -C "$work/catalogue" --archive vuoto .) >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 2 ] && [ ! -s "$work/out" ] && grep -qx "ombrev: cannot tell the current folder: .*" "$work/err" &&
+    [ -z "$(ls -A "$work/catalogue")" ] ||
+    fail "--archive NAME . in a removed folder: status $status, $(cat "$work/err"), $(ls -A "$work/catalogue")"
 [ ! -e "$HOME" ] || fail "a failed command left $(find "$HOME")"
 # --archive makes it, for the user alone, with the archive only; the next
 # search finds it there.

@@ -183,6 +183,52 @@ touch "$work/overlong/Dati/"$'\xc1\x81pple.mp3'
 expect 0 "^disco\.txt: " "" -C "$work/overlong/catalogue" --archive disco "$work/overlong/Dati"
 expect 1 "" "" -C "$work/overlong/catalogue" --search Apple
 expect 0 "^disco	\?\?pple\.mp3\$" "" -C "$work/overlong/catalogue" --search pple
+# Out of memory at any moment, before main as much as after: status 2 and a
+# message, never an abort. Below what the system's loader needs to map the
+# program, the loader refuses it (status 127, with a message of its own):
+# the limit where that ends is halved for, then from a little below it
+# every limit in 4 KiB steps (where the program starts; the search in
+# 128 KiB steps), until 16 in a row are enough.
+if ! grep -q -a -m 1 __asan_init "$binary"; then
+    mkdir "$work/tight"
+    printf '|   foto.jpg\r\n' >"$work/tight/a.txt"
+    # under KB ARGS...: the program's status under that address-space limit.
+    under() {
+        local kb=$1
+        shift
+        (ulimit -v "$kb" && exec "$binary" "$@") >"$work/out" 2>"$work/err" </dev/null
+    }
+    for mode in version search; do
+        args=(--version) step=4
+        [ "$mode" = search ] && args=(-C "$work/tight" --search foto) step=128
+        low=1024 high=262144
+        while ((high - low > 4)); do
+            middle=$(((low + high) / 2))
+            if under "$middle" "${args[@]}"; [ $? -eq 127 ]; then low=$middle; else high=$middle; fi
+        done
+        enough=0
+        for ((kb = low - 256; kb < high + 65536 && enough < 16; kb += step)); do
+            under "$kb" "${args[@]}"
+            status=$?
+            if [ "$status" -eq 0 ]; then
+                enough=$((enough + 1))
+                continue
+            fi
+            enough=0
+            case $status in
+            2) grep -q "^ombrev: " "$work/err" ;;
+            127) [ -s "$work/err" ] ;;
+            *) false ;;
+            esac || {
+                fail "ombrev ${args[*]} under ulimit -v $kb: status $status, $(head -c 200 "$work/err")"
+                break
+            }
+        done
+        [ "$enough" -eq 16 ] || fail "ombrev ${args[*]} never ran under ulimit -v up to $kb"
+    done
+    rm -r "$work/tight"
+fi
+
 # The paths of 1.2 million hits come out one by one under a 40 MB limit:
 # nothing is kept per hit. (AddressSanitizer cannot run under a memory
 # limit.)

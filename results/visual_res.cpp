@@ -37,7 +37,9 @@ void draw_viewer_screen() {
     rigac(77, '\xC4');
 }
 
-std::string medium_number(int index, int last) { return "Supporto " + std::to_string(index + 1) + "/" + std::to_string(last + 1) + " "; }
+std::string medium_number(int index, int last) {
+    return "Supporto " + std::to_string(index + 1) + "/" + std::to_string(last + 1) + " ";
+}
 
 // The medium's name and number on row 5. The name field is filled to its
 // end, so that no part of a longer name shown before stays behind, and cut

@@ -145,8 +145,8 @@ void draw_progress(const std::string& archive, int percent) {
 void draw_medium_line(int medium, int hits, const std::string& archive, bool read_whole) {
     const int column = 3 + 37 * ((medium % 34) / 17);
     gotoxy(column, 7 + medium % 17);
-    const std::string line = std::to_string(hits) + (read_whole ? "" : "?") + " parole trovate in " +
-                             archive.substr(0, NAME_FIELD) + "  ";
+    const std::string line =
+        std::to_string(hits) + (read_whole ? "" : "?") + " parole trovate in " + archive.substr(0, NAME_FIELD) + "  ";
     cputs_glyphs(std::string_view(line).substr(0, static_cast<size_t>(80 - column)));
 }
 

@@ -144,8 +144,9 @@ TEST_F(CatalogueFoldersTest, WithoutSamplesTheNewFolderStaysEmptyAndTheNoteSaysW
 // A folder or a sample named with a C1 control, a bidi override or a byte
 // that is not UTF-8 reaches the terminal with each of them as '?'.
 TEST_F(CatalogueFoldersTest, TheNoteShowsNoControlFormatCharacterOrStrayByte) {
-    const std::string folder = root + "/csi\xC2\x9B"
-                                      "2J\x9Bx\xFF";
+    const std::string folder = root +
+                               "/csi\xC2\x9B"
+                               "2J\x9Bx\xFF";
     const std::string sample = "es\xE2\x80\xAEtxt.exe.txt";
     EXPECT_EQ(new_catalogue_note(folder, folder, {sample}),
               "New catalogue folder: '" + root +

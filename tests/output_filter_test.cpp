@@ -45,7 +45,7 @@ TEST(OutputFilterTest, FormatCharactersThatChangeTheLineAreShownAsQuestionMarks)
                                "\xE2\x80\x8B", "\xEF\xBB\xBF"}) {                                // U+200B, U+FEFF
         EXPECT_EQ(shown_safely(std::string("a") + hidden + "b"), "a?b") << hidden;
     }
-    for (const char* kept : {"\xE2\x80\x8C", "\xE2\x80\x8D", "\xE2\x80\x8E", "\xE2\x80\x8F",   // U+200C to U+200F
+    for (const char* kept : {"\xE2\x80\x8C", "\xE2\x80\x8D", "\xE2\x80\x8E", "\xE2\x80\x8F",      // U+200C to U+200F
                              "\xE2\x80\xA7", "\xE2\x80\xAF", "\xE2\x81\xA5", "\xE2\x81\xAA"}) {   // their neighbours
         EXPECT_EQ(shown_safely(std::string("a") + kept + "b"), std::string("a") + kept + "b") << kept;
     }

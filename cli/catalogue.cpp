@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "cli/output_filter.h"
 #include "platform/files.h"
 
 #ifndef OMBREV_SAMPLES_DIR
@@ -17,15 +18,16 @@ bool set(const char* value) { return value != nullptr && *value != '\0'; }
 
 bool is_control(char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; }
 
-// A name as a shell reads it back, in single quotes; a control byte, which
-// must not reach the terminal, shows as '?'.
+// A name as a shell reads it back, in single quotes; what must not reach
+// the terminal (a control or format character, a byte that is not UTF-8)
+// shows as '?', as on the command line's output.
 std::string shell_quoted(const std::string& text) {
     std::string quoted = "'";
-    for (const char c : text) {
+    for (const char c : shown_safely(text)) {
         if (c == '\'') {
             quoted += "'\\''";
         } else {
-            quoted += is_control(c) ? '?' : c;
+            quoted += c;
         }
     }
     return quoted + "'";

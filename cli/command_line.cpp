@@ -114,6 +114,10 @@ int print_all(const char* text, FILE* out, FILE* err) {
 
 CommandLine parse_command_line(int argc, char* argv[]) {
     CommandLine line;
+    // --search and --archive each ask for a mode of their own: the two
+    // together are refused, also where --help or --version stands over both.
+    bool searching = false;
+    bool archiving = false;
     optind = 0;   // a full restart of getopt's scan
     opterr = 0;
     for (;;) {
@@ -134,6 +138,7 @@ CommandLine parse_command_line(int argc, char* argv[]) {
             if (line.action != CommandAction::help) line.action = CommandAction::version;
             break;
         case LONG_SEARCH:
+            searching = true;
             if (line.action == CommandAction::run) line.action = CommandAction::search;
             line.word = optarg;
             break;
@@ -145,6 +150,7 @@ CommandLine parse_command_line(int argc, char* argv[]) {
             line.null_ended = true;
             break;
         case LONG_ARCHIVE:
+            archiving = true;
             if (line.action == CommandAction::run) line.action = CommandAction::archive;
             line.name = optarg;
             break;
@@ -155,14 +161,16 @@ CommandLine parse_command_line(int argc, char* argv[]) {
             return error("unknown option " + refused_option(argv));
         }
     }
+    if (searching && archiving) return error("options --search and --archive cannot go together");
     // --archive's second argument, the folder.
     if (line.action == CommandAction::archive) {
         if (optind == argc) return error("option --archive needs a name and a folder");
         line.folder = argv[optind++];
     }
     if (optind < argc) return error(std::string("unexpected argument '") + argv[optind] + "'");
-    if (line.count && line.action == CommandAction::run) return error("option --count goes with --search");
-    if (line.null_ended && line.action == CommandAction::run) return error("option --null goes with --search");
+    const bool no_search = line.action == CommandAction::run || line.action == CommandAction::archive;
+    if (line.count && no_search) return error("option --count goes with --search");
+    if (line.null_ended && no_search) return error("option --null goes with --search");
     return line;
 }
 
@@ -219,10 +227,13 @@ MissingCatalogue make_default_catalogue(CommandAction action, const std::string&
 
 int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
     CommandLine line = parse_command_line(argc, argv);
-    const std::string start = current_folder().path;
-    // --archive's folder is where the user is, not in the catalogue folder.
-    if (line.action == CommandAction::archive && !line.folder.empty() && !is_absolute_path(line.folder) &&
-        !start.empty()) {
+    const PathAnswer current = current_folder();
+    const std::string& start = current.path;
+    // --archive's folder is where the user is, not in the catalogue folder;
+    // where that cannot be told (a folder removed meanwhile), nothing else
+    // stands for it.
+    if (line.action == CommandAction::archive && !line.folder.empty() && !is_absolute_path(line.folder)) {
+        if (start.empty()) return fail("cannot tell the current folder: " + current.why, err);
         line.folder = start + PATH_SEPARATOR + line.folder;
     }
     switch (line.action) {
@@ -236,6 +247,13 @@ int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
     case CommandAction::search:
     case CommandAction::archive:
         break;
+    }
+    // A keyword that cannot be searched for is told whether or not the
+    // catalogue folder is there.
+    if (line.action == CommandAction::search) {
+        if (const Result<std::string, std::string> keyword = keyword_from_argument(line.word); !keyword.ok()) {
+            return fail(keyword.why(), err);
+        }
     }
     Result<Catalogue, std::string> found = find_catalogue(line.catalogue, environment_variable("OMBREV_CATALOGUE"),
                                                           user_data_folder(environment_variable));

@@ -8,7 +8,17 @@
 
 namespace {
 
-bool is_control(char32_t code) { return code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F); }
+// What acts on the terminal or on the text's layout instead of showing: the
+// C0 controls, DEL and the C1 controls; the bidi embeddings, overrides and
+// isolates (U+202A to U+202E, U+2066 to U+2069), which can make a name read
+// otherwise than it is; the line and paragraph separators (U+2028, U+2029);
+// the zero-width space (U+200B) and the byte-order mark (U+FEFF), which hide
+// in a name. The joiners and the direction marks (U+200C to U+200F), which
+// real names need, show.
+bool is_unshown(char32_t code) {
+    return code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F) || code == 0x200B ||
+           (code >= 0x2028 && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069) || code == 0xFEFF;
+}
 
 }   // namespace
 
@@ -18,7 +28,7 @@ std::string shown_safely(const std::string& utf8) {
     std::string_view rest = utf8;
     while (!rest.empty()) {
         const Utf8Char decoded = decode_utf8(rest);
-        if (decoded.valid && !is_control(decoded.code)) {
+        if (decoded.valid && !is_unshown(decoded.code)) {
             shown.append(rest.substr(0, decoded.length));
         } else {
             shown += '?';

@@ -13,7 +13,12 @@
 
 namespace {
 
-constexpr int NAME_FIELD_WIDTH = 37;   // columns 23 to 59
+// Row 5 from column 23 to the frame: the name field, then the medium's
+// number from column 60, or further left when the number would run over the
+// frame (more than 9,999 media).
+constexpr int NAME_COLUMN = 23;
+constexpr int NUMBER_COLUMN = 60;
+constexpr int FRAME_COLUMN = 80;
 // Switches the viewer between the entries and their paths.
 constexpr int KEY_PATHS = 'p';
 
@@ -32,17 +37,24 @@ void draw_viewer_screen() {
     rigac(77, '\xC4');
 }
 
+std::string medium_number(int index, int last) {
+    return "Supporto " + std::to_string(index + 1) + "/" + std::to_string(last + 1) + " ";
+}
+
 // The medium's name and number on row 5. The name field is filled to its
 // end, so that no part of a longer name shown before stays behind, and cut
 // there, so that a long name neither runs under the number nor wraps onto
 // the rule; each byte of it shows as its glyph and none moves the cursor.
+// The number takes the width of the last one, so that it stays in place
+// and within the frame whatever the medium shown.
 void draw_medium_header(const Elemento& medium, int index, int last) {
+    std::string number = medium_number(index, last);
+    number.resize(medium_number(last, last).size(), ' ');
+    const int number_column = std::min(NUMBER_COLUMN, FRAME_COLUMN - static_cast<int>(number.size()));
     std::string field = "Voce trovata in " + medium.supporto + "  ";
-    field.resize(NAME_FIELD_WIDTH, ' ');
-    gotoxy(23, 5);
-    cputs_glyphs(field);
-    gotoxy(60, 5);
-    cprintf("Supporto %d/%d ", index + 1, last + 1);
+    field.resize(static_cast<size_t>(number_column - NAME_COLUMN), ' ');
+    gotoxy(NAME_COLUMN, 5);
+    cputs_glyphs(field + number);
 }
 
 // Clears the page and its sub-page mark; row 7 is drawn over by the next page.

@@ -13,7 +13,9 @@ constexpr unsigned char BLANK = ' ';
 
 int width = SCREEN_WIDTH;
 int height = SCREEN_HEIGHT;
-std::vector<Cell> cells((SCREEN_WIDTH * SCREEN_HEIGHT), Cell{BLANK, PLAIN});
+// Made when first used, not before main, where running out of memory could
+// not be told.
+std::vector<Cell> cells;
 int cursor_x = 0;   // 0-based
 int cursor_y = 0;
 int attribute = PLAIN;    // the console's current attribute
@@ -22,11 +24,17 @@ int background = 0;
 unsigned long generation = 0;
 ConsoleBackend* backend = nullptr;
 
-Cell& cell_at(int x, int y) { return cells[static_cast<size_t>(y) * width + x]; }
+std::vector<Cell>& grid() {
+    if (cells.empty()) cells.assign(static_cast<size_t>(width) * height, Cell{BLANK, PLAIN});
+    return cells;
+}
+
+Cell& cell_at(int x, int y) { return grid()[static_cast<size_t>(y) * width + x]; }
 
 void scroll_up() {
-    cells.erase(cells.begin(), cells.begin() + width);
-    cells.resize(static_cast<size_t>(width) * height, Cell{BLANK, static_cast<unsigned char>(attribute)});
+    std::vector<Cell>& all = grid();
+    all.erase(all.begin(), all.begin() + width);
+    all.resize(static_cast<size_t>(width) * height, Cell{BLANK, static_cast<unsigned char>(attribute)});
 }
 
 void next_row() {
@@ -75,7 +83,7 @@ void set_attribute(int value) {
 
 void clrscr() {
     const auto fill = static_cast<unsigned char>(background * 16 + foreground);
-    for (Cell& cell : cells) cell = Cell{BLANK, fill};
+    for (Cell& cell : grid()) cell = Cell{BLANK, fill};
     cursor_x = 0;
     cursor_y = 0;
     ++generation;

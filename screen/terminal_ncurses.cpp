@@ -20,6 +20,7 @@
 #include <deque>
 #include <exception>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -95,7 +96,9 @@ private:
     Clock::time_point last_render_{};
 };
 
-Terminal terminal;
+// Made when the terminal is taken over, not before main, where running out
+// of memory could not be told.
+std::optional<Terminal> terminal;
 SCREEN* terminal_screen = nullptr;
 
 // What the handlers need, made ready at start so that they only write() and
@@ -367,6 +370,7 @@ int Terminal::read_key() {
 }   // namespace
 
 bool terminal_start(std::string& problem) {
+    if (!terminal) terminal.emplace();
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         problem = "a terminal is needed on standard input and output";
         return false;
@@ -388,7 +392,7 @@ bool terminal_start(std::string& problem) {
     set_term(terminal_screen);
     const bool colour = has_colors() && !colour_refused();
     if (colour) start_color();
-    terminal.use_colour(colour);
+    terminal->use_colour(colour);
     cbreak();
     noecho();
     nonl();
@@ -399,7 +403,7 @@ bool terminal_start(std::string& problem) {
     prepare_restoring(shell_modes);
     taken_over = 1;
     install_handlers();
-    console_attach(&terminal);
+    console_attach(&*terminal);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,7 +106,9 @@ private:
     Clock::time_point last_render_{};
 };
 
-WindowsConsole windows_console;
+// Made when the console is taken over, not before main, where running out
+// of memory could not be told.
+std::optional<WindowsConsole> windows_console;
 
 void WindowsConsole::show_console() {
     const std::vector<CHAR_INFO> frame = console_frame();
@@ -209,6 +212,7 @@ Result<Found, std::string> console_as_found() {
 }   // namespace
 
 bool terminal_start(std::string& problem) {
+    if (!windows_console) windows_console.emplace();
     const Result<Found, std::string> console = console_as_found();
     if (!console.ok()) {
         problem = console.why();
@@ -227,7 +231,7 @@ bool terminal_start(std::string& problem) {
     SetConsoleOutputCP(CELL_CODE_PAGE);
     SetConsoleMode(found.input, PROGRAM_INPUT_MODE);
     SetConsoleActiveScreenBuffer(own_buffer);
-    console_attach(&windows_console);
+    console_attach(&*windows_console);
     return true;
 }
 

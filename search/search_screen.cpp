@@ -135,11 +135,14 @@ void draw_progress(const std::string& archive, int percent) {
 
 // Media 1 to 17 go down column 3, 18 to 34 down column 40, and from the
 // 35th on the grid starts again at the top. A line stops at column 79, so
-// that it never runs onto the next row.
-void draw_medium_line(int medium, int hits, const std::string& archive) {
+// that it never runs onto the next row. The count of an archive that was
+// not read whole (cut or failing while the search read it) is marked with
+// a '?' behind it: it may not be the medium's.
+void draw_medium_line(int medium, int hits, const std::string& archive, bool read_whole) {
     const int column = 3 + 37 * ((medium % 34) / 17);
     gotoxy(column, 7 + medium % 17);
-    const std::string line = std::to_string(hits) + " parole trovate in " + archive.substr(0, NAME_FIELD) + "  ";
+    const std::string line =
+        std::to_string(hits) + (read_whole ? "" : "?") + " parole trovate in " + archive.substr(0, NAME_FIELD) + "  ";
     cputs_glyphs(std::string_view(line).substr(0, static_cast<size_t>(80 - column)));
 }
 
@@ -167,7 +170,7 @@ std::string scan_archives(std::vector<ListedArchive> archives, const std::string
         ArchiveScan& scan = found.scan;
         list_res.emplace_back(scan.count, archive.shown, std::string(),
                               HitPlaces{archive.on_disk, scan.text_size, scan.stamp, scan.read_whole}, keyword);
-        draw_medium_line(last_index(list_res), scan.count, archive.shown);
+        draw_medium_line(last_index(list_res), scan.count, archive.shown, scan.read_whole);
     }
     return run.keyword_shown();
 }

@@ -52,11 +52,24 @@ expect 2 "" "terminal" -C "$work/catalogue"
 # fails makes nothing either.
 expect 2 "" "^ombrev: the catalogue folder $data is missing; the first start in a terminal makes it\$"
 expect 1 "" "" --search musica
+# A keyword that cannot be searched for is told there too, before the
+# catalogue folder is looked at.
+expect 2 "" "^ombrev: the keyword is empty\$" --search ""
+expect 2 "" "^ombrev: the keyword .*not UTF-8" --search $'foto\xff'
+# Two modes at once are refused, and neither is carried out.
+expect 2 "" "^ombrev: options --search and --archive cannot go together; see ombrev --help\$" --archive x "$work" --search foto
 mkdir -p "$work/start/Dati"
 touch "$work/start/Dati/brano.mp3"
 cd "$work/start" || exit 1
 expect 2 "" "may not hold a blank" --archive "a b" Dati
 expect 2 "" "cannot enter" --archive disco Manca
+# A current folder that was removed is not taken for the catalogue folder.
+mkdir "$work/gone"
+(cd "$work/gone" && rmdir "$work/gone" && exec "$binary" -C "$work/catalogue" --archive vuoto .) >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 2 ] && [ ! -s "$work/out" ] && grep -qx "ombrev: cannot tell the current folder: .*" "$work/err" &&
+    [ -z "$(ls -A "$work/catalogue")" ] ||
+    fail "--archive NAME . in a removed folder: status $status, $(cat "$work/err"), $(ls -A "$work/catalogue")"
 [ ! -e "$HOME" ] || fail "a failed command left $(find "$HOME")"
 # --archive makes it, for the user alone, with the archive only; the next
 # search finds it there.
@@ -170,6 +183,52 @@ touch "$work/overlong/Dati/"$'\xc1\x81pple.mp3'
 expect 0 "^disco\.txt: " "" -C "$work/overlong/catalogue" --archive disco "$work/overlong/Dati"
 expect 1 "" "" -C "$work/overlong/catalogue" --search Apple
 expect 0 "^disco	\?\?pple\.mp3\$" "" -C "$work/overlong/catalogue" --search pple
+# Out of memory at any moment, before main as much as after: status 2 and a
+# message, never an abort. Below what the system's loader needs to map the
+# program, the loader refuses it (status 127, with a message of its own):
+# the limit where that ends is halved for, then from a little below it
+# every limit in 4 KiB steps (where the program starts; the search in
+# 128 KiB steps), until 16 in a row are enough.
+if ! grep -q -a -m 1 __asan_init "$binary"; then
+    mkdir "$work/tight"
+    printf '|   foto.jpg\r\n' >"$work/tight/a.txt"
+    # under KB ARGS...: the program's status under that address-space limit.
+    under() {
+        local kb=$1
+        shift
+        (ulimit -v "$kb" && exec "$binary" "$@") >"$work/out" 2>"$work/err" </dev/null
+    }
+    for mode in version search; do
+        args=(--version) step=4
+        [ "$mode" = search ] && args=(-C "$work/tight" --search foto) step=128
+        low=1024 high=262144
+        while ((high - low > 4)); do
+            middle=$(((low + high) / 2))
+            if under "$middle" "${args[@]}"; [ $? -eq 127 ]; then low=$middle; else high=$middle; fi
+        done
+        enough=0
+        for ((kb = low - 256; kb < high + 65536 && enough < 16; kb += step)); do
+            under "$kb" "${args[@]}"
+            status=$?
+            if [ "$status" -eq 0 ]; then
+                enough=$((enough + 1))
+                continue
+            fi
+            enough=0
+            case $status in
+            2) grep -q "^ombrev: " "$work/err" ;;
+            127) [ -s "$work/err" ] ;;
+            *) false ;;
+            esac || {
+                fail "ombrev ${args[*]} under ulimit -v $kb: status $status, $(head -c 200 "$work/err")"
+                break
+            }
+        done
+        [ "$enough" -eq 16 ] || fail "ombrev ${args[*]} never ran under ulimit -v up to $kb"
+    done
+    rm -r "$work/tight"
+fi
+
 # The paths of 1.2 million hits come out one by one under a 40 MB limit:
 # nothing is kept per hit. (AddressSanitizer cannot run under a memory
 # limit.)

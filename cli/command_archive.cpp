@@ -92,22 +92,22 @@ const char* failure(ArchiveFailure why) {
 int command_archive(const std::string& name, const std::string& folder, FILE* out, FILE* err) {
     const Result<std::string, std::string> medium = archive_name(name);
     if (!medium.ok()) {
-        std::fprintf(err, "ombrev: %s\n", medium.why().c_str());
+        write_text(err, "ombrev: " + medium.why() + "\n");
         return 2;
     }
     const PathAnswer cwd = current_folder();
     if (cwd.path.empty()) {
-        std::fprintf(err, "ombrev: cannot tell the catalogue folder: %s\n", cwd.why.c_str());
+        write_text(err, "ombrev: cannot tell the catalogue folder: " + cwd.why + "\n");
         return 2;
     }
     const std::string catalogue = cwd.path;
     if (const Result<Done, std::string> made = drive_c_create(); !made.ok()) {
-        std::fprintf(err, "ombrev: %s\n", shown_safely(made.why()).c_str());
+        write_text(err, "ombrev: " + shown_safely(made.why()) + "\n");
         return 2;
     }
     prepare_archive_writing(catalogue);
     if (const Refusal entered = change_folder(folder); !entered.done()) {
-        std::fprintf(err, "ombrev: cannot enter %s: %s\n", shown_safely(folder).c_str(), entered.why.c_str());
+        write_text(err, "ombrev: cannot enter " + shown_safely(folder) + ": " + entered.why + "\n");
         drive_c_remove();
         return 2;
     }
@@ -119,7 +119,7 @@ int command_archive(const std::string& name, const std::string& folder, FILE* ou
     drive_c_remove();
     const bool back = change_folder(catalogue).done();
     if (!captured.ok()) {
-        std::fprintf(err, "ombrev: %s: %s\n", cp850_to_utf8(file_name).c_str(), failure(captured.why().why));
+        write_text(err, "ombrev: " + cp850_to_utf8(file_name) + ": " + failure(captured.why().why) + "\n");
         return 2;
     }
     if (const int unreadable = captured.value().unreadable_folders; unreadable > 0) {
@@ -127,12 +127,14 @@ int command_archive(const std::string& name, const std::string& folder, FILE* ou
     }
     const std::string archive = cp850_to_utf8(file_name);
     const int lines = back ? CountFile(archive) : 0;
-    std::fprintf(out, "%s: %d lines\n", archive.c_str(), lines);
-    if (std::fflush(out) == 0 && !std::ferror(out)) return 0;
+    if (write_text(out, archive + ": " + std::to_string(lines) + " lines\n") && std::fflush(out) == 0 &&
+        !std::ferror(out)) {
+        return 0;
+    }
     // The archive stands all the same: say so, unless the reader has gone.
-    if (errno != EPIPE) {
-        std::fprintf(err, "ombrev: %s was saved, but the report could not be written: %s\n", archive.c_str(),
-                     std::strerror(errno));
+    if (!reader_gone(errno)) {
+        write_text(err, "ombrev: " + archive + " was saved, but the report could not be written: " +
+                            std::strerror(errno) + "\n");
     }
     return 2;
 }

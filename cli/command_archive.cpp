@@ -1,10 +1,13 @@
 #include "cli/command_archive.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "cli/output_filter.h"
@@ -13,6 +16,7 @@
 #include "engine/count_file.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/signals.h"
 #include "shell/drive_c.h"
 #include "shell/tree_capture.h"
 #include "text/cp850.h"
@@ -34,8 +38,16 @@ Result<std::string, std::string> archive_name(const std::string& argument) {
     return name;
 }
 
+// How long the progress line on standard error is while it shows (0 when
+// it does not), at file level because an abnormal end, in a signal handler,
+// blanks it.
+std::atomic<size_t> progress_length{0};
+
+// Blanks, with spaces, which a terminal and a console alike understand.
+constexpr char BLANKS[] = "                                                                ";
+
 // While the capture runs: after a second, the lines listed so far on a
-// terminal's standard error, redrawn in place.
+// terminal's standard error, redrawn in place, and blanked at the end.
 class CaptureProgress {
 public:
     explicit CaptureProgress(FILE* err) : err_(err) {
@@ -49,7 +61,10 @@ public:
         }
         ended_.notify_all();
         watcher_.join();
-        if (shown_) std::fprintf(err_, "\r\033[K");
+        if (const size_t length = progress_length.exchange(0); length > 0) {
+            std::fprintf(err_, "\r%*s\r", static_cast<int>(length), "");
+            std::fflush(err_);
+        }
     }
     CaptureProgress(const CaptureProgress&) = delete;
     CaptureProgress& operator=(const CaptureProgress&) = delete;
@@ -59,9 +74,10 @@ private:
         std::unique_lock lock(mutex_);
         if (ended_.wait_for(lock, std::chrono::seconds(1), [this] { return done_; })) return;
         do {
-            std::fprintf(err_, "\rombrev: %llu entries listed so far", tree_capture_lines());
+            const std::string line = "ombrev: " + std::to_string(tree_capture_lines()) + " entries listed so far";
+            std::fprintf(err_, "\r%s", line.c_str());
             std::fflush(err_);
-            shown_ = true;
+            progress_length.store(line.size());
         } while (!ended_.wait_for(lock, std::chrono::milliseconds(250), [this] { return done_; }));
     }
 
@@ -69,7 +85,6 @@ private:
     std::mutex mutex_;
     std::condition_variable ended_;
     bool done_ = false;
-    bool shown_ = false;
     std::thread watcher_;
 };
 
@@ -88,6 +103,14 @@ const char* failure(ArchiveFailure why) {
 }
 
 }   // namespace
+
+void capture_progress_blank() {
+    const size_t length = std::min(progress_length.exchange(0), sizeof BLANKS - 1);
+    if (length == 0) return;
+    write_to_error("\r");
+    write_to_error(BLANKS + (sizeof BLANKS - 1 - length));
+    write_to_error("\r");
+}
 
 int command_archive(const std::string& name, const std::string& folder, FILE* out, FILE* err) {
     const Result<std::string, std::string> medium = archive_name(name);

@@ -89,7 +89,8 @@ bool write_text(std::FILE* stream, const std::string& text);
 
 // Whether a failed write's errno tells that the reader of the pipe has
 // gone: EPIPE; on Windows also the pipe's own errors (ERROR_NO_DATA,
-// ERROR_BROKEN_PIPE), whatever errno the C library made of them.
+// ERROR_BROKEN_PIPE, ERROR_PIPE_NOT_CONNECTED, which wine gives), whatever
+// errno the C library made of them.
 bool reader_gone(int error_number);
 
 // The running program's process id.

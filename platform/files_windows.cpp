@@ -115,7 +115,8 @@ bool write_text(std::FILE* stream, const std::string& text) {
 
 bool reader_gone(int error_number) {
     const DWORD error = GetLastError();
-    return error_number == EPIPE || error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE;
+    return error_number == EPIPE || error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ||
+           error == ERROR_PIPE_NOT_CONNECTED;
 }
 
 unsigned long process_id() { return GetCurrentProcessId(); }

@@ -156,8 +156,8 @@ int command_archive(const std::string& name, const std::string& folder, FILE* ou
     }
     // The archive stands all the same: say so, unless the reader has gone.
     if (!reader_gone(errno)) {
-        write_text(err, "ombrev: " + archive + " was saved, but the report could not be written: " +
-                            std::strerror(errno) + "\n");
+        write_text(err, "ombrev: " + archive +
+                            " was saved, but the report could not be written: " + std::strerror(errno) + "\n");
     }
     return 2;
 }

@@ -23,8 +23,8 @@
 #error "OMBREV_VERSION comes from the build: project(ombrev VERSION ...)"
 #endif
 
-std::string usage_text() {
-    return std::string(
+// The usage text around what each system names its own way.
+const char USAGE_START[] =
     "Usage: ombrev [OPTION]...\n"
     "       ombrev [-C DIR] --search WORD [--count] [-0]\n"
     "       ombrev [-C DIR] --archive NAME FOLDER\n"
@@ -33,8 +33,9 @@ std::string usage_text() {
     "kept as .txt archives in the catalogue folder.\n"
     "\n"
     "  -C, --catalogue DIR  use DIR as the catalogue folder (-C . for the current\n"
-    "                       one); default: ") + SYSTEM_WORDS.catalogue_variable + ", else\n"
-    "                       " + SYSTEM_WORDS.default_catalogue + ", which the\n"
+    "                       one); default: ";
+const char USAGE_OPTIONS[] =
+    ", which the\n"
     "                       screen's first start makes with sample archives\n"
     "      --search WORD    search the archives for WORD as the search screen\n"
     "                       does, without the screen, and print one line per\n"
@@ -61,7 +62,11 @@ std::string usage_text() {
     "when the archive was made (the default catalogue folder too, when\n"
     "missing), 2 when not, or when it was saved but the output could not be\n"
     "written.\n"
-    "The keys of each screen are " + SYSTEM_WORDS.full_help + "\n";
+    "The keys of each screen are ";
+
+std::string usage_text() {
+    return USAGE_START + std::string(SYSTEM_WORDS.catalogue_variable) + ", else\n                       " +
+           SYSTEM_WORDS.default_catalogue + USAGE_OPTIONS + SYSTEM_WORDS.full_help + "\n";
 }
 
 namespace {

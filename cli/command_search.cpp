@@ -76,9 +76,10 @@ bool print_paths(const std::string& archive, const ArchiveScan& scan, const std:
     HitWalk walk(archive, scan.stamp, keyword, true, HitWalk::Spelling::utf8);
     const WalkEnd end = walk.run(printer);
     if (end != WalkEnd::done) {
-        write_text(err, "ombrev: " + shown_safely(archive) + ": " +
-                            (end == WalkEnd::changed ? "the archive changed during the search" : "cannot read the archive") +
-                            "\n");
+        write_text(err,
+                   "ombrev: " + shown_safely(archive) + ": " +
+                       (end == WalkEnd::changed ? "the archive changed during the search" : "cannot read the archive") +
+                       "\n");
         return false;
     }
     return true;

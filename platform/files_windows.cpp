@@ -151,9 +151,8 @@ std::atomic<intptr_t> written_file{-1};
 
 WrittenFile::WrittenFile(const std::string& path) {
     // Others may remove it while it is open, as an abnormal end does.
-    const HANDLE file =
-        CreateFileW(utf8_to_wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(utf8_to_wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     handle_ = reinterpret_cast<intptr_t>(file);
     written_file.store(handle_);

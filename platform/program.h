@@ -30,13 +30,13 @@ std::string installed_samples(const std::string& installed);
 
 // What the program's texts name that each system names its own way.
 struct SystemWords {
-    const char* default_catalogue;   // the default catalogue folder, as the user's shell writes it
-    const char* catalogue_variable;  // OMBREV_CATALOGUE, as the user's shell writes it
-    const char* full_help;           // where the full help is
-    const char* documentation;       // the same for the about screen, in Italian
-    const char* temporary_folders;   // where the private folder is made
-    const char* enter_folder;        // the shell's command that enters the quoted folder after it
-    const char* remove_files;        // the shell's command that removes the quoted files after it
+    const char* default_catalogue;    // the default catalogue folder, as the user's shell writes it
+    const char* catalogue_variable;   // OMBREV_CATALOGUE, as the user's shell writes it
+    const char* full_help;            // where the full help is
+    const char* documentation;        // the same for the about screen, in Italian
+    const char* temporary_folders;    // where the private folder is made
+    const char* enter_folder;         // the shell's command that enters the quoted folder after it
+    const char* remove_files;         // the shell's command that removes the quoted files after it
 };
 // POSIX: the XDG data folder, $TMPDIR, man and a POSIX shell; Windows:
 // %LOCALAPPDATA%, %TEMP%, the README beside the program and cmd.exe.

@@ -4,8 +4,8 @@
 #include <ostream>
 #include <sstream>
 #include <streambuf>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/folders.h"

@@ -9,8 +9,8 @@
 
 #include "platform/folders.h"
 #include "platform/walk_folder.h"
-#include "shell/drive_c.h"
 #include "shell/dir_listing.h"
+#include "shell/drive_c.h"
 #include "text/cp850.h"
 
 namespace {

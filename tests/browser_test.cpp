@@ -412,7 +412,8 @@ TEST_F(BrowserTest, TypingAPath) {
 TEST_F(BrowserTest, ALongTypedPathStaysInItsFieldAndOneNotEnteredSaysWhy) {
     make_folder("start");
     std::string deep;
-    for (int level = 0; level < 9; ++level) deep += (level > 0 ? "/" : "") + std::string(49, static_cast<char>('a' + level));
+    for (int level = 0; level < 9; ++level)
+        deep += (level > 0 ? "/" : "") + std::string(49, static_cast<char>('a' + level));
     make_folder(deep);
     const std::string typed = "../" + deep;
     ASSERT_EQ(typed.size(), 452U);

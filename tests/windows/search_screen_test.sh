@@ -170,12 +170,14 @@ e2e_run "clear; '$wine' '$exe' -C . --archive grande '$big'; echo END=\$?"
 e2e_wait_for "END=0" 60
 e2e_screen | grep -q -F "[K" && e2e_fail "the progress line wrote an escape sequence: $(e2e_screen)"
 e2e_screen | grep -q -x -E "grande\.txt: 60[0-9]{3} lines *" || e2e_fail "the capture's report: $(e2e_screen)"
+e2e_screen | grep -q "listed so far" && e2e_fail "the progress line was left: $(e2e_screen)"
 temp=("$WINEPREFIX"/drive_c/users/*/AppData/Local/Temp "$WINEPREFIX"/drive_c/users/*/Temp)
 e2e_run "clear; '$wine' '$exe' -C . --archive interrot '$big'; echo END=\$?"
 e2e_wait_for "entries listed so far" 30
 e2e_keys C-c
 e2e_wait_for "END=" 10
-e2e_screen | grep -q -x -E "END=[0-9]+ *" || e2e_fail "the progress line was left open after Ctrl+C: $(e2e_screen)"
+# (Wine's own notes on the volume it cannot read may share the rows.)
+e2e_screen | grep -q "listed so far" && e2e_fail "the progress line was left after Ctrl+C: $(e2e_screen)"
 [ -z "$(find "${temp[@]}" -maxdepth 1 -name 'ombrev-c-*' 2>/dev/null)" ] ||
     e2e_fail "Ctrl+C left $(find "${temp[@]}" -name 'ombrev-c-*' 2>/dev/null)"
 [ -z "$(ls -A "$catalogue" | grep -v -x -E '(città|perù|grande)\.txt')" ] ||

@@ -28,8 +28,10 @@ constexpr int KEY_HELP = '?';
 constexpr int KEY_LONG_NAMES = 'l';
 constexpr int KEY_RELIST = 'r';
 
-// A typed path echoes from (12, 2) and wraps over a few rows at most.
-constexpr size_t TYPED_PATH_MAX = 255;
+// A typed path echoes in the folder's place on row 2, from column 12 to
+// the frame, and scrolls there when it is longer.
+constexpr size_t TYPED_PATH_MAX = 4096;
+constexpr int TYPED_PATH_FIELD = 67;
 
 struct Browser {
     std::vector<std::string> entries;   // code page 850 names
@@ -203,10 +205,18 @@ BrowserStep type_path(Browser& browser) {
     correct(browser);
     draw_label();
     gotoxy(12, 2);
-    rigac(67, ' ');
+    rigac(TYPED_PATH_FIELD, ' ');
     gotoxy(12, 2);
-    const std::string path = typed_folder_path(cp850_to_utf8(read_line(TYPED_PATH_MAX)));
-    if (!path.empty()) change_folder(path);
+    const std::string path = typed_folder_path(cp850_to_utf8(read_field(TYPED_PATH_MAX, TYPED_PATH_FIELD)));
+    if (const Refusal entered = path.empty() ? Refusal{} : change_folder(path); !entered.done()) {
+        // Why the folder shown stays: in the field, until a key is pressed.
+        gotoxy(12, 2);
+        rigac(TYPED_PATH_FIELD, ' ');
+        gotoxy(12, 2);
+        colore_field(path_kind(path) == PathKind::missing ? SHELL_PATH_NOT_FOUND : utf8_to_cp850(entered.why),
+                     TYPED_PATH_FIELD, BROWSER_FOLDER);
+        if (const int key = cgetch(); key == keycode::prefix_function || key == keycode::prefix_extended) cgetch();
+    }
     browser.page_start = 0;
     browser.cursor = 0;
     return BrowserStep::list_anew;

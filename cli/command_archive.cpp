@@ -1,10 +1,13 @@
 #include "cli/command_archive.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "cli/output_filter.h"
@@ -14,6 +17,7 @@
 #include "engine/medium_name.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/signals.h"
 #include "shell/drive_c.h"
 #include "shell/tree_capture.h"
 #include "text/cp850.h"
@@ -35,8 +39,16 @@ Result<std::string, std::string> archive_name(const std::string& argument) {
     return name;
 }
 
+// How long the progress line on standard error is while it shows (0 when
+// it does not), at file level because an abnormal end, in a signal handler,
+// blanks it.
+std::atomic<size_t> progress_length{0};
+
+// Blanks, with spaces, which a terminal and a console alike understand.
+constexpr char BLANKS[] = "                                                                ";
+
 // While the capture runs: after a second, the lines listed so far on a
-// terminal's standard error, redrawn in place.
+// terminal's standard error, redrawn in place, and blanked at the end.
 class CaptureProgress {
 public:
     explicit CaptureProgress(FILE* err) : err_(err) {
@@ -50,7 +62,10 @@ public:
         }
         ended_.notify_all();
         watcher_.join();
-        if (shown_) std::fprintf(err_, "\r\033[K");
+        if (const size_t length = progress_length.exchange(0); length > 0) {
+            std::fprintf(err_, "\r%*s\r", static_cast<int>(length), "");
+            std::fflush(err_);
+        }
     }
     CaptureProgress(const CaptureProgress&) = delete;
     CaptureProgress& operator=(const CaptureProgress&) = delete;
@@ -60,9 +75,10 @@ private:
         std::unique_lock lock(mutex_);
         if (ended_.wait_for(lock, std::chrono::seconds(1), [this] { return done_; })) return;
         do {
-            std::fprintf(err_, "\rombrev: %llu entries listed so far", tree_capture_lines());
+            const std::string line = "ombrev: " + std::to_string(tree_capture_lines()) + " entries listed so far";
+            std::fprintf(err_, "\r%s", line.c_str());
             std::fflush(err_);
-            shown_ = true;
+            progress_length.store(line.size());
         } while (!ended_.wait_for(lock, std::chrono::milliseconds(250), [this] { return done_; }));
     }
 
@@ -70,7 +86,6 @@ private:
     std::mutex mutex_;
     std::condition_variable ended_;
     bool done_ = false;
-    bool shown_ = false;
     std::thread watcher_;
 };
 
@@ -90,25 +105,33 @@ const char* failure(ArchiveFailure why) {
 
 }   // namespace
 
+void capture_progress_blank() {
+    const size_t length = std::min(progress_length.exchange(0), sizeof BLANKS - 1);
+    if (length == 0) return;
+    write_to_error("\r");
+    write_to_error(BLANKS + (sizeof BLANKS - 1 - length));
+    write_to_error("\r");
+}
+
 int command_archive(const std::string& name, const std::string& folder, FILE* out, FILE* err) {
     const Result<std::string, std::string> medium = archive_name(name);
     if (!medium.ok()) {
-        std::fprintf(err, "ombrev: %s\n", medium.why().c_str());
+        write_text(err, "ombrev: " + medium.why() + "\n");
         return 2;
     }
     const PathAnswer cwd = current_folder();
     if (cwd.path.empty()) {
-        std::fprintf(err, "ombrev: cannot tell the catalogue folder: %s\n", cwd.why.c_str());
+        write_text(err, "ombrev: cannot tell the catalogue folder: " + cwd.why + "\n");
         return 2;
     }
     const std::string catalogue = cwd.path;
     if (const Result<Done, std::string> made = drive_c_create(); !made.ok()) {
-        std::fprintf(err, "ombrev: %s\n", shown_safely(made.why()).c_str());
+        write_text(err, "ombrev: " + shown_safely(made.why()) + "\n");
         return 2;
     }
     prepare_archive_writing(catalogue);
     if (const Refusal entered = change_folder(folder); !entered.done()) {
-        std::fprintf(err, "ombrev: cannot enter %s: %s\n", shown_safely(folder).c_str(), entered.why.c_str());
+        write_text(err, "ombrev: cannot enter " + shown_safely(folder) + ": " + entered.why + "\n");
         drive_c_remove();
         return 2;
     }
@@ -120,7 +143,7 @@ int command_archive(const std::string& name, const std::string& folder, FILE* ou
     drive_c_remove();
     const bool back = change_folder(catalogue).done();
     if (!captured.ok()) {
-        std::fprintf(err, "ombrev: %s: %s\n", cp850_to_utf8(file_name).c_str(), failure(captured.why().why));
+        write_text(err, "ombrev: " + cp850_to_utf8(file_name) + ": " + failure(captured.why().why) + "\n");
         return 2;
     }
     if (const int unreadable = captured.value().unreadable_folders; unreadable > 0) {
@@ -128,12 +151,14 @@ int command_archive(const std::string& name, const std::string& folder, FILE* ou
     }
     const std::string archive = cp850_to_utf8(file_name);
     const int lines = back ? CountFile(archive) : 0;
-    std::fprintf(out, "%s: %d lines\n", archive.c_str(), lines);
-    if (std::fflush(out) == 0 && !std::ferror(out)) return 0;
+    if (write_text(out, archive + ": " + std::to_string(lines) + " lines\n") && std::fflush(out) == 0 &&
+        !std::ferror(out)) {
+        return 0;
+    }
     // The archive stands all the same: say so, unless the reader has gone.
-    if (errno != EPIPE) {
-        std::fprintf(err, "ombrev: %s was saved, but the report could not be written: %s\n", archive.c_str(),
-                     std::strerror(errno));
+    if (!reader_gone(errno)) {
+        write_text(err, "ombrev: " + archive +
+                            " was saved, but the report could not be written: " + std::strerror(errno) + "\n");
     }
     return 2;
 }

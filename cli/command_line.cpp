@@ -23,7 +23,8 @@
 #error "OMBREV_VERSION comes from the build: project(ombrev VERSION ...)"
 #endif
 
-const char USAGE_TEXT[] =
+// The usage text around what each system names its own way.
+const char USAGE_START[] =
     "Usage: ombrev [OPTION]...\n"
     "       ombrev [-C DIR] --search WORD [--count] [-0]\n"
     "       ombrev [-C DIR] --archive NAME FOLDER\n"
@@ -32,8 +33,9 @@ const char USAGE_TEXT[] =
     "kept as .txt archives in the catalogue folder.\n"
     "\n"
     "  -C, --catalogue DIR  use DIR as the catalogue folder (-C . for the current\n"
-    "                       one); default: $OMBREV_CATALOGUE, else\n"
-    "                       ${XDG_DATA_HOME:-~/.local/share}/ombrev, which the\n"
+    "                       one); default: ";
+const char USAGE_OPTIONS[] =
+    ", which the\n"
     "                       screen's first start makes with sample archives\n"
     "      --search WORD    search the archives for WORD as the search screen\n"
     "                       does, without the screen, and print one line per\n"
@@ -60,7 +62,12 @@ const char USAGE_TEXT[] =
     "when the archive was made (the default catalogue folder too, when\n"
     "missing), 2 when not, or when it was saved but the output could not be\n"
     "written.\n"
-    "The keys of each screen are in the manual: man ombrev\n";
+    "The keys of each screen are ";
+
+std::string usage_text() {
+    return USAGE_START + std::string(SYSTEM_WORDS.catalogue_variable) + ", else\n                       " +
+           SYSTEM_WORDS.default_catalogue + USAGE_OPTIONS + SYSTEM_WORDS.full_help + "\n";
+}
 
 namespace {
 
@@ -104,9 +111,11 @@ std::string refused_option(char* argv[]) {
 
 // A text that must reach its reader whole: a full disk or a closed pipe is
 // an error, not a silent success.
-int print_all(const char* text, FILE* out, FILE* err) {
-    if (std::fputs(text, out) >= 0 && std::fflush(out) == 0) return 0;
-    std::fprintf(err, "ombrev: cannot write to standard output: %s\n", std::strerror(errno));
+int print_all(const std::string& text, FILE* out, FILE* err) {
+    if (write_text(out, text) && std::fflush(out) == 0) return 0;
+    if (!reader_gone(errno)) {
+        write_text(err, std::string("ombrev: cannot write to standard output: ") + std::strerror(errno) + "\n");
+    }
     return 2;
 }
 
@@ -190,7 +199,7 @@ namespace {
 // A message may hold a name from the command line or the environment: no
 // byte of it acts on the terminal.
 int fail(const std::string& message, FILE* err) {
-    std::fprintf(err, "ombrev: %s\n", shown_safely(message).c_str());
+    write_text(err, "ombrev: " + shown_safely(message) + "\n");
     return 2;
 }
 
@@ -202,11 +211,17 @@ struct MissingCatalogue {
 };
 
 // The default catalogue folder, missing: --search finds nothing in it
-// (status 1); --archive makes it, empty; the screen's first start makes it
-// with the sample archives and tells so before the screen takes the
-// terminal (without a terminal the screen cannot start: nothing is made).
+// (status 1) and says how to start one; --archive makes it, empty; the
+// screen's first start makes it with the sample archives and tells so
+// before the screen takes the terminal (without a terminal the screen
+// cannot start: nothing is made).
 MissingCatalogue make_default_catalogue(CommandAction action, const std::string& folder, FILE* out, FILE* err) {
-    if (action == CommandAction::search) return {1, {}};
+    if (action == CommandAction::search) {
+        write_text(err, "ombrev: no catalogue yet: " + shown_safely(folder) +
+                            " does not exist; start ombrev in a terminal to make it with sample archives, or "
+                            "save a medium's tree into it with ombrev --archive NAME FOLDER\n");
+        return {1, {}};
+    }
     if (action == CommandAction::run && (!is_terminal(stdin) || !is_terminal(stdout))) {
         return {fail("the catalogue folder " + folder + " is missing; the first start in a terminal makes it", err),
                 {}};
@@ -217,7 +232,7 @@ MissingCatalogue make_default_catalogue(CommandAction action, const std::string&
     if (action == CommandAction::run && !made.value().empty() && made.value().back() == folder) {
         const std::string samples = samples_folder(environment_variable("OMBREV_SAMPLES").c_str());
         const std::string note = new_catalogue_note(folder, samples, copy_samples(samples, folder, err));
-        std::fputs(note.c_str(), out);
+        write_text(out, note);
         std::fflush(out);
     }
     return {std::nullopt, std::move(made.value())};
@@ -227,18 +242,17 @@ MissingCatalogue make_default_catalogue(CommandAction action, const std::string&
 
 int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
     CommandLine line = parse_command_line(argc, argv);
-    const PathAnswer current = current_folder();
-    const std::string& start = current.path;
     // --archive's folder is where the user is, not in the catalogue folder;
     // where that cannot be told (a folder removed meanwhile), nothing else
     // stands for it.
-    if (line.action == CommandAction::archive && !line.folder.empty() && !is_absolute_path(line.folder)) {
-        if (start.empty()) return fail("cannot tell the current folder: " + current.why, err);
-        line.folder = start + PATH_SEPARATOR + line.folder;
+    if (line.action == CommandAction::archive && !line.folder.empty()) {
+        const PathAnswer full = full_path(line.folder);
+        if (full.path.empty()) return fail("cannot tell the current folder: " + full.why, err);
+        line.folder = full.path;
     }
     switch (line.action) {
     case CommandAction::help:
-        return print_all(USAGE_TEXT, out, err);
+        return print_all(usage_text(), out, err);
     case CommandAction::version:
         return print_all("ombrev " OMBREV_VERSION "\n", out, err);
     case CommandAction::error:
@@ -263,9 +277,7 @@ int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
     if (!catalogue.given && path_kind(catalogue.folder) == PathKind::missing) {
         // A folder about to be made is named in full, for the note on it and
         // for its removal from inside it.
-        if (!is_absolute_path(catalogue.folder) && !start.empty()) {
-            catalogue.folder = start + PATH_SEPARATOR + catalogue.folder;
-        }
+        if (const PathAnswer full = full_path(catalogue.folder); !full.path.empty()) catalogue.folder = full.path;
         missing = make_default_catalogue(line.action, catalogue.folder, out, err);
         if (missing.status) return *missing.status;
     }

@@ -8,6 +8,7 @@
 #include "cli/output_filter.h"
 #include "engine/hit_walk.h"
 #include "engine/search_run.h"
+#include "platform/files.h"
 #include "text/cp850.h"
 
 namespace {
@@ -23,7 +24,7 @@ public:
     bool line(const std::string& medium, const std::string& what) {
         if (failed_) return false;
         const std::string record = record_text(medium, bytes_) + '\t' + record_text(what, bytes_) + end_;
-        if (std::fwrite(record.data(), 1, record.size(), out_) != record.size()) fail();
+        if (!write_text(out_, record)) fail();
         return !failed_;
     }
     bool finish() {
@@ -34,7 +35,9 @@ public:
 private:
     void fail() {
         failed_ = true;
-        if (errno != EPIPE) std::fprintf(err_, "ombrev: cannot write to standard output: %s\n", std::strerror(errno));
+        if (!reader_gone(errno)) {
+            write_text(err_, std::string("ombrev: cannot write to standard output: ") + std::strerror(errno) + "\n");
+        }
     }
 
     FILE* out_;
@@ -73,8 +76,10 @@ bool print_paths(const std::string& archive, const ArchiveScan& scan, const std:
     HitWalk walk(archive, scan.stamp, keyword, true, HitWalk::Spelling::utf8);
     const WalkEnd end = walk.run(printer);
     if (end != WalkEnd::done) {
-        std::fprintf(err, "ombrev: %s: %s\n", shown_safely(archive).c_str(),
-                     end == WalkEnd::changed ? "the archive changed during the search" : "cannot read the archive");
+        write_text(err,
+                   "ombrev: " + shown_safely(archive) + ": " +
+                       (end == WalkEnd::changed ? "the archive changed during the search" : "cannot read the archive") +
+                       "\n");
         return false;
     }
     return true;
@@ -114,12 +119,12 @@ int command_search(const std::string& word, SearchOutput how, FILE* out, FILE* e
         const std::string& name = archive->archive.on_disk;
         const ArchiveScan& scan = archive->scan;
         if (!scan.opened) {
-            std::fprintf(err, "ombrev: %s: cannot open the archive\n", shown_safely(name).c_str());
+            write_text(err, "ombrev: " + shown_safely(name) + ": cannot open the archive\n");
             trouble = true;
             continue;
         }
         if (!scan.read_whole) {   // what was found is only part of it
-            std::fprintf(err, "ombrev: %s: the archive changed during the search\n", shown_safely(name).c_str());
+            write_text(err, "ombrev: " + shown_safely(name) + ": the archive changed during the search\n");
             trouble = true;
             continue;
         }

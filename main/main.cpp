@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_archive.h"
 #include "cli/command_line.h"
 #include "cli/output_filter.h"
 #include "ending/ending.h"
@@ -19,6 +20,7 @@ int main(int argc, char* argv[]) {
     install_ending_handlers();
     at_abnormal_end(drive_c_remove);
     at_abnormal_end(pending_archive_remove);
+    at_abnormal_end(capture_progress_blank);
     // The creation's browser opens where the user started the program, not
     // in the catalogue folder that the program enters.
     const std::string start = current_folder().path;

@@ -2,7 +2,9 @@
 
 #include <iterator>
 
+#include "platform/files.h"
 #include "platform/private_folder.h"
+#include "platform/program.h"
 
 namespace {
 
@@ -31,12 +33,14 @@ Result<Done, std::string> drive_c_create() {
         folder = make_private_folder(base.real, PREFIX);
         if (!folder.empty()) return Done{};
     }
-    return Made::failed("no temporary folder can be made in $TMPDIR nor in /tmp");
+    return Made::failed(std::string("no temporary folder can be made in ") + SYSTEM_WORDS.temporary_folders);
 }
 
-// Only the program's own fixed names are ever written in the folder.
+// Only the program's own fixed names are ever written in the folder. One
+// still being written is closed first: Windows removes no open file.
 void drive_c_remove() {
     static const char* const names[] = {"dir.txt", "temp.txt", "temp.obv"};
+    close_written_file_at_once();
     remove_private_folder(names, std::size(names));
 }
 

@@ -1,8 +1,11 @@
 #include "shell/shell.h"
 
-#include <fstream>
+#include <optional>
+#include <ostream>
 #include <sstream>
+#include <streambuf>
 #include <utility>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -17,6 +20,37 @@ namespace {
 std::function<void(const std::string&)> observer;
 
 bool on_drive_c(const std::string& name) { return drive_c_path(name) != name; }
+
+// A command's output into a file on drive C:, gathered in blocks (a large
+// one, as the capture writes, goes straight through), in a file that an
+// abnormal end closes so that it can be removed on every system.
+class DriveCFile : public std::streambuf {
+public:
+    explicit DriveCFile(const std::string& path) : file_(path), block_(64 * 1024) {
+        setp(block_.data(), block_.data() + block_.size());
+    }
+    bool is_open() const { return file_.is_open(); }
+
+protected:
+    std::streamsize xsputn(const char* data, std::streamsize size) override {
+        if (size < epptr() - pptr()) return std::streambuf::xsputn(data, size);
+        return sync() == 0 && file_.write(data, static_cast<size_t>(size)) ? size : 0;
+    }
+    int_type overflow(int_type c) override {
+        if (sync() != 0) return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) sputc(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+    int sync() override {
+        const bool written = file_.write(pbase(), static_cast<size_t>(pptr() - pbase()));
+        setp(block_.data(), block_.data() + block_.size());
+        return written ? 0 : -1;
+    }
+
+private:
+    WrittenFile file_;
+    std::vector<char> block_;
+};
 
 std::string lower(std::string text) {
     for (char& c : text) {
@@ -159,12 +193,14 @@ ShellCommand find_command(const std::string& name) {
 // into the reply's messages when that is empty.
 ShellReply carry_out(std::string name, const std::vector<std::string>& words, const std::string& target) {
     name = lower(name);
-    std::ofstream file;
+    std::optional<DriveCFile> buffer;
+    std::ostream file(nullptr);
     std::ostringstream screen;
     std::ostream* out = &screen;
     if (!target.empty()) {
-        if (on_drive_c(target)) file.open(drive_c_path(target), std::ios::binary | std::ios::trunc);
-        if (!file.is_open()) return ShellReply{false, std::string(SHELL_PATH_NOT_FOUND) + "\r\n", 0, {}};
+        if (on_drive_c(target)) buffer.emplace(drive_c_path(target));
+        if (!buffer || !buffer->is_open()) return ShellReply{false, std::string(SHELL_PATH_NOT_FOUND) + "\r\n", 0, {}};
+        file.rdbuf(&*buffer);
         out = &file;
     }
     ShellReply reply;
@@ -175,8 +211,9 @@ ShellReply carry_out(std::string name, const std::vector<std::string>& words, co
     }
     reply.messages += screen.str();
     if (target.empty()) return reply;
-    file.close();
-    if (file.fail()) {
+    const bool failed = file.flush().fail();
+    buffer.reset();
+    if (failed) {
         // Emptied, as a command that fails leaves it: no cut content is ever
         // read, and the space it took is free again.
         if (!empty_file(drive_c_path(target)).done()) remove_file(drive_c_path(target));

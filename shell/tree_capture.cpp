@@ -7,8 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/folders.h"
 #include "platform/walk_folder.h"
 #include "shell/dir_listing.h"
+#include "shell/drive_c.h"
 #include "text/cp850.h"
 
 namespace {
@@ -60,13 +62,33 @@ struct Listing {
     std::vector<Folder> folders;
 };
 
+// The program's own private folder (shell/drive_c.h), which no capture
+// lists: its name, and which folder it is.
+struct LeftOut {
+    std::string name;
+    FolderIdentity identity;
+};
+
+LeftOut private_folder() {
+    const std::string& path = drive_c_folder();
+    size_t name = path.size();
+    while (name > 0 && !is_path_separator(path[name - 1])) --name;
+    if (name == 0 || name == path.size()) return {};
+    return LeftOut{path.substr(name), WalkFolder::at(path).identity()};
+}
+
+bool is_left_out(const WalkFolder& folder, const WalkEntry& entry, const LeftOut& left_out) {
+    return entry.kind == EntryKind::folder && !left_out.name.empty() && entry.name == left_out.name &&
+           folder.named(entry.name).identity() == left_out.identity;
+}
+
 // The folder's visible entries, each group in the listing's order.
-Listing read_listing(const WalkFolder& folder, std::vector<char>& buffer, int& unreadable) {
+Listing read_listing(const WalkFolder& folder, std::vector<char>& buffer, int& unreadable, const LeftOut& left_out) {
     Listing listing;
     FolderRead read = folder.read(buffer);
     if (!read.whole) ++unreadable;
     for (WalkEntry& entry : read.entries) {
-        if (entry.hidden) continue;
+        if (entry.hidden || is_left_out(folder, entry, left_out)) continue;
         if (entry.kind == EntryKind::file) {
             listing.files.push_back(listed_name(entry.name.c_str()));
         } else {
@@ -103,6 +125,7 @@ struct Walk {
     std::vector<Level> levels;
     std::string prefix;   // the branches of the levels above
     int unreadable = 0;   // folders that could not be read
+    LeftOut left_out;     // the program's own folder
 };
 
 // A subfolder to list under its line, or a closed one when nothing is
@@ -123,7 +146,7 @@ WalkFolder open_subfolder(Walk& walk, const WalkFolder& parent, const Folder& fo
 // level that then lies too far above it gives up its folder. The chosen
 // folder (level 0) is kept open throughout.
 void enter_level(Walk& walk, WalkFolder folder, const std::string& name) {
-    Listing listing = read_listing(folder, walk.buffer, walk.unreadable);
+    Listing listing = read_listing(folder, walk.buffer, walk.unreadable, walk.left_out);
     const char* unit = listing.folders.empty() ? "    " : "|   ";
     for (const std::string& file : listing.files) walk.output.line(walk.prefix, unit, file);
     if (!listing.files.empty()) walk.output.line(walk.prefix, unit, "");
@@ -195,7 +218,7 @@ int tree_capture(std::ostream& out) {
     const bool opened = root.is_open();
     write_heading(output, root);
     output.line(".");
-    Walk walk{output, root.identity().device, std::vector<char>(DIRECTORY_BLOCK), {}, {}};
+    Walk walk{output, root.identity().device, std::vector<char>(DIRECTORY_BLOCK), {}, {}, 0, private_folder()};
     if (!opened || !list_tree(walk, std::move(root))) {
         output.line("Nessuna sottocartella esistente ");
         output.line("");

@@ -386,7 +386,6 @@ TEST_F(BrowserTest, TypingAPath) {
     const std::pair<std::vector<int>, std::string> cases[] = {
         {{'.', '.'}, ""},
         {{}, "start"},
-        {{'n', 'o', 'p', 'e'}, "start"},
         {{'.', '.', '/', 'c', 'i', 't', 't', 0x85}, "citt\xC3\xA0"},
         {{'x', 'y', 8, 8, '.', '.', '\\', 'm', 'e', 'd', 'i', 'a'}, "media"},
         {{'x', esc, keycode::prefix_extended, keycode::left, keycode::prefix_function, 59, '.', '.'}, ""},
@@ -405,6 +404,40 @@ TEST_F(BrowserTest, TypingAPath) {
     keys({enter, '.'});
     EXPECT_EQ(browse_with(), '.');
     EXPECT_EQ(here(), fs::path(folder) / "media" / "x");
+}
+
+// A path longer than the field scrolls inside it, on row 2 alone, and is
+// entered whole; one that cannot be entered says why in its place until a
+// key is pressed, and the folder shown stays.
+TEST_F(BrowserTest, ALongTypedPathStaysInItsFieldAndOneNotEnteredSaysWhy) {
+    make_folder("start");
+    std::string deep;
+    for (int level = 0; level < 9; ++level)
+        deep += (level > 0 ? "/" : "") + std::string(49, static_cast<char>('a' + level));
+    make_folder(deep);
+    const std::string typed = "../" + deep;
+    ASSERT_EQ(typed.size(), 452U);
+    fs::current_path(folder + "/start");
+    keys({'\\'});
+    type(typed);
+    keys({enter, '.'});
+    EXPECT_EQ(browse_with(), '.');
+    EXPECT_EQ(here(), fs::path(folder) / deep);
+    const ScreenShot& typing = seen_at_key(1 + typed.size());   // just before Enter
+    EXPECT_EQ(typing.text_at(12, 2, 69), typed.substr(typed.size() - 66) + "  \xBA");
+    EXPECT_EQ(typing.text_at(1, 3, 1), "\xCC") << "the row under the field is the frame's";
+
+    fs::current_path(folder + "/start");
+    keys({'\\'});
+    type("nope");
+    keys({enter, keycode::prefix_extended, down, '.'});
+    EXPECT_EQ(browse_with(), '.');
+    EXPECT_EQ(here(), fs::path(folder) / "start");
+    const std::string why = "Impossibile trovare il percorso specificato.";
+    const size_t enter_key = 1 + typed.size() + 2 + 5;   // the keys of the first walk, then \\ and "nope"
+    EXPECT_EQ(seen_at_key(enter_key + 1).text_at(12, 2, static_cast<int>(why.size())), why);
+    EXPECT_EQ(seen_at_key(enter_key + 2).text_at(12, 2, static_cast<int>(why.size())), why)
+        << "shown until a key is pressed";
 }
 
 TEST_F(BrowserTest, HelpWindow) {

@@ -51,7 +51,9 @@ expect 2 "" "terminal" -C "$work/catalogue"
 # cannot start and makes nothing; --search finds nothing; an --archive that
 # fails makes nothing either.
 expect 2 "" "^ombrev: the catalogue folder $data is missing; the first start in a terminal makes it\$"
-expect 1 "" "" --search musica
+# --search says where the catalogue would be and how to start one.
+first_contact="^ombrev: no catalogue yet: $data does not exist; start ombrev in a terminal to make it with sample archives, or save a medium's tree into it with ombrev --archive NAME FOLDER\$"
+expect 1 "" "$first_contact" --search musica
 # A keyword that cannot be searched for is told there too, before the
 # catalogue folder is looked at.
 expect 2 "" "^ombrev: the keyword is empty\$" --search ""
@@ -83,7 +85,13 @@ mkdir "$work/start/mio"
 OMBREV_CATALOGUE=mio expect 0 "^altro\.txt: 5 lines\$" "" --archive altro Dati
 [ -f "$work/start/mio/altro.txt" ] || fail "\$OMBREV_CATALOGUE not taken"
 OMBREV_CATALOGUE="" expect 0 "^disco	brano\.mp3\$" "" --search brano
-XDG_DATA_HOME="$work/xdg" expect 1 "" "" --search brano
+XDG_DATA_HOME="$work/xdg" expect 1 "" "^ombrev: no catalogue yet: $work/xdg/ombrev does not exist" --search brano
+# A capture of the folder that holds the private temporary folder leaves
+# that out.
+mkdir -p "$work/start/tmp"
+TMPDIR="$work/start/tmp" expect 0 "^holder\.txt: " "" --archive holder .
+grep -a -q "tmp" "$data/holder.txt" && ! grep -a -q -E "ombrev-c-|temp\.obv|dir\.txt" "$data/holder.txt" ||
+    fail "the capture of the folder holding \$TMPDIR: $(cat "$data/holder.txt")"
 cd / || exit 1
 # Output that cannot be written is an error, not a quiet success.
 "$binary" --version >/dev/full 2>"$work/err"

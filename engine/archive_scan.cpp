@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/bytes.h"
 
@@ -21,20 +22,27 @@ int scan_lines(const FoldedWord& word, const LineText& shape, const char* begin,
             line = before + 1;
         }
         const auto* line_end = static_cast<const char*>(std::memchr(hit, '\n', static_cast<size_t>(end - hit)));
-        const char* text_end = line_end > line && line_end[-1] == '\r' ? line_end - 1 : line_end;
-        const char* text = shape.start(line, text_end);
-        if (hit < text) {   // inside the prefix: the word may still stand in the text
-            p = text;
+        const char* line_text_end = line_end > line && line_end[-1] == '\r' ? line_end - 1 : line_end;
+        const TextSpan text = shape.text(line, line_text_end);
+        if (hit < text.begin) {   // inside the prefix: the word may still stand in the text
+            p = text.begin;
             continue;
         }
-        if (hit + word.text.size() > text_end) {   // a word holding CR or LF, across the line end
-            p = hit + 1;
+        if (hit + word.text.size() > text.end) {
+            // Behind the text (a link's target), or across the line end
+            // (a word holding CR or LF).
+            if (hit < text.end) {
+                p = hit + 1;
+            } else {
+                p = line = line_end + 1;
+            }
             continue;
         }
         ++count;
         if (matched) {
-            matched->matched(std::string_view(text, std::min(static_cast<size_t>(text_end - text), SHOWN_LINE)),
-                             at + static_cast<uint64_t>(line - begin));
+            matched->matched(
+                std::string_view(text.begin, std::min(static_cast<size_t>(text.end - text.begin), SHOWN_LINE)),
+                at + static_cast<uint64_t>(line - begin));
         }
         p = line = line_end + 1;
     }
@@ -73,10 +81,14 @@ int CarriedLine::finish(const char* begin, const char* end, const SearchWord& wo
     }
     take_held_cr(word);
     take(begin, end, word);
-    const int found = matched_ ? 1 : 0;
-    if (matched_ && matched) matched->matched(shown_, start_);
+    if (!after_link_) {
+        const std::string held = std::exchange(link_held_, {});
+        emit(held.data(), held.data() + held.size(), word);
+    }
+    const bool found = matched_ && !(shape_.has_headers() && is_header());
+    if (found && matched) matched->matched(shown_, start_);
     clear();
-    return found;
+    return found ? 1 : 0;
 }
 
 void CarriedLine::clear() {
@@ -84,6 +96,10 @@ void CarriedLine::clear() {
     in_prefix_ = true;
     matched_ = false;
     held_cr_ = false;
+    after_link_ = false;
+    link_held_.clear();
+    first_.clear();
+    size_ = 0;
     shown_.clear();
     tail_.clear();
 }
@@ -95,12 +111,69 @@ void CarriedLine::take_held_cr(const SearchWord& word) {
     take(&cr, &cr + 1, word);
 }
 
+// The line's bytes in order, its line end left out.
 void CarriedLine::take(const char* begin, const char* end, const SearchWord& word) {
+    if (shape_.has_headers() && begin < end) {
+        first_.append(begin, std::min(static_cast<size_t>(end - begin), 2 - std::min<size_t>(first_.size(), 2)));
+        size_ += static_cast<uint64_t>(end - begin);
+        last_ = end[-1];
+    }
     if (in_prefix_) {
         while (begin < end && shape_.is_prefix(static_cast<unsigned char>(*begin))) ++begin;
         if (begin == end) return;
         in_prefix_ = false;
     }
+    if (shape_.cuts_links()) {
+        take_linked(std::string_view(begin, static_cast<size_t>(end - begin)), word);
+    } else {
+        emit(begin, end, word);
+    }
+}
+
+// A Linux tree's entry ends at " -> ": the last bytes of a piece that may
+// begin one wait for the next piece.
+void CarriedLine::take_linked(std::string_view piece, const SearchWord& word) {
+    if (after_link_) return;
+    if (!link_held_.empty()) {
+        std::string joined = std::exchange(link_held_, {});
+        const size_t held = joined.size();
+        joined.append(piece.substr(0, LINK_ARROW.size() - 1));
+        if (piece.size() < LINK_ARROW.size()) {
+            take_unheld(joined, word);
+            return;
+        }
+        // Every arrow that begins in the held bytes ends in `joined`.
+        const size_t arrow = joined.find(LINK_ARROW);
+        if (arrow != std::string::npos) {
+            emit(joined.data(), joined.data() + arrow, word);
+            after_link_ = true;
+            return;
+        }
+        emit(joined.data(), joined.data() + held, word);
+    }
+    take_unheld(piece, word);
+}
+
+void CarriedLine::take_unheld(std::string_view piece, const SearchWord& word) {
+    const size_t arrow = piece.find(LINK_ARROW);
+    if (arrow != std::string_view::npos) {
+        emit(piece.data(), piece.data() + arrow, word);
+        after_link_ = true;
+        return;
+    }
+    size_t held = std::min(piece.size(), LINK_ARROW.size() - 1);
+    while (held > 0 && piece.substr(piece.size() - held) != LINK_ARROW.substr(0, held)) --held;
+    emit(piece.data(), piece.data() + piece.size() - held, word);
+    link_held_.assign(piece.substr(piece.size() - held));
+}
+
+// "./folder:" or ".:", from the line's first bytes, its last and its size.
+bool CarriedLine::is_header() const {
+    return size_ == 2 ? first_ == ".:" : size_ >= 3 && first_ == "./" && last_ == ':';
+}
+
+void CarriedLine::emit(const char* begin, const char* end, const SearchWord& word) {
+    if (begin == end) return;
     if (shape_.has_separators()) begin = after_separator(begin, end);
     const auto size = static_cast<size_t>(end - begin);
     shown_.append(begin, std::min(size, SHOWN_LINE - shown_.size()));
@@ -136,6 +209,12 @@ bool CarriedLine::holds_word(const char* begin, const char* end, const FoldedWor
         if (find_folded(across.data(), across.data() + across.size(), word)) return true;
     }
     return find_folded(begin, end, word) != nullptr;
+}
+
+int ArchiveScanner::finish_text(const SearchWord& word, MatchSink* matched) {
+    if (!line_.started()) return 0;
+    static const char none = 0;
+    return line_.finish(&none, &none, word, matched);
 }
 
 ArchiveScanner::ArchiveScanner(size_t block) : listing_(block) {}
@@ -186,9 +265,14 @@ ArchiveScan ArchiveScanner::scan(ArchiveFile& file, const SearchWord& word, Scan
     for (;;) {
         const Result<ListingBlock, ListingReadFailed> read = listing_.next(file);
         if (!read.ok() || read.value().begin == read.value().end) {
-            // The end, or a read error: an unfinished last line is not examined.
+            // The end, or a read error. A last line without its line end
+            // is a line too.
             result.read_whole = read.ok() && listing_.bytes_read() == static_cast<uint64_t>(file.size_at_open());
-            if (read.ok()) result.text_size = read.value().at;
+            if (read.ok()) {
+                result.text_size = read.value().at;
+                result.compared = result.compared || line_.started();
+                result.count += finish_text(word, matched);
+            }
             break;
         }
         const ListingBlock& block = read.value();

@@ -65,7 +65,7 @@ public:
     // the line holds the word, hands it to the sink (when there is one) and
     // gives 1, otherwise 0.
     int finish(const char* begin, const char* end, const SearchWord& word, MatchSink* matched);
-    // Forgets the line (an unfinished last line is not examined).
+    // Forgets the line.
     void clear();
     // The listing's shape rule for the lines that follow.
     void use(const LineText& shape) { shape_ = shape; }
@@ -73,6 +73,10 @@ public:
 private:
     void take_held_cr(const SearchWord& word);
     void take(const char* begin, const char* end, const SearchWord& word);
+    void take_linked(std::string_view piece, const SearchWord& word);
+    void take_unheld(std::string_view piece, const SearchWord& word);
+    void emit(const char* begin, const char* end, const SearchWord& word);
+    bool is_header() const;
     bool holds_word(const char* begin, const char* end, const FoldedWord& word) const;
     const char* after_separator(const char* begin, const char* end);
 
@@ -81,6 +85,11 @@ private:
     bool in_prefix_ = true;   // no byte of the text behind the prefix yet
     bool matched_ = false;
     bool held_cr_ = false;   // a CR at a block's end: part of the text, or of the line end
+    bool after_link_ = false;   // behind a Linux link's " -> ": not text
+    std::string link_held_;     // the piece's last bytes, which may begin " -> "
+    std::string first_;         // the line's first two bytes, its last and its size:
+    char last_ = 0;             // whether it is an ls -R header
+    uint64_t size_ = 0;
     std::string shown_;      // the text's first SHOWN_LINE bytes
     std::string tail_;       // the text's last bytes, one fewer than the word has
     LineText shape_{ListingShape::ascii_tree};
@@ -103,6 +112,8 @@ public:
     // matched, handing each to the sink when there is one.
     void start(ListingShape shape);
     int scan_text(const SearchWord& word, const ListingBlock& block, MatchSink* matched);
+    // The end of the text: its last line, when it has no line end.
+    int finish_text(const SearchWord& word, MatchSink* matched);
 
 private:
     int scan_block(const SearchWord& word, const char* begin, const char* first_lf, const char* end, uint64_t at,

@@ -263,7 +263,7 @@ WalkEnd HitWalk::walk(Reading& reading, uint64_t from, WalkSink& sink, const Hit
         if (!started) {
             started = true;
             shape_ = reading.reader.shape();
-            originals_ = spelling_ == Spelling::utf8 && reading.reader.encoding() != ListingEncoding::cp850;
+            originals_ = reading.reader.spelled();
             reading.scanner.start(shape_);
             if (!reading.paths) reading.paths.emplace(shape_, originals_);
             reading.lines.restart(from);
@@ -278,6 +278,7 @@ WalkEnd HitWalk::walk(Reading& reading, uint64_t from, WalkSink& sink, const Hit
         if (progress) progress(at, static_cast<uint64_t>(scanned_.size));
         if (sink.enough()) return WalkEnd::done;
     }
+    if (started) reading.scanner.finish_text(word_, &matches);
     if (paths_ && started) reading.lines.finish(at, on_line);
     return WalkEnd::done;
 }

@@ -42,7 +42,7 @@ TEST_F(ScanTest, MatchesLinesBehindTheirPrefixWithoutRegardToCase) {
          "a\xFF"
          "b:",
          "\xFF"},
-        {"ok\r\nlast line ok", "ok", 1, "ok:", "ok"},   // an unfinished last line is not examined
+        {"ok\r\nlast line ok", "ok", 2, "ok:last line ok:", "ok"},   // a last line without its line end counts
         {"", "Word", 0, "", "Word"},                    // nothing compared: the word stays
         {"one\ntwo\r\n", "O", 2, "one:two:", "o"},      // a lone LF ends a line too
         {"a\rb\r\n", "a\rb", 1, "a\rb:", "a\rb"},       // a lone CR is an ordinary byte

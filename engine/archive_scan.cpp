@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "listings/listing_decoder.h"
 #include "platform/bytes.h"
 
 namespace {
@@ -55,7 +56,8 @@ void lower_in_place(std::string& text) {
     for (char& c : text) c = static_cast<char>(fold_byte(static_cast<unsigned char>(c)));
 }
 
-SearchWord::SearchWord(const std::string& word) : lower(word) {
+SearchWord::SearchWord(const std::string& word, WordSpelling spelling)
+    : lower(word), spelled(spelling == WordSpelling::utf8) {
     lower_in_place(lower);
     searchable = !lower.empty() && lower.find('\n') == std::string::npos;
     if (searchable) folded = fold_word(lower);
@@ -212,6 +214,14 @@ bool CarriedLine::holds_word(const char* begin, const char* end, const FoldedWor
 }
 
 int ArchiveScanner::finish_text(const SearchWord& word, MatchSink* matched) {
+    if (word.spelled) {
+        const bool found =
+            spelled_carried_ && spelled_match(word, spelled_text_, spelled_original_, spelled_start_, matched);
+        spelled_text_.clear();
+        spelled_original_.clear();
+        spelled_carried_ = false;
+        return found ? 1 : 0;
+    }
     if (!line_.started()) return 0;
     static const char none = 0;
     return line_.finish(&none, &none, word, matched);
@@ -240,11 +250,15 @@ int ArchiveScanner::scan_block(const SearchWord& word, const char* begin, const 
 
 void ArchiveScanner::start(ListingShape shape) {
     line_.clear();
+    spelled_text_.clear();
+    spelled_original_.clear();
+    spelled_carried_ = false;
     shape_ = LineText(shape);
     line_.use(shape_);
 }
 
 int ArchiveScanner::scan_text(const SearchWord& word, const ListingBlock& block, MatchSink* matched) {
+    if (word.spelled) return scan_spelled(word, block, matched);
     const auto* first_lf =
         static_cast<const char*>(std::memchr(block.begin, '\n', static_cast<size_t>(block.end - block.begin)));
     if (!first_lf) {
@@ -254,6 +268,73 @@ int ArchiveScanner::scan_text(const SearchWord& word, const ListingBlock& block,
     return scan_block(word, block.begin, first_lf, block.end, block.at, matched);
 }
 
+// A word in UTF-8, line by line: each line's text is found in the code page
+// 850 text, as for any word, and the word looked for in the same characters
+// of the spelling beside it. A listing without one (code page 850) holds
+// nothing.
+int ArchiveScanner::scan_spelled(const SearchWord& word, const ListingBlock& block, MatchSink* matched) {
+    if (!block.original || !word.searchable) return 0;
+    std::string_view text(block.begin, static_cast<size_t>(block.end - block.begin));
+    std::string_view original(block.original, static_cast<size_t>(block.original_end - block.original));
+    int count = 0;
+    uint64_t at = block.at;
+    while (!text.empty()) {
+        const size_t lf = text.find('\n');
+        const size_t chars = std::min(lf, text.size());
+        const size_t bytes = original_bytes(original, chars);
+        const std::string_view line = text.substr(0, chars);
+        const std::string_view spelled = original.substr(0, bytes);
+        if (lf == std::string_view::npos || spelled_carried_) {
+            if (!spelled_carried_) spelled_start_ = at;
+            spelled_carried_ = true;
+            const size_t taken = std::min(chars, SPELLED_LINE - std::min(SPELLED_LINE, spelled_text_.size()));
+            spelled_text_.append(line.substr(0, taken));
+            spelled_original_.append(spelled.substr(0, original_bytes(spelled, taken)));
+            if (lf == std::string_view::npos) break;
+            if (spelled_match(word, spelled_text_, spelled_original_, spelled_start_, matched)) ++count;
+            spelled_text_.clear();
+            spelled_original_.clear();
+            spelled_carried_ = false;
+        } else if (spelled_match(word, line, spelled, at, matched)) {
+            ++count;
+        }
+        text.remove_prefix(chars + 1);
+        original.remove_prefix(bytes + 1);
+        at += chars + 1;
+    }
+    return count;
+}
+
+// One line, its line end left out, in the text and as spelled.
+bool ArchiveScanner::spelled_match(const SearchWord& word, std::string_view text, std::string_view original,
+                                   uint64_t line, MatchSink* matched) const {
+    if (!text.empty() && text.back() == '\r') {
+        text.remove_suffix(1);
+        original.remove_suffix(1);
+    }
+    // A '?' of the text that stands for a character code page 850 lacks is
+    // a letter of the name, not a prefix character.
+    std::string letters;
+    std::string_view judged = text;
+    if (text.find('?') != std::string_view::npos) {
+        letters.assign(text);
+        for (size_t i = 0, at = 0; i < letters.size(); ++i) {
+            const size_t length = original_bytes(original.substr(at), 1);
+            if (letters[i] == '?' && original.substr(at, length) != "?") letters[i] = 'x';
+            at += length;
+        }
+        judged = letters;
+    }
+    const TextSpan span = shape_.text(judged.data(), judged.data() + judged.size());
+    const auto begin = static_cast<size_t>(span.begin - judged.data());
+    const auto size = static_cast<size_t>(span.end - span.begin);
+    const size_t from = original_bytes(original, begin);
+    const size_t to = from + original_bytes(original.substr(from), size);
+    if (!find_folded(original.data() + from, original.data() + to, word.folded)) return false;
+    if (matched) matched->matched(text.substr(begin, std::min(size, SHOWN_LINE)), line);
+    return true;
+}
+
 // A line that runs over a block's end is carried, piece by piece, to the
 // block where it ends; everything else is scanned where it lies.
 ArchiveScan ArchiveScanner::scan(ArchiveFile& file, const SearchWord& word, ScanSink* sink, MatchSink* matched) {
@@ -261,6 +342,7 @@ ArchiveScan ArchiveScanner::scan(ArchiveFile& file, const SearchWord& word, Scan
     result.opened = true;
     result.reported = sink != nullptr;
     result.stamp = file.stamp();
+    listing_.want_originals(word.spelled);
     listing_.restart();
     for (;;) {
         const Result<ListingBlock, ListingReadFailed> read = listing_.next(file);

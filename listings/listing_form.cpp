@@ -89,7 +89,8 @@ namespace {
 enum class LineSign { none, indented, ascii_connector, drawn, narrow, linux, path };
 
 bool has_drawn_bar(std::string_view indent) {
-    return std::any_of(indent.begin(), indent.end(), [](char c) { return is_drawn_bar(static_cast<unsigned char>(c)); });
+    return std::any_of(indent.begin(), indent.end(),
+                       [](char c) { return is_drawn_bar(static_cast<unsigned char>(c)); });
 }
 
 LineSign sign_of(std::string_view line) {
@@ -109,7 +110,7 @@ LineSign sign_of(std::string_view line) {
     switch (connector_at(line, indent.end, Units::wide).kind) {
     case Connector::windows:
         return (starts_with(rest, "+---") || starts_with(rest, "\\---")) && !drawn_bars ? LineSign::ascii_connector
-                                                                                      : LineSign::drawn;
+                                                                                        : LineSign::drawn;
     case Connector::linux:
         return LineSign::linux;
     case Connector::none:
@@ -117,7 +118,8 @@ LineSign sign_of(std::string_view line) {
     }
     if (drawn_bars) return LineSign::drawn;
     if (indent.end > 0) return LineSign::indented;
-    if (starts_with(line, "./") || line == ".:" || (is_drive_path(line) && !is_prompt_line(line))) return LineSign::path;
+    if (starts_with(line, "./") || line == ".:" || (is_drive_path(line) && !is_prompt_line(line)))
+        return LineSign::path;
     return LineSign::none;
 }
 

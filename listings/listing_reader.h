@@ -50,6 +50,9 @@ public:
 
     // Begins another listing, reusing the blocks' memory.
     void restart();
+    // Whether the listings begun from now on come with their original
+    // spelling.
+    void want_originals(bool originals) { originals_ = originals; }
 
     // The next block of text, empty only at the listing's end; valid until
     // the next call. A read error is a failure.

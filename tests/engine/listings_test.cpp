@@ -178,39 +178,73 @@ TEST_F(ListingsTest, EachShapesPitfallGivesTheEntriesHits) {
     };
     const std::string bar = "\u00AA   ";   // the ANSI best fit's bar, as code page 850 reads it
     const std::vector<Row> rows = {
-        {"tree /f /a, no line end at the end", "C:.\r\n|   readme.txt\r\n\\---Musica\r\n        Help.mp3", "help",
-         {"Musica/Help.mp3"}, 1},
+        {"tree /f /a, no line end at the end",
+         "C:.\r\n|   readme.txt\r\n\\---Musica\r\n        Help.mp3",
+         "help",
+         {"Musica/Help.mp3"},
+         1},
         {"find ., no line end at the end", ".\n./a.txt\n./Foto/mare.jpg", "mare", {"Foto/mare.jpg"}, 1},
-        {"Linux tree, no line end at the end", ".\n\u251C\u2500\u2500 a\n\u2514\u2500\u2500 mare.jpg", "MARE",
-         {"mare.jpg"}, 1},
-        {"ANSI best fit, folders only", "C:.\r\n+---alpha\r\n" + bar + "+---beta\r\n" + bar + "+---gamma\r\n+---delta\r\n",
-         "-", {}, 0},
-        {"ANSI best fit, folders only", "C:.\r\n+---alpha\r\n" + bar + "+---beta\r\n" + bar + "+---gamma\r\n+---delta\r\n",
-         "beta", {"alpha/beta"}, 1},
+        {"Linux tree, no line end at the end",
+         ".\n\u251C\u2500\u2500 a\n\u2514\u2500\u2500 mare.jpg",
+         "MARE",
+         {"mare.jpg"},
+         1},
+        {"ANSI best fit, folders only",
+         "C:.\r\n+---alpha\r\n" + bar + "+---beta\r\n" + bar + "+---gamma\r\n+---delta\r\n",
+         "-",
+         {},
+         0},
+        {"ANSI best fit, folders only",
+         "C:.\r\n+---alpha\r\n" + bar + "+---beta\r\n" + bar + "+---gamma\r\n+---delta\r\n",
+         "beta",
+         {"alpha/beta"},
+         1},
         {"ANSI best fit, a spacer line",
-         "C:.\r\n+---alpha\r\n" + bar + "+---beta\r\n" + bar + "+---gamma\r\n" + bar + "\r\n+---delta\r\n", "\xA6",
-         {}, 0},
-        {"tree -f", ".\n\u251C\u2500\u2500 ./remapping\n\u2502   \u2514\u2500\u2500 ./remapping/index.js\n\u2514\u2500\u2500 ./map.js\n",
-         "map", {"remapping", "map.js"}, 2},
-        {"Linux tree, a link", ".\n\u251C\u2500\u2500 browserslist -> ../browserslist/cli.js\n\u2514\u2500\u2500 index.js\n",
-         ".js", {"index.js"}, 1},
-        {"ls -R, a folder", ".:\nnode_modules\n\n./node_modules:\ninternmap\n\n./node_modules/internmap:\na.js\n",
-         "internmap", {"node_modules/internmap"}, 1},
-        {"ls -R, its headers", ".:\nnode_modules\n\n./node_modules:\ninternmap\n\n./node_modules/internmap:\na.js\n",
-         ":", {}, 0},
+         "C:.\r\n+---alpha\r\n" + bar + "+---beta\r\n" + bar + "+---gamma\r\n" + bar + "\r\n+---delta\r\n",
+         "\xA6",
+         {},
+         0},
+        {"tree -f",
+         ".\n\u251C\u2500\u2500 ./remapping\n\u2502   \u2514\u2500\u2500 ./remapping/index.js\n\u2514\u2500\u2500 "
+         "./map.js\n",
+         "map",
+         {"remapping", "map.js"},
+         2},
+        {"Linux tree, a link",
+         ".\n\u251C\u2500\u2500 browserslist -> ../browserslist/cli.js\n\u2514\u2500\u2500 index.js\n",
+         ".js",
+         {"index.js"},
+         1},
+        {"ls -R, a folder",
+         ".:\nnode_modules\n\n./node_modules:\ninternmap\n\n./node_modules/internmap:\na.js\n",
+         "internmap",
+         {"node_modules/internmap"},
+         1},
+        {"ls -R, its headers",
+         ".:\nnode_modules\n\n./node_modules:\ninternmap\n\n./node_modules/internmap:\na.js\n",
+         ":",
+         {},
+         0},
         {"find ., one line", "./only.txt\n", "only", {"only.txt"}, 1},
         {"dir /s /b, one line", "C:\\MEDIA\\only.txt\r\n", "only", {"only.txt"}, 1},
-        {"dir /s /b", "C:\\MEDIA\\Foto\r\nC:\\MEDIA\\Musica\r\nC:\\MEDIA\\Musica\\a.mp3\r\n", "a.mp3",
-         {"Musica/a.mp3"}, 1},
+        {"dir /s /b",
+         "C:\\MEDIA\\Foto\r\nC:\\MEDIA\\Musica\r\nC:\\MEDIA\\Musica\\a.mp3\r\n",
+         "a.mp3",
+         {"Musica/a.mp3"},
+         1},
         {"dir /s /b", "C:\\MEDIA\\Foto\r\nC:\\MEDIA\\Musica\r\nC:\\MEDIA\\Musica\\a.mp3\r\n", "musica", {"Musica"}, 1},
         {"tree /f after its prompt",
          "F:\\workspace\\proj>tree /f\r\nFolder PATH listing\r\nVolume serial number is 1234-5678\r\nF:.\r\n"
          "\u2502   readme.txt\r\n\u2502\r\n\u2514\u2500\u2500\u2500proj\r\n        a.txt\r\n",
-         "proj", {"(none) F:\\workspace\\proj>tree /f", "proj"}, 2},
+         "proj",
+         {"(none) F:\\workspace\\proj>tree /f", "proj"},
+         2},
         {"tree /f after its prompt",
          "F:\\workspace\\proj>tree /f\r\nFolder PATH listing\r\nVolume serial number is 1234-5678\r\nF:.\r\n"
          "\u2502   readme.txt\r\n\u2502\r\n\u2514\u2500\u2500\u2500proj\r\n        a.txt\r\n",
-         "f:", {"(none) F:\\workspace\\proj>tree /f", "."}, 2},
+         "f:",
+         {"(none) F:\\workspace\\proj>tree /f", "."},
+         2},
         // A tree /a name loses the prefix characters it begins with; a flat
         // list's keeps them.
         {"tree /f /a, a name after the prefix", "C:.\r\n    *star.txt\r\n", "*star", {}, 0},
@@ -234,8 +268,7 @@ TEST_F(ListingsTest, EachShapesPitfallGivesTheEntriesHits) {
 // is still a line.
 TEST_F(ListingsTest, AUtf16ListingsBrokenEndEndsItsLastLine) {
     const std::string lines = encoded(".\n./a.txt\n./readme.txt", ListingEncoding::utf16le, true);
-    const std::vector<std::pair<std::string, std::string>> ends = {{"x", "readme.txt"},
-                                                                   {"\x3D\xD8", "readme.txt?"}};
+    const std::vector<std::pair<std::string, std::string>> ends = {{"x", "readme.txt"}, {"\x3D\xD8", "readme.txt?"}};
     for (const auto& [end, path] : ends) {
         write_file("a.txt", lines + end);
         for (const size_t block : {SCAN_BLOCK, size_t{7}}) {
@@ -305,6 +338,43 @@ TEST_F(ListingsTest, TheEncodingIsToldWhereverTheFirstOtherByteLies) {
         const WalkedPaths walked = walked_paths("a.txt", stamp, word, {}, HitWalk::Spelling::utf8);
         ASSERT_EQ(walked.paths.size(), 1u) << path;
         EXPECT_EQ(walked.paths.begin()->second.text, path);
+    }
+}
+
+// A word that code page 850 cannot write is compared with the names as the
+// listing spells them, wherever the blocks end; a code page 850 listing
+// cannot hold it.
+TEST_F(ListingsTest, AWordInAnyScriptIsComparedWithTheListingsSpelling) {
+    const std::string beijing = "\u5317\u4EAC";
+    const std::string moscow = "\u041C\u043E\u0441\u043A\u0432\u0430";
+    const std::string long_name = std::string(200, 'x') + beijing + " City.jpg";
+    const std::string tree = "C:.\r\n\u2502   " + beijing + ".txt\r\n\u2502\r\n\u2514\u2500\u2500\u2500" + moscow +
+                             "\r\n        " + long_name + "\r\n        plain.txt";
+    const std::vector<std::pair<std::string, std::set<std::string>>> words = {
+        {beijing, {beijing + ".txt", moscow + "/" + long_name}},
+        {"\u043C\u043E\u0441\u043A\u0432\u0430", {}},   // only A to Z is folded
+        {moscow, {moscow}},
+        {beijing + " CITY", {moscow + "/" + long_name}},
+    };
+    for (const Encoding& encoding : ENCODINGS) {
+        write_file("a.txt", encoded(tree, encoding.encoding, encoding.bom));
+        for (const auto& [word, paths] : words) {
+            for (const size_t block : {SCAN_BLOCK, size_t{7}}) {
+                ArchiveFile file("a.txt");
+                ArchiveScanner scanner(block);
+                const ArchiveScan scan = scanner.scan(file, SearchWord(word, WordSpelling::utf8));
+                const std::set<std::string> expected =
+                    encoding.encoding == ListingEncoding::cp850 ? std::set<std::string>{} : paths;
+                const std::string where =
+                    std::string(encoding.what) + ", " + word + ", blocks of " + std::to_string(block);
+                EXPECT_EQ(scan.count, static_cast<int>(expected.size())) << where;
+                const WalkedPaths walked =
+                    walked_paths("a.txt", scan.stamp, word, {}, HitWalk::Spelling::utf8, WordSpelling::utf8);
+                std::set<std::string> found;
+                for (const auto& [line, hit] : walked.paths) found.insert(hit.text);
+                EXPECT_EQ(found, expected) << where;
+            }
+        }
     }
 }
 
@@ -414,7 +484,7 @@ TEST_F(ListingsTest, EmptyAndBrokenListingsAreSearchedQuietly) {
 struct Entry {
     std::string name;   // UTF-8, as on disk
     bool folder = false;
-    std::string target;   // a link's
+    std::string target;            // a link's
     std::vector<Entry> children;   // files first, then folders, each by name
 };
 

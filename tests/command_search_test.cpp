@@ -179,44 +179,6 @@ TEST_F(CommandSearchTest, ListingsMadeElsewhereGiveTheirPaths) {
     EXPECT_EQ(search_here("città", true).out, "linux\t1\nps\t1\n");
 }
 
-// A keyword that code page 850 cannot write is compared with each name as
-// its listing spells it, A to Z in either case; code page 850 listings
-// cannot hold it.
-TEST_F(CommandSearchTest, KeywordsInAnyScriptFindNamesSpelledSo) {
-    const std::string tree =
-        "C:.\r\n\u2502   \u5317\u4EAC.txt\r\n\u2502   "
-        "\r\n\u2514\u2500\u2500\u2500\u041C\u043E\u0441\u043A\u0432\u0430\r\n"
-        "        Foto \u041C\u041E\u0421\u041A\u0412\u0410 city.jpg\r\n"
-        "        \u5317\u4EAC-\u041C\u043E\u0441\u043A\u0432\u0430 ab.txt";
-    std::string utf16 = "\xFF\xFE";
-    for (size_t at = 0; at < tree.size();) {
-        const Utf8Char c = decode_utf8(std::string_view(tree).substr(at));
-        utf16 += static_cast<char>(c.code & 0xFF);
-        utf16 += static_cast<char>(c.code >> 8);
-        at += c.length;
-    }
-    write_file("utf16.txt", utf16);
-    write_file("utf8.txt", tree);
-    write_file("vecchio.txt", "C:.\r\n|   ????.txt\r\n|   Moskva.txt\r\n");
-    expect_paths(
-        "\u5317\u4EAC",
-        "utf16\t\u5317\u4EAC.txt\n"
-        "utf16\t\u041C\u043E\u0441\u043A\u0432\u0430/\u5317\u4EAC-\u041C\u043E\u0441\u043A\u0432\u0430 ab.txt\n"
-        "utf8\t\u5317\u4EAC.txt\n"
-        "utf8\t\u041C\u043E\u0441\u043A\u0432\u0430/\u5317\u4EAC-\u041C\u043E\u0441\u043A\u0432\u0430 ab.txt\n");
-    // Only A to Z is folded: the upper-case Cyrillic name is another word.
-    EXPECT_EQ(search_here("\u041C\u043E\u0441\u043A\u0432\u0430", true).out, "utf16\t2\nutf8\t2\n");
-    EXPECT_EQ(search_here("\u0432\u0430 AB", true).out, "utf16\t1\nutf8\t1\n");
-    EXPECT_EQ(search_here("\u041C\u041E\u0421\u041A\u0412\u0410 CITY", true).out, "utf16\t1\nutf8\t1\n");
-    // In code page 850 listings alone: nothing, and no error.
-    std::remove("utf16.txt");
-    std::remove("utf8.txt");
-    const Printed none = search_here("\u5317\u4EAC", false);
-    EXPECT_EQ(none.status, 1);
-    EXPECT_EQ(none.out, "");
-    EXPECT_EQ(none.err, "");
-}
-
 // The text in UTF-16 with its byte-order mark, from UTF-8.
 std::string utf16(const std::string& utf8, bool little) {
     std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
@@ -278,4 +240,35 @@ TEST_F(CommandSearchTest, NamesArePrintedAsTheListingSpellsThem) {
         const Printed printed = search_here("help", false);
         EXPECT_EQ(printed.out, c.printed) << c.what;
     }
+}
+
+// A keyword that code page 850 cannot write is compared with each name as
+// its listing spells it, A to Z in either case; code page 850 listings
+// cannot hold it.
+TEST_F(CommandSearchTest, KeywordsInAnyScriptFindNamesSpelledSo) {
+    const std::string tree =
+        "C:.\r\n\u2502   \u5317\u4EAC.txt\r\n\u2502   "
+        "\r\n\u2514\u2500\u2500\u2500\u041C\u043E\u0441\u043A\u0432\u0430\r\n"
+        "        Foto \u041C\u041E\u0421\u041A\u0412\u0410 city.jpg\r\n"
+        "        \u5317\u4EAC-\u041C\u043E\u0441\u043A\u0432\u0430 ab.txt";
+    write_file("utf16.txt", utf16(tree, true));
+    write_file("utf8.txt", tree);
+    write_file("vecchio.txt", "C:.\r\n|   ????.txt\r\n|   Moskva.txt\r\n");
+    expect_paths(
+        "\u5317\u4EAC",
+        "utf16\t\u5317\u4EAC.txt\n"
+        "utf16\t\u041C\u043E\u0441\u043A\u0432\u0430/\u5317\u4EAC-\u041C\u043E\u0441\u043A\u0432\u0430 ab.txt\n"
+        "utf8\t\u5317\u4EAC.txt\n"
+        "utf8\t\u041C\u043E\u0441\u043A\u0432\u0430/\u5317\u4EAC-\u041C\u043E\u0441\u043A\u0432\u0430 ab.txt\n");
+    // Only A to Z is folded: the upper-case Cyrillic name is another word.
+    EXPECT_EQ(search_here("\u041C\u043E\u0441\u043A\u0432\u0430", true).out, "utf16\t2\nutf8\t2\n");
+    EXPECT_EQ(search_here("\u0432\u0430 AB", true).out, "utf16\t1\nutf8\t1\n");
+    EXPECT_EQ(search_here("\u041C\u041E\u0421\u041A\u0412\u0410 CITY", true).out, "utf16\t1\nutf8\t1\n");
+    // In code page 850 listings alone: nothing, and no error.
+    std::remove("utf16.txt");
+    std::remove("utf8.txt");
+    const Printed none = search_here("\u5317\u4EAC", false);
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "");
 }

@@ -10,6 +10,7 @@
 #include "engine/search_run.h"
 #include "platform/files.h"
 #include "text/cp850.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -70,10 +71,10 @@ private:
     bool open_ = true;
 };
 
-bool print_paths(const std::string& archive, const ArchiveScan& scan, const std::string& keyword, Output& output,
+bool print_paths(const std::string& archive, const ArchiveScan& scan, const SearchKeyword& keyword, Output& output,
                  FILE* err) {
     PathPrinter printer(medium_name(archive), output, static_cast<uint64_t>(scan.count));
-    HitWalk walk(archive, scan.stamp, keyword, true, HitWalk::Spelling::utf8);
+    HitWalk walk(archive, scan.stamp, keyword.text, true, HitWalk::Spelling::utf8, keyword.spelling);
     const WalkEnd end = walk.run(printer);
     if (end != WalkEnd::done) {
         write_text(err,
@@ -87,31 +88,48 @@ bool print_paths(const std::string& archive, const ArchiveScan& scan, const std:
 
 }   // namespace
 
-Result<std::string, std::string> keyword_from_argument(const std::string& argument) {
-    using Keyword = Result<std::string, std::string>;
-    std::string keyword = typed_to_cp850(argument);
-    if (keyword != utf8_to_cp850(argument)) {
-        return Keyword::failed("the keyword holds a character that code page 850 lacks, or bytes that are not UTF-8");
+namespace {
+
+using Keyword = Result<SearchKeyword, std::string>;
+constexpr const char* CONTROL_OR_BACKSLASH = "the keyword cannot hold a backslash or a control character";
+
+bool is_control(char32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
+
+// A keyword that code page 850 cannot write, in UTF-8, its first
+// KEYWORD_MAX characters.
+Keyword spelled_keyword(const std::string& argument) {
+    size_t at = 0;
+    for (size_t chars = 0; at < argument.size() && chars < KEYWORD_MAX; ++chars) {
+        const Utf8Char c = decode_utf8(std::string_view(argument).substr(at));
+        if (!c.valid) return Keyword::failed("the keyword holds bytes that are not UTF-8");
+        if (is_control(c.code) || c.code == '\\') return Keyword::failed(CONTROL_OR_BACKSLASH);
+        at += c.length;
     }
+    return SearchKeyword{argument.substr(0, at), WordSpelling::utf8};
+}
+
+}   // namespace
+
+Keyword keyword_from_argument(const std::string& argument) {
+    std::string keyword = typed_to_cp850(argument);
+    if (keyword != utf8_to_cp850(argument)) return spelled_keyword(argument);
     for (const char c : keyword) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || c == '\\') {
-            return Keyword::failed("the keyword cannot hold a backslash or a control character");
-        }
+        if (byte < 0x20 || byte == 0x7F || c == '\\') return Keyword::failed(CONTROL_OR_BACKSLASH);
     }
     if (keyword.size() > KEYWORD_MAX) keyword.resize(KEYWORD_MAX);
     if (keyword.empty()) return Keyword::failed("the keyword is empty");
-    return keyword;
+    return SearchKeyword{keyword};
 }
 
 int command_search(const std::string& word, SearchOutput how, FILE* out, FILE* err) {
-    const Result<std::string, std::string> keyword = keyword_from_argument(word);
+    const Keyword keyword = keyword_from_argument(word);
     if (!keyword.ok()) {
         std::fprintf(err, "ombrev: %s\n", keyword.why().c_str());
         return 2;
     }
     ScanSink quiet;
-    SearchRun run(catalogue_archives(), keyword.value(), quiet);
+    SearchRun run(catalogue_archives(), keyword.value().text, quiet, keyword.value().spelling);
     Output output(out, err, how.null_ended);
     bool found = false;
     bool trouble = false;

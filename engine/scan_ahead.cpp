@@ -12,8 +12,8 @@ constexpr size_t AHEAD = 64;
 
 }   // namespace
 
-ScanAhead::ScanAhead(std::vector<std::string> archives, const std::string& word, ScanSink& sink)
-    : archives_(std::move(archives)), word_(word), sink_(sink), done_(archives_.size()) {
+ScanAhead::ScanAhead(std::vector<std::string> archives, const std::string& word, ScanSink& sink, WordSpelling spelling)
+    : archives_(std::move(archives)), word_(word, spelling), sink_(sink), done_(archives_.size()) {
     // The helper takes no signals (it starts with all of them blocked), so
     // Ctrl+C and the like are handled on the search's thread as before; only
     // a fault of its own reaches the handler that gives the terminal back.

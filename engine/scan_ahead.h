@@ -21,7 +21,8 @@ class ScanAhead {
 public:
     // Starts on the archives (their names as the system spells them), in
     // this order, for the word, telling the sink of what it meets.
-    ScanAhead(std::vector<std::string> archives, const std::string& word, ScanSink& sink);
+    ScanAhead(std::vector<std::string> archives, const std::string& word, ScanSink& sink,
+              WordSpelling spelling = WordSpelling::cp850);
     // Waits for the helper's current scan to end and stops it.
     ~ScanAhead();
     ScanAhead(const ScanAhead&) = delete;

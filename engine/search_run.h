@@ -41,8 +41,10 @@ struct ArchiveFound {
 class SearchRun {
 public:
     // Starts on the archives, in this order, for the keyword (code page
-    // 850, as typed), telling the sink of the scan's progress.
-    SearchRun(std::vector<ListedArchive> archives, const std::string& keyword, ScanSink& sink);
+    // 850, as typed, or UTF-8 on the command line), telling the sink of the
+    // scan's progress.
+    SearchRun(std::vector<ListedArchive> archives, const std::string& keyword, ScanSink& sink,
+              WordSpelling spelling = WordSpelling::cp850);
 
     // What the next archive holds; none after the last. After an archive
     // that could not be opened, no later one is opened before this is

@@ -135,9 +135,11 @@ printf 'disco\t2\0' | cmp -s - "$work/out" || { echo "FAIL: --count --null: $(od
 expect 2 "" "^ombrev: option --null goes with --search; see ombrev --help\$" -0
 expect 2 "" "^ombrev: cannot use '' as the catalogue folder: the name is empty" -C ''
 expect 2 "" "^ombrev: cannot use '' as the catalogue folder: the name is empty" --catalogue= --search help
-# A keyword that code page 850 cannot hold whole is refused, not shortened.
-expect 2 "" "^ombrev: the keyword holds a character that code page 850 lacks" -C "$work/search" --search $'help\xe2\x82\xac'
-expect 2 "" "^ombrev: the keyword holds a character that code page 850 lacks" -C "$work/search" --search $'\xc1\x81pple'
+# A keyword that code page 850 cannot hold whole is compared with the
+# listings' own spelling: code page 850 archives hold nothing of it. Bytes
+# that are not UTF-8 are refused.
+expect 1 "" "" -C "$work/search" --search $'help\xe2\x82\xac'
+expect 2 "" "^ombrev: the keyword holds bytes that are not UTF-8" -C "$work/search" --search $'\xc1\x81pple'
 # An archive read short of the size it had at opening (here a kernel file,
 # which says 4096 bytes and holds fewer) is not taken as complete: it is
 # reported, the other archives are searched, and the status is 2.

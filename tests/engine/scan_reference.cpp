@@ -9,7 +9,9 @@ ReferenceScan reference_scan(const std::string& archive, const std::string& word
     static const std::string prefix = "- \\/:*?<>|+";
     ReferenceScan result;
     size_t start = 0;
-    for (size_t lf; (lf = archive.find('\n', start)) != std::string::npos; start = lf + 1) {
+    // The last line may have no line end.
+    for (size_t lf = 0; start < archive.size(); start = lf + 1) {
+        lf = std::min(archive.find('\n', start), archive.size());
         std::string line = archive.substr(start, lf - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         line.erase(0, std::min(line.find_first_not_of(prefix), line.size()));

@@ -37,8 +37,9 @@ struct ArchiveFound {
 class SearchRun {
 public:
     // Starts on the archives, in this order, for the keyword (code page
-    // 850, as typed), telling the sink of the scan's progress.
-    SearchRun(std::vector<ListedArchive> archives, const std::string& keyword, ScanSink& sink);
+    // 850, as typed), telling the sink of the scan's progress; each scan
+    // keeps where its matched lines begin when they are no more than `placed`.
+    SearchRun(std::vector<ListedArchive> archives, const std::string& keyword, ScanSink& sink, size_t placed = 0);
 
     // What the next archive holds; none after the last. After an archive
     // that could not be opened, no later one is opened before this is

@@ -26,13 +26,13 @@ struct SearchWord {
 // What the scan of one archive found.
 struct ArchiveScan {
     bool opened = false;
-    bool compared = false;    // a whole line was read, so the word was compared
-    bool reported = false;    // progress was reported between its blocks
-    int count = 0;            // the matched lines
-    uint64_t text_size = 0;   // the length of the archive's text
-    ArchiveStamp stamp;       // the archive as opened
-    bool read_whole = true;   // false when the reading stopped short of the size at
-                              // opening (the archive was cut, or a read failed)
+    bool compared = false;                               // a whole line was read, so the word was compared
+    bool reported = false;                               // progress was reported between its blocks
+    int count = 0;                                       // the matched lines
+    uint64_t text_size = 0;                              // the length of the archive's text
+    ArchiveStamp stamp;                                  // the archive as opened
+    bool read_whole = true;                              // false when the reading stopped short of the size at
+                                                         // opening (the archive was cut, or a read failed)
     ListingEncoding encoding = ListingEncoding::cp850;   // as told by the end of the text
     ListingShape shape = ListingShape::ascii_tree;
     // Where each matched line begins, when they were asked for and there

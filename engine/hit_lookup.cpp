@@ -79,8 +79,9 @@ public:
     // The bytes [from, to), of the file's `size` bytes; none on a read error.
     std::optional<std::string_view> bytes(uint64_t from, uint64_t to) {
         if (from < lo_ || to > lo_ + window_.size()) {
-            lo_ = from;
-            window_.resize(static_cast<size_t>(std::min(size_, std::max(to, from + WINDOW)) - from));
+            // Read back from a hit, the window ends where the bytes asked for do.
+            lo_ = from < lo_ ? std::min(from, to - std::min<uint64_t>(to, WINDOW)) : from;
+            window_.resize(static_cast<size_t>(std::min(size_, std::max(to, lo_ + WINDOW)) - lo_));
             if (!fill()) {
                 window_.clear();
                 return std::nullopt;
@@ -112,7 +113,10 @@ public:
     enum class Step { going_on, enough, unsure, unreadable };
 
     Lookup(InputFile& file, const ArchiveScan& scan, WalkSink& sink)
-        : file_(file, scan.text_size), size_(scan.text_size), sink_(sink), paths_(scan.shape),
+        : file_(file, scan.text_size),
+          size_(scan.text_size),
+          sink_(sink),
+          paths_(scan.shape),
           units_(scan.shape == ListingShape::narrow_tree ? Units::narrow : Units::wide) {}
 
     // The hit whose line begins at `line`, after those handed on before.
@@ -139,7 +143,8 @@ private:
     // The lines before the tree begins (headings, then its root or first
     // entry), read forward as the walk reads them, up to the hit's line.
     Step up_to_tree(uint64_t hit) {
-        const std::optional<std::string_view> read = file_.bytes(anchor_, std::min<uint64_t>(size_, anchor_ + HEAD_MOST));
+        const std::optional<std::string_view> read =
+            file_.bytes(anchor_, std::min<uint64_t>(size_, anchor_ + HEAD_MOST));
         if (!read) return Step::unreadable;
         const std::string_view text = *read;
         size_t from = 0;
@@ -242,8 +247,10 @@ LookedUp look_up_in(InputFile& file, const std::string& archive, const ArchiveSc
         ArchiveFile again(archive);
         LookingUp looking(lookup);
         ArchiveScanner scanner;
-        const ArchiveScan rescan = again.is_open() ? scanner.scan(again, SearchWord(word), nullptr, &looking) : ArchiveScan{};
-        step = rescan.opened && rescan.read_whole && rescan.stamp == scan.stamp ? looking.step : Lookup::Step::unreadable;
+        const ArchiveScan rescan =
+            again.is_open() ? scanner.scan(again, SearchWord(word), nullptr, &looking) : ArchiveScan{};
+        step =
+            rescan.opened && rescan.read_whole && rescan.stamp == scan.stamp ? looking.step : Lookup::Step::unreadable;
     }
     LookedUp looked;
     looked.end = step == Lookup::Step::unreadable ? WalkEnd::unreadable : WalkEnd::done;
@@ -256,7 +263,8 @@ LookedUp look_up_in(InputFile& file, const std::string& archive, const ArchiveSc
 
 bool hits_can_be_looked_up(const ArchiveScan& scan) {
     return scan.opened && scan.read_whole && scan.encoding == ListingEncoding::cp850 &&
-           scan.shape != ListingShape::flat && scan.count > 0 && scan.text_size == static_cast<uint64_t>(scan.stamp.size);
+           scan.shape != ListingShape::flat && scan.count > 0 &&
+           scan.text_size == static_cast<uint64_t>(scan.stamp.size);
 }
 
 LookedUp look_up_hits(const std::string& archive, const ArchiveScan& scan, const std::string& word, WalkSink& sink) {

@@ -34,8 +34,7 @@ std::vector<std::string> SearchRun::names_on_disk(const std::vector<ListedArchiv
     return names;
 }
 
-SearchRun::SearchRun(std::vector<ListedArchive> archives, const std::string& keyword, ScanSink& sink,
-                     size_t placed)
+SearchRun::SearchRun(std::vector<ListedArchive> archives, const std::string& keyword, ScanSink& sink, size_t placed)
     : archives_(std::move(archives)), keyword_(keyword), ahead_(names_on_disk(archives_), keyword, sink, placed) {}
 
 std::optional<ArchiveFound> SearchRun::find_in() {

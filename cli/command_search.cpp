@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/output_filter.h"
+#include "engine/hit_lookup.h"
 #include "engine/hit_walk.h"
 #include "engine/search_run.h"
 #include "platform/files.h"
@@ -51,31 +52,55 @@ private:
 // The medium's name: the archive's file name without its ".txt".
 std::string medium_name(const std::string& on_disk) { return on_disk.substr(0, on_disk.size() - 4); }
 
-// Each hit's path as soon as the walk finds it, or its line where it has
-// none, in UTF-8 as the listing spells it; the walk stops after the last
-// hit the search counted, or when the output is closed.
+// A medium's matched lines that the scan places, at most: the paths of
+// their hits are looked up from them, with no scan of the archive again.
+constexpr size_t PLACED_HITS = 4096;
+
+// Each hit's path as soon as it is found, or its line where it has none, in
+// UTF-8 as the listing spells it; the walk stops after the last hit the
+// search counted, or when the output is closed.
 class PathPrinter : public WalkSink {
 public:
     PathPrinter(std::string medium, Output& output, uint64_t hits)
         : medium_(std::move(medium)), output_(output), left_(hits) {}
     void path(const HitPath& hit, uint64_t) override {
+        if (skip_ > 0) {
+            --skip_;
+            return;
+        }
         if (left_ > 0) --left_;
         if (open_) open_ = output_.line(medium_, hit.text);
     }
     bool enough() const override { return !open_ || left_ == 0; }
+    // The first hits were printed already, by a lookup that could not go on.
+    void printed(size_t hits) { skip_ = hits; }
 
 private:
     std::string medium_;
     Output& output_;
     uint64_t left_;
+    size_t skip_ = 0;
     bool open_ = true;
 };
+
+// Looked up from the hits' lines where the listing and the keyword allow it
+// (a code page 850 tree, a code page 850 keyword), else (or from where a
+// lookup stopped) walked to from the start.
+WalkEnd find_paths(const std::string& archive, const ArchiveScan& scan, const SearchKeyword& keyword,
+                   PathPrinter& printer) {
+    if (keyword.spelling == WordSpelling::cp850 && hits_can_be_looked_up(scan)) {
+        const LookedUp looked = look_up_hits(archive, scan, keyword.text, printer);
+        if (looked.finished) return looked.end;
+        printer.printed(looked.handed);
+    }
+    HitWalk walk(archive, scan.stamp, keyword.text, true, HitWalk::Spelling::utf8, keyword.spelling);
+    return walk.run(printer);
+}
 
 bool print_paths(const std::string& archive, const ArchiveScan& scan, const SearchKeyword& keyword, Output& output,
                  FILE* err) {
     PathPrinter printer(medium_name(archive), output, static_cast<uint64_t>(scan.count));
-    HitWalk walk(archive, scan.stamp, keyword.text, true, HitWalk::Spelling::utf8, keyword.spelling);
-    const WalkEnd end = walk.run(printer);
+    const WalkEnd end = find_paths(archive, scan, keyword, printer);
     if (end != WalkEnd::done) {
         write_text(err,
                    "ombrev: " + shown_safely(archive) + ": " +
@@ -129,7 +154,9 @@ int command_search(const std::string& word, SearchOutput how, FILE* out, FILE* e
         return 2;
     }
     ScanSink quiet;
-    SearchRun run(catalogue_archives(), keyword.value().text, quiet, keyword.value().spelling);
+    const bool placed = !how.count && keyword.value().spelling == WordSpelling::cp850;
+    SearchRun run(catalogue_archives(), keyword.value().text, quiet, keyword.value().spelling,
+                  placed ? PLACED_HITS : 0);
     Output output(out, err, how.null_ended);
     bool found = false;
     bool trouble = false;

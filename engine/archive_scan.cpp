@@ -364,5 +364,31 @@ ArchiveScan ArchiveScanner::scan(ArchiveFile& file, const SearchWord& word, Scan
         if (sink) sink->progress();
     }
     line_.clear();
+    result.encoding = listing_.encoding();
+    result.shape = listing_.shape();
+    return result;
+}
+
+namespace {
+
+// Where the matched lines begin, up to a number of them.
+class LinePlaces : public MatchSink {
+public:
+    explicit LinePlaces(size_t most) : most_(most) {}
+    void matched(std::string_view, uint64_t line) override {
+        if (lines.size() <= most_) lines.push_back(line);
+    }
+    std::vector<uint64_t> lines;   // one more than the most when there were more
+
+private:
+    size_t most_;
+};
+
+}   // namespace
+
+ArchiveScan ArchiveScanner::scan_placing(ArchiveFile& file, const SearchWord& word, ScanSink* sink, size_t most) {
+    LinePlaces places(most);
+    ArchiveScan result = scan(file, word, sink, most > 0 ? &places : nullptr);
+    if (places.lines.size() <= most) result.hit_lines = std::move(places.lines);
     return result;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/archive_file.h"
 #include "engine/hit_paths.h"
@@ -33,13 +34,18 @@ struct SearchWord {
 // What the scan of one archive found.
 struct ArchiveScan {
     bool opened = false;
-    bool compared = false;    // a whole line was read, so the word was compared
-    bool reported = false;    // progress was reported between its blocks
-    int count = 0;            // the matched lines
-    uint64_t text_size = 0;   // the length of the archive's text
-    ArchiveStamp stamp;       // the archive as opened
-    bool read_whole = true;   // false when the reading stopped short of the size at
-                              // opening (the archive was cut, or a read failed)
+    bool compared = false;                               // a whole line was read, so the word was compared
+    bool reported = false;                               // progress was reported between its blocks
+    int count = 0;                                       // the matched lines
+    uint64_t text_size = 0;                              // the length of the archive's text
+    ArchiveStamp stamp;                                  // the archive as opened
+    bool read_whole = true;                              // false when the reading stopped short of the size at
+                                                         // opening (the archive was cut, or a read failed)
+    ListingEncoding encoding = ListingEncoding::cp850;   // as told by the end of the text
+    ListingShape shape = ListingShape::ascii_tree;
+    // Where each matched line begins, when they were asked for and there
+    // were no more than asked; else empty.
+    std::vector<uint64_t> hit_lines;
 };
 
 // Archives are read in blocks small enough to stay in the processor's cache
@@ -113,6 +119,9 @@ public:
     // progress between blocks to the sink and handing each matched line to
     // `matched`, for those that there are.
     ArchiveScan scan(ArchiveFile& file, const SearchWord& word, ScanSink* sink = nullptr, MatchSink* matched = nullptr);
+    // The same, keeping where the matched lines begin when there are no
+    // more than `most` of them.
+    ArchiveScan scan_placing(ArchiveFile& file, const SearchWord& word, ScanSink* sink, size_t most);
 
     // The same block by block, for a reader that reads the listing itself:
     // begins a listing of the shape at a line's start, scans the next block

@@ -37,8 +37,10 @@ std::vector<std::string> SearchRun::names_on_disk(const std::vector<ListedArchiv
 }
 
 SearchRun::SearchRun(std::vector<ListedArchive> archives, const std::string& keyword, ScanSink& sink,
-                     WordSpelling spelling)
-    : archives_(std::move(archives)), keyword_(keyword), ahead_(names_on_disk(archives_), keyword, sink, spelling) {}
+                     WordSpelling spelling, size_t placed)
+    : archives_(std::move(archives)),
+      keyword_(keyword),
+      ahead_(names_on_disk(archives_), keyword, sink, spelling, placed) {}
 
 std::optional<ArchiveFound> SearchRun::find_in() {
     if (next_ == archives_.size()) return std::nullopt;

@@ -42,9 +42,10 @@ class SearchRun {
 public:
     // Starts on the archives, in this order, for the keyword (code page
     // 850, as typed, or UTF-8 on the command line), telling the sink of the
-    // scan's progress.
+    // scan's progress; each scan keeps where its matched lines begin when
+    // they are no more than `placed`.
     SearchRun(std::vector<ListedArchive> archives, const std::string& keyword, ScanSink& sink,
-              WordSpelling spelling = WordSpelling::cp850);
+              WordSpelling spelling = WordSpelling::cp850, size_t placed = 0);
 
     // What the next archive holds; none after the last. After an archive
     // that could not be opened, no later one is opened before this is

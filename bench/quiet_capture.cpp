@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: quiet_capture FOLDER\n");
         return 2;
     }
-    const Result<DriveC, std::string> made = chdir(argv[1]) == 0 ? drive_c_create() : Result<DriveC, std::string>::failed("");
+    const Result<DriveC, std::string> made =
+        chdir(argv[1]) == 0 ? drive_c_create() : Result<DriveC, std::string>::failed("");
     if (!made.ok()) {
         std::fprintf(stderr, "quiet_capture: cannot enter %s or make a temporary folder\n", argv[1]);
         return 1;

@@ -117,7 +117,8 @@ int main(int argc, char** argv) {
             subpages = std::atoi(argv[++i]);
         }
     }
-    const Result<DriveC, std::string> made = chdir(argv[1]) == 0 ? drive_c_create() : Result<DriveC, std::string>::failed("");
+    const Result<DriveC, std::string> made =
+        chdir(argv[1]) == 0 ? drive_c_create() : Result<DriveC, std::string>::failed("");
     if (!made.ok()) {
         std::fprintf(stderr, "quiet_viewer: cannot enter %s or make a temporary folder\n", argv[1]);
         return 1;

@@ -81,7 +81,8 @@ private:
         std::unique_lock lock(mutex_);
         if (ended_.wait_for(lock, std::chrono::seconds(1), [this] { return done_; })) return;
         do {
-            const std::string line = "ombrev: " + std::to_string(lines_.load(std::memory_order_relaxed)) + " entries listed so far";
+            const std::string line =
+                "ombrev: " + std::to_string(lines_.load(std::memory_order_relaxed)) + " entries listed so far";
             std::fprintf(err_, "\r%s", line.c_str());
             std::fflush(err_);
             progress_length.store(line.size());

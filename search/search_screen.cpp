@@ -102,7 +102,8 @@ KeywordEnd read_keyword(std::string& keyword, const ProgramState& state, const S
         }
         switch (entry->does) {
         case PromptKey::menu:
-            if (main_menu(shell, state.list_res, state.browser_start) == MenuEnd::completion) return KeywordEnd::complete;
+            if (main_menu(shell, state.list_res, state.browser_start) == MenuEnd::completion)
+                return KeywordEnd::complete;
             draw_search_screen();
             redraw_keyword(keyword);
             break;
@@ -184,7 +185,8 @@ std::string run_search(const Shell& shell, const std::string& keyword, ResultLis
     gotoxy(2, 6);
     rigac(77, '\xC4');
     draw_status_searching();
-    std::optional<std::vector<ListedArchive>> archives = archives_listed_in(shell.drive_c().path(LISTING), reply.listed);
+    std::optional<std::vector<ListedArchive>> archives =
+        archives_listed_in(shell.drive_c().path(LISTING), reply.listed);
     if (!reply.written || !archives) {
         // Shown where the progress line would stand, as an archive's failure
         // is; a listing that could not be written whole is never scanned.

@@ -150,7 +150,8 @@ ShellReply run_rename(const std::vector<std::string>& args, std::ostream&, const
     const std::string from = context.drive_c.path(args[0]);
     const size_t slash = from.find_last_of('/');
     const std::string to = (slash == std::string::npos ? std::string() : from.substr(0, slash + 1)) + args[1];
-    if (!on_drive_c(context.drive_c, args[0]) || args[1].find('/') != std::string::npos || !rename_replacing(from, to).done()) {
+    if (!on_drive_c(context.drive_c, args[0]) || args[1].find('/') != std::string::npos ||
+        !rename_replacing(from, to).done()) {
         return said(std::string(SHELL_FILE_NOT_FOUND) + "\r\n");
     }
     return {};

@@ -73,4 +73,5 @@ struct ShellContext {
 
 // A command's body: its words after the command name, and where its output
 // goes; it hands back what it says.
-using ShellCommand = ShellReply (*)(const std::vector<std::string>& args, std::ostream& out, const ShellContext& context);
+using ShellCommand = ShellReply (*)(const std::vector<std::string>& args, std::ostream& out,
+                                    const ShellContext& context);

@@ -33,7 +33,8 @@ TEST_F(ShellTest, ArchiveListingHasTheTxtNamesSortedInCodePage850) {
     }
     std::filesystem::create_directory(folder + "/cartella.txt");
     shell.system("dir /b *.txt > c:/dir.txt");
-    EXPECT_EQ(drive_c_file(shell, "c:/dir.txt"), "A.TXT\r\nb.txt\r\ncartella.txt\r\ncitt\x85.txt\r\nx; touch y.txt\r\n");
+    EXPECT_EQ(drive_c_file(shell, "c:/dir.txt"),
+              "A.TXT\r\nb.txt\r\ncartella.txt\r\ncitt\x85.txt\r\nx; touch y.txt\r\n");
     EXPECT_FALSE(std::filesystem::exists(folder + "/y.txt"));
 }
 

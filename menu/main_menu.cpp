@@ -59,13 +59,13 @@ MenuKey choose(int& selected) {
 
 }   // namespace
 
-MenuEnd main_menu(const ResultList& list_res, const std::string& browser_start) {
+MenuEnd main_menu(const Shell& shell, const ResultList& list_res, const std::string& browser_start) {
     int selected = 1;
     win(60, 20, WINDOW, "Ombrev Finder MENU");
     if (choose(selected) == MenuKey::leave) return MenuEnd::back;
     switch (selected) {
     case 1:
-        nuovo_archivio(browser_start);
+        nuovo_archivio(shell, browser_start);
         return MenuEnd::back;
     case 2:
         return static_cast<MenuEnd>(visual_res(list_res, last_index(list_res)));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "screen/conio.h"
+#include "shell/shell.h"
 #include "state/program_state.h"
 #include "tests/screen_shot.h"
 
@@ -73,8 +74,13 @@ protected:
     // The index of the last medium of the last search, -1 while there is none.
     int counter() const { return last_index(state.list_res); }
 
+    // The test's own drive C: folder, and the interpreter over it that tells
+    // `commands` of every command.
+    void use_drive_c(DriveC drive_c);
+
     ProgramState state;
     ResultList& list_res = state.list_res;
+    Shell shell;
     std::string folder;                  // the current folder during the test
     std::vector<std::string> commands;   // every shell command issued
     // The screen as it stood when the screen under test read the script's

@@ -17,6 +17,7 @@
 #include "listings/listing_decoder.h"
 #include "listings/listing_form.h"
 #include "shell/drive_c.h"
+#include "shell/shell.h"
 #include "tests/engine/engine_test.h"
 #include "tests/engine/scan_reference.h"
 #include "tests/engine/walked_paths.h"
@@ -568,10 +569,11 @@ TEST_F(ListingsTest, AFolderCapturedAndWrittenInEveryShapeGivesTheSameHits) {
     fs::create_symlink("../q1.txt", "media/Q musica/zlink", no_link);
     fs::create_directory("catalogue");
     const std::string catalogue = folder + "/catalogue";
-    ASSERT_TRUE(drive_c_create().ok());
+    const Result<DriveC, std::string> made = drive_c_create();
+    ASSERT_TRUE(made.ok());
     prepare_archive_writing(catalogue);
     fs::current_path("media");
-    const bool captured = capture_archive("own.txt", catalogue).ok();
+    const bool captured = capture_archive(Shell(made.value()), "own.txt", catalogue).ok();
     const Entry tree = walk(".");
     fs::current_path("..");
     drive_c_remove();

@@ -1,8 +1,8 @@
 // The sub-pages of the medium that the viewer shows, read from its archive:
 // entering a view of the medium walks through the archive once and notes
 // where some sub-pages start (a line and the segment within it for the
-// entries, a hit and the folders above it for the paths), a mark every few
-// thousand sub-pages and one at least every few megabytes of text; each
+// entries, a hit and the folders above it for the paths), a mark every
+// hundred-odd sub-pages and one at least every half megabyte of text; each
 // sub-page is then read again by a walk from the nearest mark before it.
 // Nothing of the medium is kept per hit or per sub-page, and only the
 // current medium's marks are kept at all.
@@ -23,8 +23,8 @@ class SubpageMarks {
 public:
     // A mark every this many sub-pages, and one at the first sub-page that
     // begins this many bytes of text after the last mark.
-    static constexpr size_t EVERY_PAGES = 2048;
-    static constexpr uint64_t EVERY_BYTES = 2 << 20;
+    static constexpr size_t EVERY_PAGES = 128;
+    static constexpr uint64_t EVERY_BYTES = 512 << 10;
 
     struct Mark {
         size_t page;

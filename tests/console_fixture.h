@@ -19,7 +19,7 @@ struct KeyScriptEnded {};
 class ScriptedKeys : public ConsoleBackend {
 public:
     std::deque<int> keys;
-    std::function<void()> on_idle;   // a look at the screen during long work
+    std::function<void()> on_idle;       // a look at the screen during long work
     std::deque<int> typed_during_work;   // keys waiting when long work looks for them
     int read_key() override;
     int waiting_key() override {

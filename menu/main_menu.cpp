@@ -57,6 +57,19 @@ MenuKey choose(int& selected) {
     }
 }
 
+// How the menu answers for the viewer's end.
+MenuEnd menu_end(ViewerEnd end) {
+    switch (end) {
+    case ViewerEnd::new_search:
+        return MenuEnd::completion;
+    case ViewerEnd::left:
+        return MenuEnd::viewer_left;
+    case ViewerEnd::empty:
+        break;
+    }
+    return MenuEnd::back;
+}
+
 }   // namespace
 
 MenuEnd main_menu(const Shell& shell, const ResultList& list_res, const std::string& browser_start) {
@@ -68,7 +81,7 @@ MenuEnd main_menu(const Shell& shell, const ResultList& list_res, const std::str
         nuovo_archivio(shell, browser_start);
         return MenuEnd::back;
     case 2:
-        return static_cast<MenuEnd>(visual_res(list_res, last_index(list_res)));
+        return menu_end(visual_res(list_res, last_index(list_res)));
     default:
         about();
         return MenuEnd::back;

@@ -20,8 +20,15 @@ struct KeyScriptEnded {};
 class ScriptedKeys : public ConsoleBackend {
 public:
     std::deque<int> keys;
-    std::function<void()> on_idle;   // a look at the screen during long work
+    std::function<void()> on_idle;       // a look at the screen during long work
+    std::deque<int> typed_during_work;   // keys waiting when long work looks for them
     int read_key() override;
+    int waiting_key() override {
+        if (typed_during_work.empty()) return -1;
+        const int key = typed_during_work.front();
+        typed_during_work.pop_front();
+        return key;
+    }
     void idle() override {
         if (on_idle) on_idle();
     }
@@ -52,6 +59,8 @@ protected:
     // Called whenever long work lets the screen refresh (once per archive
     // block during a search).
     void during_work(std::function<void()> look) { backend_.on_idle = std::move(look); }
+    // Keys typed while long work runs: the first look for keys finds them.
+    void type_during_work(std::initializer_list<int> codes) { backend_.typed_during_work = codes; }
 
     // The code page 850 bytes of n cells from (x, y), and one cell's attribute.
     static std::string text_at(int x, int y, int n);

@@ -2,7 +2,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -25,7 +24,9 @@ int foreground = PLAIN;   // the module's record of the colours last set
 int background = 0;
 unsigned long generation = 0;
 ConsoleBackend* backend = nullptr;
-std::deque<int> typed_ahead;   // keys typed during long work, not yet read
+// Keys typed during long work, not yet read (a vector: it allocates nothing
+// until a key comes, so nothing allocates before main).
+std::vector<int> typed_ahead;
 
 std::vector<Cell>& grid() {
     if (cells.empty()) cells.assign(static_cast<size_t>(width) * height, Cell{BLANK, PLAIN});
@@ -139,7 +140,7 @@ void cputs_glyphs(std::string_view text) {
 int cgetch() {
     if (!typed_ahead.empty()) {
         const int key = typed_ahead.front();
-        typed_ahead.pop_front();
+        typed_ahead.erase(typed_ahead.begin());
         return key;
     }
     return backend ? backend->read_key() : keycode::esc;

@@ -340,6 +340,11 @@ TEST_F(ListingsTest, TheEncodingIsToldWhereverTheFirstOtherByteLies) {
         ASSERT_EQ(walked.paths.size(), 1u) << path;
         EXPECT_EQ(walked.paths.begin()->second.text, path);
     }
+    // Told late as code page 850, a block of box characters is spelled in
+    // three bytes of UTF-8 for each byte read.
+    write_file("a.txt", ascii + "./" + std::string(300'000, '\xC4') + "/Perch\x82.doc\n");
+    const WalkedPaths boxes = walked_paths("a.txt", *archive_stamp("a.txt"), "perch\x82", {}, HitWalk::Spelling::utf8);
+    EXPECT_EQ(boxes.paths.size(), 1u);
 }
 
 // A word that code page 850 cannot write is compared with the names as the

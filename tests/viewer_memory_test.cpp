@@ -20,6 +20,21 @@ long long address_space() {
     return 0;
 }
 
+// `run` (the search screen) in the caller's child, within 24 MiB more
+// address space than it had: what `report` tells afterwards, or why it could
+// not go on.
+template <typename Run, typename Report>
+std::string within_limit(Run run, Report report) {
+    const rlimit limit{static_cast<rlim_t>(address_space() + (24 << 20)), RLIM_INFINITY};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) return "no limit";
+    try {
+        run();
+    } catch (const std::bad_alloc&) {
+        return "out of memory";
+    }
+    return report();
+}
+
 using ViewerMemoryTest = ConsoleTest;
 
 // Forty media of 20,000 hits each (800,000 hits, whose lines and paths take
@@ -49,14 +64,11 @@ TEST_F(ViewerMemoryTest, PagingThroughManyMediaAndSubPagesKeepsMemoryFlat) {
     }
     keys({keycode::esc});
     const std::string report = report_from_child([this] {
-        const rlimit limit{static_cast<rlim_t>(address_space() + (24 << 20)), RLIM_INFINITY};
-        if (setrlimit(RLIMIT_AS, &limit) != 0) return std::string("no limit");
-        try {
-            search_screen();
-        } catch (const std::bad_alloc&) {
-            return std::string("out of memory");
-        }
-        return "media " + std::to_string(list_res.size()) + ", " + text_at(60, 5, 15) + ", " + text_at(4, 7, 15);
+        return within_limit([this] { search_screen(); },
+                            [this] {
+                                return "media " + std::to_string(list_res.size()) + ", " + text_at(60, 5, 15) + ", " +
+                                       text_at(4, 7, 15);
+                            });
     });
     EXPECT_EQ(report, "media 40, Supporto 40/40 , cartella help 0");
 }
@@ -83,14 +95,9 @@ TEST_F(ViewerMemoryTest, OneMediumOfMillionsOfHitsKeepsMemoryFlat) {
     keys({keycode::enter, keycode::enter, keycode::prefix_extended, keycode::right, 'p'});
     keys({keycode::prefix_extended, keycode::right, keycode::prefix_extended, keycode::right, keycode::esc});
     const std::string report = report_from_child([this] {
-        const rlimit limit{static_cast<rlim_t>(address_space() + (24 << 20)), RLIM_INFINITY};
-        if (setrlimit(RLIMIT_AS, &limit) != 0) return std::string("no limit");
-        try {
-            search_screen();
-        } catch (const std::bad_alloc&) {
-            return std::string("out of memory");
-        }
-        return "hits " + std::to_string(list_res.at(0).trovate) + ", " + text_at(4, 7, 12);
+        return within_limit(
+            [this] { search_screen(); },
+            [this] { return "hits " + std::to_string(list_res.at(0).trovate) + ", " + text_at(4, 7, 12); });
     });
     EXPECT_EQ(report, "hits 5000000, cartella 0/x");
 }

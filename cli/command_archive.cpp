@@ -23,10 +23,6 @@
 #include "text/cp850.h"
 #include "text/progress_sink.h"
 
-namespace {
-
-// The menu's name rules: at most NAME_LENGTH characters, each one that
-// check_char takes; control characters cannot be typed there either.
 Result<std::string, std::string> archive_name(const std::string& argument) {
     using Name = Result<std::string, std::string>;
     const std::string name = typed_to_cp850(argument);
@@ -39,6 +35,8 @@ Result<std::string, std::string> archive_name(const std::string& argument) {
     if (name.size() > NAME_LENGTH) return Name::failed("the archive's name has more than 8 characters");
     return name;
 }
+
+namespace {
 
 // How long the progress line on standard error is while it shows (0 when
 // it does not). At file level for capture_progress_blank, which the
@@ -97,7 +95,9 @@ private:
     std::thread watcher_;
 };
 
-const char* failure(ArchiveFailure why) {
+}   // namespace
+
+const char* capture_failure(ArchiveFailure why) {
     switch (why) {
     case ArchiveFailure::no_capture:
         return "cannot read the folder's capture";
@@ -111,7 +111,13 @@ const char* failure(ArchiveFailure why) {
     return "";
 }
 
-}   // namespace
+Result<CaptureReport, CaptureFailure> capture_with_progress(const Shell& shell, const std::string& file_name,
+                                                            const std::string& catalogue, CaptureWork work,
+                                                            FILE* err) {
+    CaptureProgress progress(err);
+    work.progress = &progress;
+    return capture_archive(shell, file_name, catalogue, work);
+}
 
 void capture_progress_blank() {
     const size_t length = std::min(progress_length.exchange(0), sizeof BLANKS - 1);
@@ -146,20 +152,23 @@ int command_archive(const std::string& name, const std::string& folder, FILE* ou
         return 2;
     }
     const std::string file_name = medium.value() + ".txt";
-    const Result<CaptureReport, CaptureFailure> captured = [&] {
-        CaptureProgress progress(err);
-        return capture_archive(shell, file_name, catalogue, &progress);
-    }();
+    const Result<CaptureReport, CaptureFailure> captured =
+        capture_with_progress(shell, file_name, catalogue, CaptureWork{}, err);
     drive_c_remove();
     const bool back = change_folder(catalogue).done();
     if (!captured.ok()) {
-        write_text(err, "ombrev: " + cp850_to_utf8(file_name) + ": " + failure(captured.why().why) + "\n");
+        write_text(err, "ombrev: " + cp850_to_utf8(file_name) + ": " + capture_failure(captured.why().why) + "\n");
         return 2;
     }
     if (const int unreadable = captured.value().unreadable_folders; unreadable > 0) {
         std::fprintf(err, "ombrev: %d folders could not be read: they stand empty in the archive\n", unreadable);
     }
     const std::string archive = cp850_to_utf8(file_name);
+    if (!captured.value().recorded) {
+        write_text(err, "ombrev: " + archive + " was saved, but the record of its medium (" +
+                            cp850_to_utf8(medium.value()) + ".ombrev) could not be\n");
+        return 2;
+    }
     const int lines = back ? CountFile(archive) : 0;
     if (write_text(out, archive + ": " + std::to_string(lines) + " lines\n") && std::fflush(out) == 0 &&
         !std::ferror(out)) {

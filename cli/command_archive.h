@@ -3,6 +3,23 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/capture_archive.h"
+#include "text/result.h"
+
+class Shell;
+
+// The medium's name given on the command line (UTF-8) in code page 850,
+// or why the menu's name rules refuse it.
+Result<std::string, std::string> archive_name(const std::string& argument);
+
+// Why an archive was not made, for a message.
+const char* capture_failure(ArchiveFailure why);
+
+// capture_archive, showing its progress on err as command_archive does.
+Result<CaptureReport, CaptureFailure> capture_with_progress(const Shell& shell, const std::string& file_name,
+                                                            const std::string& catalogue, CaptureWork work,
+                                                            FILE* err);
+
 // Creates NAME.txt in the current folder (the catalogue) from the tree of
 // `folder`, as the menu's creation does: the same name rules (given in
 // UTF-8), capture, and safe replacement. Prints how many lines were written

@@ -12,6 +12,7 @@
 #include "cli/catalogue.h"
 #include "cli/command_archive.h"
 #include "cli/command_search.h"
+#include "cli/command_update.h"
 #include "cli/output_filter.h"
 #include "engine/archive_writer.h"
 #include "platform/files.h"
@@ -28,6 +29,8 @@ const char USAGE_START[] =
     "Usage: ombrev [OPTION]...\n"
     "       ombrev [-C DIR] --search WORD [--count] [-0]\n"
     "       ombrev [-C DIR] --archive NAME FOLDER\n"
+    "       ombrev [-C DIR] --update [--changes] [NAME... | NAME FOLDER]\n"
+    "       ombrev [-C DIR] --changes NAME\n"
     "Catalogue what lies on your media and find on which medium a file is:\n"
     "a full-screen terminal program (80 x 25) that searches the tree listings\n"
     "kept as .txt archives in the catalogue folder.\n"
@@ -50,7 +53,20 @@ const char USAGE_OPTIONS[] =
     "      --archive NAME FOLDER\n"
     "                       create the archive NAME.txt in the catalogue from\n"
     "                       FOLDER's tree, as the menu does, and print how\n"
-    "                       many lines it has\n"
+    "                       many lines it has, and record where FOLDER lies\n"
+    "                       (NAME.ombrev beside it)\n"
+    "      --update [NAME...]\n"
+    "                       capture each named medium again (without names,\n"
+    "                       every one that is connected), found by its record\n"
+    "                       wherever its file system is mounted now, and print\n"
+    "                       NAME: +ADDED -REMOVED, or NAME: not connected\n"
+    "      --update NAME FOLDER\n"
+    "                       the same from FOLDER, which is recorded; FOLDER is\n"
+    "                       told from a name by a / or a . (./Foto)\n"
+    "      --changes NAME   print + PATH and - PATH for each entry added to or\n"
+    "                       removed from the medium since its archive was made,\n"
+    "                       saving nothing; with --update, before each medium's\n"
+    "                       line\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
     "\n"
@@ -61,7 +77,10 @@ const char USAGE_OPTIONS[] =
     "default catalogue folder not made yet), 2 on an error. With --archive: 0\n"
     "when the archive was made (the default catalogue folder too, when\n"
     "missing), 2 when not, or when it was saved but the output could not be\n"
-    "written.\n"
+    "written. With --update: 0 when every named medium was updated (without\n"
+    "names, at least one), 1 when a named one (without names, every one) was\n"
+    "not connected, 2 on an error. With --changes: 0, 1 when the medium is not\n"
+    "connected, 2 on an error.\n"
     "The keys of each screen are ";
 
 std::string usage_text() {
@@ -73,7 +92,17 @@ namespace {
 
 // The long options report values of their own, so that an error can name
 // the option as the user wrote it.
-enum LongOption { LONG_CATALOGUE = 256, LONG_HELP, LONG_VERSION, LONG_SEARCH, LONG_COUNT, LONG_ARCHIVE, LONG_NULL };
+enum LongOption {
+    LONG_CATALOGUE = 256,
+    LONG_HELP,
+    LONG_VERSION,
+    LONG_SEARCH,
+    LONG_COUNT,
+    LONG_ARCHIVE,
+    LONG_NULL,
+    LONG_UPDATE,
+    LONG_CHANGES
+};
 
 const option LONG_OPTIONS[] = {
     {"catalogue", required_argument, nullptr, LONG_CATALOGUE},
@@ -83,6 +112,8 @@ const option LONG_OPTIONS[] = {
     {"count", no_argument, nullptr, LONG_COUNT},
     {"archive", required_argument, nullptr, LONG_ARCHIVE},
     {"null", no_argument, nullptr, LONG_NULL},
+    {"update", no_argument, nullptr, LONG_UPDATE},
+    {"changes", no_argument, nullptr, LONG_CHANGES},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -127,6 +158,7 @@ CommandLine parse_command_line(int argc, char* argv[]) {
     // together are refused, also where --help or --version stands over both.
     bool searching = false;
     bool archiving = false;
+    bool updating = false;
     optind = 0;   // a full restart of getopt's scan
     opterr = 0;
     for (;;) {
@@ -163,6 +195,16 @@ CommandLine parse_command_line(int argc, char* argv[]) {
             if (line.action == CommandAction::run) line.action = CommandAction::archive;
             line.name = optarg;
             break;
+        case LONG_UPDATE:
+            updating = true;
+            if (line.action == CommandAction::run || line.action == CommandAction::changes) {
+                line.action = CommandAction::update;
+            }
+            break;
+        case LONG_CHANGES:
+            line.list_changes = true;
+            if (line.action == CommandAction::run) line.action = CommandAction::changes;
+            break;
         case ':':
             return error("option " + refused_option(argv) + " needs an argument");
         default:
@@ -171,15 +213,34 @@ CommandLine parse_command_line(int argc, char* argv[]) {
         }
     }
     if (searching && archiving) return error("options --search and --archive cannot go together");
+    if (searching && (updating || line.list_changes)) {
+        return error(std::string("options --search and ") + (updating ? "--update" : "--changes") +
+                     " cannot go together");
+    }
+    if (archiving && (updating || line.list_changes)) {
+        return error(std::string("options --archive and ") + (updating ? "--update" : "--changes") +
+                     " cannot go together");
+    }
     // --archive's second argument, the folder.
     if (line.action == CommandAction::archive) {
         if (optind == argc) return error("option --archive needs a name and a folder");
         line.folder = argv[optind++];
     }
+    if (line.action == CommandAction::update || line.action == CommandAction::changes) {
+        line.names.assign(argv + optind, argv + argc);
+        optind = argc;
+        // NAME FOLDER: a second argument that cannot be a medium's name.
+        if (line.names.size() == 2 && !archive_name(line.names[1]).ok()) {
+            line.folder = line.names[1];
+            line.names.pop_back();
+        }
+    }
+    if (line.action == CommandAction::changes && line.names.size() != 1) {
+        return error("option --changes needs one medium's name");
+    }
     if (optind < argc) return error(std::string("unexpected argument '") + argv[optind] + "'");
-    const bool no_search = line.action == CommandAction::run || line.action == CommandAction::archive;
-    if (line.count && no_search) return error("option --count goes with --search");
-    if (line.null_ended && no_search) return error("option --null goes with --search");
+    if (line.count && line.action != CommandAction::search) return error("option --count goes with --search");
+    if (line.null_ended && line.action != CommandAction::search) return error("option --null goes with --search");
     return line;
 }
 
@@ -242,10 +303,10 @@ MissingCatalogue make_default_catalogue(CommandAction action, const std::string&
 
 int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
     CommandLine line = parse_command_line(argc, argv);
-    // --archive's folder is where the user is, not in the catalogue folder;
-    // where that cannot be told (a folder removed meanwhile), nothing else
-    // stands for it.
-    if (line.action == CommandAction::archive && !line.folder.empty()) {
+    // --archive's and --update's folder is where the user is, not in the
+    // catalogue folder; where that cannot be told (a folder removed
+    // meanwhile), nothing else stands for it.
+    if (!line.folder.empty()) {
         const PathAnswer full = full_path(line.folder);
         if (full.path.empty()) return fail("cannot tell the current folder: " + full.why, err);
         line.folder = full.path;
@@ -260,6 +321,8 @@ int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
     case CommandAction::run:
     case CommandAction::search:
     case CommandAction::archive:
+    case CommandAction::update:
+    case CommandAction::changes:
         break;
     }
     // A keyword that cannot be searched for is told whether or not the
@@ -278,7 +341,14 @@ int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
         // A folder about to be made is named in full, for the note on it and
         // for its removal from inside it.
         if (const PathAnswer full = full_path(catalogue.folder); !full.path.empty()) catalogue.folder = full.path;
-        missing = make_default_catalogue(line.action, catalogue.folder, out, err);
+        // Only a medium captured from a folder the user names makes it; there
+        // is nothing to update in a catalogue not made yet.
+        const bool making = line.action == CommandAction::archive ||
+                            (line.action == CommandAction::update && !line.folder.empty());
+        missing = make_default_catalogue(line.action == CommandAction::run ? line.action
+                                         : making                          ? CommandAction::archive
+                                                                           : CommandAction::search,
+                                         catalogue.folder, out, err);
         if (missing.status) return *missing.status;
     }
     const Result<Done, std::string> entered = enter_catalogue(catalogue.folder);
@@ -289,8 +359,13 @@ int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
         drive_c_sweep();
         return command_search(line.word, SearchOutput{line.count, line.null_ended}, out, err);
     }
-    if (line.action == CommandAction::archive) {
-        const int status = command_archive(line.name, line.folder, out, err);
+    if (line.action == CommandAction::archive || line.action == CommandAction::update ||
+        line.action == CommandAction::changes) {
+        const int status = line.action == CommandAction::archive
+                               ? command_archive(line.name, line.folder, out, err)
+                               : command_update(UpdateRequest{line.names, line.folder,
+                                                              line.action == CommandAction::update, line.list_changes},
+                                                out, err);
         // A catalogue folder made for an archive that was not made goes again.
         if (status != 0) remove_made_folders(missing.made);
         return status;

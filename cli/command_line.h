@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "text/result.h"
 
@@ -13,6 +14,8 @@ enum class CommandAction {
     error,     // `message` on standard error, status 2
     search,    // the search for `word`, printed on standard output
     archive,   // the archive `name` made from `folder`
+    update,    // the media `names` captured again (from `folder` when given)
+    changes,   // what changed on the medium `names[0]`, nothing saved
 };
 
 struct CommandLine {
@@ -23,7 +26,9 @@ struct CommandLine {
     bool count = false;                     // --count: the media's counts instead of the paths
     bool null_ended = false;                // -0, --null: records ended by NUL
     std::string name;                       // --archive NAME FOLDER
-    std::string folder;
+    std::string folder;                     // also --update NAME FOLDER
+    std::vector<std::string> names;         // --update [NAME...], --changes NAME
+    bool list_changes = false;              // --changes, also with --update
 };
 
 // Reads the options in argv[1..argc-1]; prints nothing.

@@ -28,8 +28,9 @@ bool all_digits(const std::string& text, size_t from, size_t to) {
     return true;
 }
 
-// ".NAME.txt.PID.N.tmp", as ArchiveWriter names its temporary files, for a
-// NAME that the menu accepts.
+// ".NAME.txt.PID.N.tmp" (or ".NAME.ombrev.PID.N.tmp", a medium's record),
+// as ArchiveWriter names its temporary files, for a NAME that the menu
+// accepts.
 bool is_partial_archive_name(const std::string& name) {
     const std::string tail = ".tmp";
     if (name.size() < 1 + 4 + 4 + 4 || name[0] != '.' ||
@@ -40,11 +41,14 @@ bool is_partial_archive_name(const std::string& name) {
     const size_t attempt_dot = name.rfind('.', attempt_end - 1);
     if (attempt_dot == std::string::npos || !all_digits(name, attempt_dot + 1, attempt_end)) return false;
     const size_t pid_dot = name.rfind('.', attempt_dot - 1);
-    if (pid_dot == std::string::npos || pid_dot < 5 || !all_digits(name, pid_dot + 1, attempt_dot)) return false;
+    if (pid_dot == std::string::npos || !all_digits(name, pid_dot + 1, attempt_dot)) return false;
     if (attempt_end - attempt_dot - 1 > 2) return false;   // fewer than NAME_ATTEMPTS
-    const std::string medium = name.substr(1, pid_dot - 5);
-    return name.compare(pid_dot - 4, 4, ".txt") == 0 && !medium.empty() &&
-           typed_to_cp850(medium).size() <= NAME_LENGTH && typable_in_name(medium);
+    const size_t kind_dot = name.rfind('.', pid_dot - 1);
+    if (kind_dot == std::string::npos || kind_dot == 0) return false;
+    const std::string kind = name.substr(kind_dot, pid_dot - kind_dot);
+    const std::string medium = name.substr(1, kind_dot - 1);
+    return (kind == ".txt" || kind == ".ombrev") && !medium.empty() && typed_to_cp850(medium).size() <= NAME_LENGTH &&
+           typable_in_name(medium);
 }
 
 }   // namespace

@@ -3,8 +3,9 @@
 // complete and on disk. A failed or interrupted creation therefore never
 // leaves a half-written archive, nor damages an earlier one of that name.
 //
-// The temporary file, ".NAME.txt.PID.N.tmp", stays locked by the
-// program writing it for as long as it exists, so that a later run can tell
+// The temporary file, ".NAME.txt.PID.N.tmp" (".NAME.ombrev.PID.N.tmp" for
+// a medium's record, engine/medium_record.h), stays locked by the program
+// writing it for as long as it exists, so that a later run can tell
 // the leftovers of a killed run from the work of a program still alive.
 #pragma once
 #include <cstddef>

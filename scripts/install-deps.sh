@@ -15,7 +15,7 @@
 #   scripts/install-deps.sh wine      wine, which runs the Windows build's tests
 set -euo pipefail
 
-build=(g++ cmake ninja-build make libncurses-dev ncurses-base)
+build=(g++ cmake ninja-build make pkg-config libncurses-dev libmount-dev libblkid-dev ncurses-base)
 package=("${build[@]}" dpkg-dev file lintian)
 test=("${package[@]}" libgtest-dev googletest tmux procps clang libclang-rt-14-dev clang-format clang-tidy groff
       zsh fish)

@@ -20,7 +20,7 @@ bool ends_with_folded(const std::string& name, const std::string& suffix) {
 
 }   // namespace
 
-bool name_less(const std::string& a, const std::string& b) {
+bool name_less(std::string_view a, std::string_view b) {
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
         const unsigned char x = fold(static_cast<unsigned char>(a[i]));

@@ -4,6 +4,7 @@
 // a CR or LF (which would split the name over two lines) each read as '?'.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct ListingFilter {
@@ -25,4 +26,4 @@ std::vector<ListedName> list_current_folder(const ListingFilter& filter);
 // line break in it, so that one name is always one line.
 std::string listed_name(const char* name);
 // Compares two code page 850 names with A to Z folded, then byte by byte.
-bool name_less(const std::string& a, const std::string& b);
+bool name_less(std::string_view a, std::string_view b);

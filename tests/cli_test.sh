@@ -60,6 +60,16 @@ expect 2 "" "^ombrev: the keyword is empty\$" --search ""
 expect 2 "" "^ombrev: the keyword .*not UTF-8" --search $'foto\xff'
 # Two modes at once are refused, and neither is carried out.
 expect 2 "" "^ombrev: options --search and --archive cannot go together; see ombrev --help\$" --archive x "$work" --search foto
+# --update and --changes are modes of their own too (--changes goes with
+# --update), and --changes takes one medium.
+expect 2 "" "^ombrev: options --search and --update cannot go together; see ombrev --help\$" --update --search foto
+expect 2 "" "^ombrev: options --archive and --changes cannot go together; see ombrev --help\$" --changes --archive x "$work"
+expect 2 "" "^ombrev: option --changes needs one medium's name; see ombrev --help\$" --changes
+expect 2 "" "^ombrev: option --changes needs one medium's name; see ombrev --help\$" --changes A B
+expect 2 "" "^ombrev: option --count goes with --search; see ombrev --help\$" --update --count
+# Nothing to update in a catalogue not made yet: nothing is made.
+expect 1 "" "^ombrev: no catalogue yet" --update
+[ ! -e "$data" ] || fail "--update made the catalogue folder"
 mkdir -p "$work/start/Dati"
 touch "$work/start/Dati/brano.mp3"
 cd "$work/start" || exit 1
@@ -73,10 +83,10 @@ status=$?
     [ -z "$(ls -A "$work/catalogue")" ] ||
     fail "--archive NAME . in a removed folder: status $status, $(cat "$work/err"), $(ls -A "$work/catalogue")"
 [ ! -e "$HOME" ] || fail "a failed command left $(find "$HOME")"
-# --archive makes it, for the user alone, with the archive only; the next
-# search finds it there.
+# --archive makes it, for the user alone, with the archive and its
+# medium's record only; the next search finds it there.
 expect 0 "^disco\.txt: 5 lines\$" "" --archive disco Dati
-[ "$(ls -A "$data")" = disco.txt ] && [ "$(stat -c %a "$data")" = 700 ] ||
+[ "$(ls -A "$data" | tr '\n' ' ')" = "disco.ombrev disco.txt " ] && [ "$(stat -c %a "$data")" = 700 ] ||
     fail "the data folder after --archive: $(ls -lA "$data")"
 expect 0 "^disco	brano\.mp3\$" "" --search brano
 # $OMBREV_CATALOGUE comes before it (a relative one from where the program
@@ -182,11 +192,11 @@ status=$?
 [ "$status" -eq 2 ] && [ -s catalogue/pieno.txt ] &&
     grep -qx "ombrev: pieno.txt was saved, but the report could not be written: No space left on device" "$work/err" ||
     { echo "FAIL: --archive into a full device: status $status, $(cat "$work/err")" >&2; failures=$((failures + 1)); }
-rm -f catalogue/pieno.txt
+rm -f catalogue/pieno.txt catalogue/pieno.ombrev
 "$binary" -C catalogue --archive piped Dati 2>"$work/err" | true
 [ -s catalogue/piped.txt ] && [ ! -s "$work/err" ] ||
     { echo "FAIL: --archive into a closed pipe: $(cat "$work/err")" >&2; failures=$((failures + 1)); }
-[ "$(ls -A catalogue)" = "$(printf 'disco.txt\npiped.txt')" ] || { echo "FAIL: leftovers: $(ls -A catalogue)" >&2; failures=$((failures + 1)); }
+[ "$(ls -A catalogue | tr '\n' ' ')" = "disco.ombrev disco.txt piped.ombrev piped.txt " ] || { echo "FAIL: leftovers: $(ls -A catalogue)" >&2; failures=$((failures + 1)); }
 # An overlong UTF-8 name is no "Apple": each of its two bad bytes reads '?'.
 mkdir -p "$work/overlong/catalogue" "$work/overlong/Dati"
 touch "$work/overlong/Dati/"$'\xc1\x81pple.mp3'
@@ -271,7 +281,7 @@ signal_in() {
     done
     wait "$pid"
 }
-leftovers() { ls -A "$work/int/tmp" "$work/int/catalogue" | grep -v -e '^disco\.txt$' -e ':$' -e '^$'; }
+leftovers() { ls -A "$work/int/tmp" "$work/int/catalogue" | grep -v -e '^disco\.txt$' -e '^disco\.ombrev$' -e ':$' -e '^$'; }
 for phase in "$work/int/tmp/ombrev-c-*/temp.obv" "$work/int/catalogue/.disco.txt.*.tmp"; do
     for signal in INT TERM HUP QUIT USR1 PIPE KILL; do
         caught=false

@@ -1,5 +1,6 @@
 # bash completion for ombrev: the options, and folders after -C or
-# --catalogue and for the FOLDER of --archive NAME FOLDER.
+# --catalogue and for the FOLDER of --archive NAME FOLDER and
+# --update NAME FOLDER.
 
 _ombrev_folders() {
     local IFS=$'\n'
@@ -32,12 +33,12 @@ _ombrev() {
             return
             ;;
     esac
-    if [ "$before" = --archive ]; then
+    if [ "$before" = --archive ] || [ "$before" = --update ]; then
         _ombrev_folders "$cur"
         return
     fi
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "-C --catalogue --search --count -0 --null --archive -h --help -V --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "-C --catalogue --search --count -0 --null --archive --update --changes -h --help -V --version" -- "$cur"))
     fi
 }
 

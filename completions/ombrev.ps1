@@ -1,6 +1,7 @@
 # PowerShell completion for ombrev: the options, each with what it does.
-# Past an option that takes a folder (-C, --catalogue, --archive NAME),
-# PowerShell offers paths as it always does. Load it in a session with
+# Past an option that takes a folder (-C, --catalogue, --archive NAME,
+# --update NAME), PowerShell offers paths as it always does. Load it in a
+# session with
 #     . .\ombrev.ps1
 # or add that line, with the file's full path, to your $PROFILE.
 Register-ArgumentCompleter -Native -CommandName ombrev, ombrev.exe -ScriptBlock {
@@ -13,6 +14,8 @@ Register-ArgumentCompleter -Native -CommandName ombrev, ombrev.exe -ScriptBlock 
         @('-0', 'with --search, end each record with a NUL'),
         @('--null', 'with --search, end each record with a NUL'),
         @('--archive', 'save the tree of FOLDER as the archive NAME.txt'),
+        @('--update', 'capture the connected media again, or NAME from FOLDER'),
+        @('--changes', 'what was added to and removed from the medium NAME'),
         @('-h', 'show the usage text and exit'),
         @('--help', 'show the usage text and exit'),
         @('-V', 'show the version and exit'),

@@ -30,12 +30,13 @@ check_bash() {
     got=$(bash_complete "$@")
     [ "$got" = "$want" ] || fail "bash: ombrev ${*:2} -> [$got], want [$want]"
 }
-check_bash "$(lines --catalogue --count)" ombrev --c
+check_bash "$(lines --catalogue --changes --count)" ombrev --c
 check_bash "--version" ombrev -C Dischi --v
 check_bash "$(lines Dischi/Due\ cartelle Dischi/Uno)" ombrev -C Dischi/
 check_bash "$(lines Dischi Documenti)" ombrev --catalogue D
 check_bash "$(lines Dischi Documenti)" ombrev --catalogue = D
 check_bash "$(lines Dischi/Due\ cartelle Dischi/Uno)" ombrev --archive disco Dischi/
+check_bash "$(lines Dischi/Due\ cartelle Dischi/Uno)" ombrev --update disco Dischi/
 check_bash "" ombrev --search D
 check_bash "" ombrev --archive D
 check_bash "" ombrev --search musica D
@@ -60,7 +61,7 @@ check_fish() {
     got=$(fish_complete "$2")
     [ "$got" = "$1" ] || fail "fish: $2 -> [$got], want [$1]"
 }
-check_fish "$(lines --catalogue --count)" "ombrev --c"
+check_fish "$(lines --catalogue --changes --count)" "ombrev --c"
 check_fish "$(lines Dischi/ Documenti/)" "ombrev -C D"
 check_fish "$(lines Dischi/Due\ cartelle/ Dischi/Uno/)" "ombrev --archive disco Dischi/"
 check_fish "" "ombrev --search D"

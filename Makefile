@@ -1,6 +1,6 @@
 # make          - builds the program alone (build/ombrev), showing its
 #                 progress; installs the compiler, CMake, Ninja and the
-#                 ncurses headers when missing
+#                 ncurses, libmount and libblkid headers when missing
 # make run      - builds the program and starts it as an installed one
 #                 starts: its catalogue folder is $OMBREV_CATALOGUE, else
 #                 ${XDG_DATA_HOME:-~/.local/share}/ombrev, which its first

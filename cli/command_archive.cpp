@@ -112,8 +112,7 @@ const char* capture_failure(ArchiveFailure why) {
 }
 
 Result<CaptureReport, CaptureFailure> capture_with_progress(const Shell& shell, const std::string& file_name,
-                                                            const std::string& catalogue, CaptureWork work,
-                                                            FILE* err) {
+                                                            const std::string& catalogue, CaptureWork work, FILE* err) {
     CaptureProgress progress(err);
     work.progress = &progress;
     return capture_archive(shell, file_name, catalogue, work);

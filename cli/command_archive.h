@@ -17,8 +17,7 @@ const char* capture_failure(ArchiveFailure why);
 
 // capture_archive, showing its progress on err as command_archive does.
 Result<CaptureReport, CaptureFailure> capture_with_progress(const Shell& shell, const std::string& file_name,
-                                                            const std::string& catalogue, CaptureWork work,
-                                                            FILE* err);
+                                                            const std::string& catalogue, CaptureWork work, FILE* err);
 
 // Creates NAME.txt in the current folder (the catalogue) from the tree of
 // `folder`, as the menu's creation does: the same name rules (given in

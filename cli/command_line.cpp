@@ -344,8 +344,8 @@ int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
         if (const PathAnswer full = full_path(catalogue.folder); !full.path.empty()) catalogue.folder = full.path;
         // Only a medium captured from a folder the user names makes it; there
         // is nothing to update in a catalogue not made yet.
-        const bool making = line.action == CommandAction::archive ||
-                            (line.action == CommandAction::update && !line.folder.empty());
+        const bool making =
+            line.action == CommandAction::archive || (line.action == CommandAction::update && !line.folder.empty());
         missing = make_default_catalogue(line.action == CommandAction::run ? line.action
                                          : making                          ? CommandAction::archive
                                                                            : CommandAction::search,

@@ -92,8 +92,8 @@ struct Update {
         const std::optional<MediumRecord> record = read_record(catalogue, name);
         if (!record) {
             return Result<std::string, Outcome>::failed(
-                fail(name + " has no record of its medium; update it once from its folder: ombrev --update " +
-                     name + " FOLDER"));
+                fail(name + " has no record of its medium; update it once from its folder: ombrev --update " + name +
+                     " FOLDER"));
         }
         std::string folder = medium_folder(*record);
         if (folder.empty()) {

@@ -28,7 +28,9 @@ struct Entry {
 class Entries {
 public:
     Entries(const std::string& path, bool spelled)
-        : file_(path, InputFile::Kind::regular_only), reader_(BLOCK, spelled), spelled_(spelled),
+        : file_(path, InputFile::Kind::regular_only),
+          reader_(BLOCK, spelled),
+          spelled_(spelled),
           ended_(!file_.is_open()) {}
 
     // The next entry, or none at the end of the listing or on a read error.

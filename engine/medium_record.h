@@ -21,9 +21,9 @@
 #include "platform/volume.h"
 
 struct MediumRecord {
-    std::string folder;        // the folder captured, a full path
-    VolumeIdentity volume;     // its file system, when it has an identity
-    std::string captured;      // when, in UTC: "YYYY-MM-DDTHH:MM:SSZ"
+    std::string folder;      // the folder captured, a full path
+    VolumeIdentity volume;   // its file system, when it has an identity
+    std::string captured;    // when, in UTC: "YYYY-MM-DDTHH:MM:SSZ"
 };
 
 // The record's file name for the medium NAME (UTF-8): "NAME.ombrev".

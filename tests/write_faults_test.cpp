@@ -286,7 +286,8 @@ TEST_F(WriteFaultTest, TheSweepLeavesOtherUsersFilesAndOtherNamesAlone) {
         bool mine;
         bool removed;
     } cases[] = {
-        {".diario.txt.2024.1.tmp", true, true},        {".diario.txt.2024.1.tmp.other", true, false},
+        {".diario.txt.2024.1.tmp", true, true},
+        {".diario.txt.2024.1.tmp.other", true, false},
         {".diario.txt.2025.1.tmp", false, false},        // another user's
         {".a b.txt.2024.1.tmp", true, false},            // a blank: no medium's name
         {".novecarat.txt.2024.1.tmp", true, false},      // more than 8 characters
@@ -294,9 +295,9 @@ TEST_F(WriteFaultTest, TheSweepLeavesOtherUsersFilesAndOtherNamesAlone) {
         {".dia\x1b.txt.2024.1.tmp", true, false},        // a control character
         {".\xc1\x81pple.txt.2024.1.tmp", true, false},   // not UTF-8
         {".citt\xc3\xa0.txt.2024.1.tmp", true, true},    // code page 850 has it
-        {".diario.ombrev.2024.1.tmp", true, true},     // a medium's record
-        {".diario.notes.2024.1.tmp", true, false},     // neither
-        {".txt.2024.1.tmp", true, false},              // no name
+        {".diario.ombrev.2024.1.tmp", true, true},       // a medium's record
+        {".diario.notes.2024.1.tmp", true, false},       // neither
+        {".txt.2024.1.tmp", true, false},                // no name
     };
     for (const auto& c : cases) {
         write_file(c.name, "half");

@@ -82,10 +82,9 @@ TEST_F(MediumUpdateTest, AnArchiveIsSavedWithTheRecordOfItsFolder) {
     ASSERT_TRUE(record);
     EXPECT_EQ(record->folder, folder + PATH_SEPARATOR + "medium");
     EXPECT_EQ(record->captured.size(), 20u);
-    EXPECT_EQ(record->captured.substr(0, 4), std::to_string(static_cast<int>(
-                                                 std::chrono::year_month_day{
-                                                     std::chrono::floor<std::chrono::days>(before)}
-                                                     .year())));
+    EXPECT_EQ(record->captured.substr(0, 4),
+              std::to_string(
+                  static_cast<int>(std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(before)}.year())));
     EXPECT_EQ(record->captured.back(), 'Z');
     // Only the archive and its record: nothing left over.
     std::vector<std::string> names;
@@ -136,9 +135,8 @@ TEST_F(MediumUpdateTest, AnUpdateTellsExactlyWhatChanged) {
     write_file("medium/Foto/2024/B.jpg", "");
     fs::rename("medium/Musica", "medium/Audio");
     fs::remove_all("medium/Foto/2024/y.jpg");
-    EXPECT_EQ(update(), (std::vector<std::string>{"+ A.txt", "+ c.txt", "+ Audio", "+ Audio/z.mp3",
-                                                  "+ Foto/2024/B.jpg", "- Foto/2024/y.jpg", "- Musica",
-                                                  "- Musica/z.mp3"}));
+    EXPECT_EQ(update(), (std::vector<std::string>{"+ A.txt", "+ c.txt", "+ Audio", "+ Audio/z.mp3", "+ Foto/2024/B.jpg",
+                                                  "- Foto/2024/y.jpg", "- Musica", "- Musica/z.mp3"}));
 
     fs::remove("medium/b.txt");
     fs::create_directories("medium/b.txt/dentro");

@@ -10,6 +10,7 @@
 #include "listings/listing_reader.h"
 #include "platform/folders.h"
 #include "shell/dir_listing.h"
+#include "text/cp850.h"
 #include "text/input_file.h"
 
 namespace {
@@ -20,8 +21,13 @@ constexpr size_t BLOCK = 64 * 1024;
 struct Entry {
     std::string path;   // code page 850, as the listing reads
     bool folder = false;
-    std::string shown;   // UTF-8, when asked for
+    std::string original;   // UTF-8 as the listing spells it, when it is not code page 850
 };
+
+// The entry's path in UTF-8, as --search prints it.
+std::string shown_path(const Entry& entry) {
+    return entry.original.empty() ? cp850_to_utf8(entry.path) : entry.original;
+}
 
 // A listing's entries, one at a time, in its order; the root and the
 // lines that name nothing are passed over.
@@ -54,8 +60,10 @@ private:
         const auto on_line = [this](const ListingLine& line, uint64_t, uint64_t) {
             const LineKind kind = paths_->read(line);
             if (kind == LineKind::folder || kind == LineKind::file) {
+                // A code page 850 path is spelled in UTF-8 only when it is
+                // told; another listing's spelling is known only now.
                 ready_.push_back(Entry{paths_->path(), kind == LineKind::folder,
-                                       spelled_ ? paths_->original_path() : std::string()});
+                                       spelled_ && reader_.spelled() ? paths_->original_path() : std::string()});
             }
             return true;
         };
@@ -131,11 +139,11 @@ Result<Changes, ChangesUnreadable> compare_listings(const std::string& before, c
         const int order = old_entry == nullptr ? 1 : new_entry == nullptr ? -1 : entry_order(*old_entry, *new_entry);
         if (order < 0) {
             ++changes.removed;
-            if (sink) sink->change('-', old_entry->shown);
+            if (sink) sink->change('-', shown_path(*old_entry));
             old_entry = old_entries.next();
         } else if (order > 0) {
             ++changes.added;
-            if (sink) sink->change('+', new_entry->shown);
+            if (sink) sink->change('+', shown_path(*new_entry));
             new_entry = new_entries.next();
         } else {
             old_entry = old_entries.next();

@@ -89,7 +89,7 @@ std::string folder_on_volume(const std::string& id, const std::string& inside) {
         if (rest == std::string::npos || device_tags(mnt_fs_get_srcpath(mount)).uuid != id) continue;
         const std::string target = text_or_empty(mnt_fs_get_target(mount));
         const std::string tail = inside.substr(rest);
-        const std::string folder = tail.empty() ? target : (target == "/" ? tail : target + tail);
+        std::string folder = tail.empty() ? target : (target == "/" ? tail : target + tail);
         struct stat info;
         if (stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return folder;
     }

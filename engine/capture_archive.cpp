@@ -20,20 +20,24 @@ std::optional<ArchiveFailure> unusable(const ShellReply& captured, const std::st
 }
 
 // Saves the capture as the archive, then the record of the folder it was
-// made from, the current one: whether the record was saved too.
+// made from: whether the record was saved too.
 Result<bool, ArchiveFailure> save(const std::string& capture, const std::string& catalogue,
-                                  const std::string& archive) {
+                                  const std::string& archive, const MediumRecord& record) {
     const Result<Done, ArchiveFailure> saved = archive_from_capture(capture, catalogue, archive);
     if (!saved.ok()) return Result<bool, ArchiveFailure>::failed(saved.why());
     const std::string medium = archive.substr(0, archive.size() - 4);
-    const std::string folder = current_folder().path;
-    return !folder.empty() && write_record(catalogue, medium, record_of(folder, std::chrono::system_clock::now()));
+    return !record.folder.empty() && write_record(catalogue, medium, record);
 }
 
 }   // namespace
 
 Result<CaptureReport, CaptureFailure> capture_archive(const Shell& shell, const std::string& file_name,
                                                       const std::string& catalogue, const CaptureWork& work) {
+    // Where the folder lies is asked before the capture starts, while
+    // nothing else is being told (wine tells on standard error of a drive
+    // whose volume it cannot read).
+    const MediumRecord record =
+        work.save ? record_of(current_folder().path, std::chrono::system_clock::now()) : MediumRecord{};
     const ShellReply captured = shell.system(std::string("tree /f /a > ") + CAPTURE, work.progress);
     CaptureReport report{captured.unreadable_folders, captured.messages, std::nullopt, false};
     const std::string capture = shell.drive_c().path(CAPTURE);
@@ -45,7 +49,7 @@ Result<CaptureReport, CaptureFailure> capture_archive(const Shell& shell, const 
         if (compared.ok()) report.changes = compared.value();
     }
     if (!failure && work.save) {
-        const Result<bool, ArchiveFailure> saved = save(capture, catalogue, archive);
+        const Result<bool, ArchiveFailure> saved = save(capture, catalogue, archive, record);
         if (saved.ok()) report.recorded = saved.value();
         if (!saved.ok()) failure = saved.why();
     }

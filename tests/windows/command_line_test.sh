@@ -19,7 +19,7 @@ medium="w$(($$ % 10000000))"   # up to 8 characters
 local_folder=("$WINEPREFIX"/drive_c/users/*/AppData/Local/ombrev)
 cleanup() {
     rm -rf "$work"
-    rm -f "${local_folder[0]}/$medium.txt"
+    rm -f "${local_folder[0]}/$medium.txt" "${local_folder[0]}/$medium.ombrev"
     rmdir "${local_folder[0]}" 2>/dev/null
 }
 trap cleanup EXIT
@@ -112,6 +112,41 @@ else
             "$(tail -n +3 "$catalogue/drive.txt" 2>/dev/null | od -c)"
     done
     rm -f "$drive" "$catalogue/drive.txt" "$catalogue/lmusica.txt"
+fi
+
+# A medium's record names its volume by serial number and label, which wine
+# takes from .windows-serial and .windows-label in a folder mapped as a
+# drive; an update finds the volume by its serial number on whatever drive
+# it is mapped to then, and tells when it is on none.
+volume="$work/volume"
+mkdir -p "$volume/Foto"
+touch "$volume/Foto/a.jpg"
+printf 'ETICHETTA\n' >"$volume/.windows-label"
+printf '1234abcd\n' >"$volume/.windows-serial"
+first_drive="$WINEPREFIX/dosdevices/p:"
+second_drive="$WINEPREFIX/dosdevices/q:"
+if [ -e "$first_drive" ] || [ -L "$first_drive" ] || [ -e "$second_drive" ] || [ -L "$second_drive" ]; then
+    echo "SKIP: drive P: or Q: is mapped already in the prefix"
+else
+    # Wine keeps what it read first of the volumes on one Unix file system
+    # (the O: drive's, without a serial number) while its server runs: the
+    # server ends first.
+    /usr/lib/wine/wineserver64 -w
+    ln -s "$volume" "$first_drive"
+    check "--archive from a drive with a serial number" "status 0" \
+        "$(windows -C "$catalogue" --archive volume 'P:\Foto' | tail -1)"
+    check "the record's volume" "$(printf 'id=1234-ABCD\nlabel=ETICHETTA\ninside=/Foto')" \
+        "$(grep -E '^(id|label|inside)=' "$catalogue/volume.ombrev" 2>/dev/null)"
+    rm -f "$first_drive"
+    /usr/lib/wine/wineserver64 -w
+    ln -s "$volume" "$second_drive"
+    touch "$volume/Foto/b.jpg"
+    check "--update finds the volume on another drive" "$(printf 'volume: +1 -0\nstatus 0')" \
+        "$(windows -C "$catalogue" --update volume)"
+    rm -f "$second_drive"
+    check "--update of a volume on no drive" "$(printf 'volume: not connected\nstatus 1')" \
+        "$(windows -C "$catalogue" --update volume)"
+    rm -f "$catalogue/volume.txt" "$catalogue/volume.ombrev"
 fi
 
 # A catalogue folder named with backslashes, its parents missing, is made

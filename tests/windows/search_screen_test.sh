@@ -192,6 +192,6 @@ e2e_poll "the capture to end" 10 ended
 e2e_screen | grep -q "listed so far" && e2e_fail "the progress line was left after Ctrl+C: $(e2e_screen)"
 [ -z "$(find "${temp[@]}" -maxdepth 1 -name 'ombrev-c-*' 2>/dev/null)" ] ||
     e2e_fail "Ctrl+C left $(find "${temp[@]}" -name 'ombrev-c-*' 2>/dev/null)"
-[ -z "$(ls -A "$catalogue" | grep -v -x -E '(città|perù|grande)\.txt')" ] ||
+[ -z "$(ls -A "$catalogue" | grep -v -x -E '(città|perù|grande)\.txt|grande\.ombrev')" ] ||
     e2e_fail "Ctrl+C left in the catalogue: $(ls -A "$catalogue")"
 echo "search_screen_test: ok"

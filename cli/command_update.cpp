@@ -62,11 +62,13 @@ std::string medium_folder(const MediumRecord& record) {
     return record.folder;
 }
 
-// Every medium of the catalogue that has a record, by name.
+// Every medium of the catalogue that has an archive and a record, by name
+// (a record whose archive was removed brings nothing back).
 std::vector<std::string> recorded_media(const std::string& catalogue) {
     std::vector<std::string> media;
     for (const std::string& name : names_in_folder(catalogue)) {
-        if (const std::optional<std::string> medium = record_medium(name)) media.push_back(*medium);
+        const std::optional<std::string> medium = record_medium(name);
+        if (medium && path_kind(catalogue + "/" + *medium + ".txt") == PathKind::regular) media.push_back(*medium);
     }
     std::sort(media.begin(), media.end());
     return media;

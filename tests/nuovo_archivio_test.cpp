@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "archives/nuovo_archivio.h"
+#include "engine/medium_record.h"
 #include "engine/medium_name.h"
 #include "menu/main_menu.h"
 #include "screen/conio.h"
@@ -145,7 +147,11 @@ TEST_F(NuovoArchivioTest, CreatesTheArchiveInTheCatalogueFromTheMenu) {
     EXPECT_EQ(run([this] { return menu(); }), 0);
     EXPECT_EQ(keys_left(), 0u);
     EXPECT_EQ(content_of("disco.txt"), DATI_ARCHIVE);
-    EXPECT_EQ(names_here(), (std::vector<std::string>{"Dati", "disco.txt"}));
+    // Beside it, the record of its medium, as --archive saves it.
+    EXPECT_EQ(names_here(), (std::vector<std::string>{"Dati", "disco.ombrev", "disco.txt"}));
+    const std::optional<MediumRecord> record = read_record(folder, "disco");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->folder, folder + "/Dati");
     EXPECT_EQ(fs::current_path(), fs::path(folder));
     EXPECT_TRUE(ran(CAPTURE_COMMAND));
     EXPECT_TRUE(ran("del c:\\temp.obv"));

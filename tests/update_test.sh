@@ -130,6 +130,13 @@ FOTO: not connected" --update ALTRO FOTO
 check 0 "ALTRO: +0 -0
 FOTO: not connected
 TUTTO: not connected" --update
+# A record whose archive was removed brings nothing back.
+cp "$catalogue/ALTRO.ombrev" "$catalogue/VIA.ombrev"
+check 0 "ALTRO: +0 -0
+FOTO: not connected
+TUTTO: not connected" --update
+[ ! -e "$catalogue/VIA.txt" ] || fail "a record without its archive made one"
+rm "$catalogue/VIA.ombrev"
 umount "$work/mnt/x"
 check 1 "ALTRO: not connected
 FOTO: not connected

@@ -56,7 +56,7 @@ sigint_pending() {
 
 # 2. Ctrl+C while the archive of a large tree is being written: a chain of
 # 1000 folders with 20 files in each, a listing of some 45 MB.
-rm -rf "$catalogue/Dati" "$catalogue/disco.txt"
+rm -rf "$catalogue/Dati" "$catalogue/disco.txt" "$catalogue/disco.ombrev"
 long=$(printf 'nome_lungo_%.0s' {1..4})
 path="$catalogue/Grande"
 for ((i = 0; i < 1000; i++)); do path+=/d; done

@@ -51,6 +51,9 @@ e2e_keys Escape
 e2e_expect_exit 0
 [ -f "$catalogue/dati.txt" ] || e2e_fail "the archive is not in the catalogue folder"
 [ -e "$start/dati.txt" ] && e2e_fail "the archive went into the start folder"
+# Beside it, the record of the folder it was made from, as --archive saves it.
+grep -qx "folder=$start/Dati" "$catalogue/dati.ombrev" ||
+    e2e_fail "the menu's archive has no record of its folder: $(cat "$catalogue/dati.ombrev")"
 # The note, its long lines joined again.
 note=$(tmux -S "$E2E_SOCKET" capture-pane -p -J -t main)
 grep -qxF "New catalogue folder: '$catalogue'" <<<"$note" || e2e_fail "no note on the new folder"
@@ -63,6 +66,6 @@ e2e_start "$wrapper" "$start"
 e2e_keys Escape
 e2e_expect_exit 0
 e2e_screen | grep -q "New catalogue folder" && e2e_fail "a note on the second start"
-[ "$(ls -A "$catalogue")" = "$(printf 'dati.txt\nesdisco.txt\neslavoro.txt')" ] ||
+[ "$(ls -A "$catalogue")" = "$(printf 'dati.ombrev\ndati.txt\nesdisco.txt\neslavoro.txt')" ] ||
     e2e_fail "the second start changed the folder: $(ls -A "$catalogue")"
 echo "first start: passed"

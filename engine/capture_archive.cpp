@@ -21,8 +21,8 @@ std::optional<ArchiveFailure> unusable(const ShellReply& captured, const std::st
 
 // Saves the capture as the archive, then the record of the folder it was
 // made from: whether the record was saved too.
-Result<bool, ArchiveFailure> save(const std::string& capture, const std::string& catalogue,
-                                  const std::string& archive, const MediumRecord& record) {
+Result<bool, ArchiveFailure> save(const std::string& capture, const std::string& catalogue, const std::string& archive,
+                                  const MediumRecord& record) {
     const Result<Done, ArchiveFailure> saved = archive_from_capture(capture, catalogue, archive);
     if (!saved.ok()) return Result<bool, ArchiveFailure>::failed(saved.why());
     const std::string medium = archive.substr(0, archive.size() - 4);

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "archives/nuovo_archivio.h"
-#include "engine/medium_record.h"
 #include "engine/medium_name.h"
+#include "engine/medium_record.h"
 #include "menu/main_menu.h"
 #include "screen/conio.h"
 #include "screen/keys.h"

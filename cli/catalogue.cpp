@@ -116,3 +116,5 @@ std::string new_catalogue_note(const std::string& folder, const std::string& sam
     return note + "It holds sample archives to try a search on (type musica, for example):\n   " + names +
            "\nRemove them when you no longer need them:\n    cd " + shell_quoted(folder) + " && rm" + names + "\n";
 }
+
+std::string medium_name(const std::string& on_disk) { return on_disk.substr(0, on_disk.size() - 4); }

@@ -11,6 +11,7 @@
 
 #include "cli/catalogue.h"
 #include "cli/command_archive.h"
+#include "cli/command_ls.h"
 #include "cli/command_search.h"
 #include "cli/output_filter.h"
 #include "engine/archive_writer.h"
@@ -27,6 +28,7 @@ const char USAGE_TEXT[] =
     "Usage: ombrev [OPTION]...\n"
     "       ombrev [-C DIR] --search WORD [--count] [-0]\n"
     "       ombrev [-C DIR] --archive NAME FOLDER\n"
+    "       ombrev [-C DIR] --ls MEDIUM[/FOLDER] [-0]\n"
     "Catalogue what lies on your media and find on which medium a file is:\n"
     "a full-screen terminal program (80 x 25) that searches the tree listings\n"
     "kept as .txt archives in the catalogue folder.\n"
@@ -42,9 +44,16 @@ const char USAGE_TEXT[] =
     "                       prompt takes it as a blank\n"
     "      --count          with --search: print one line per medium with hits,\n"
     "                       the medium, a tab and the number of hits\n"
-    "  -0, --null           with --search: end each record with a NUL instead\n"
-    "                       of a line feed (for xargs -0); names then go as\n"
-    "                       they are, unless the output is a terminal\n"
+    "      --ls MEDIUM[/FOLDER]\n"
+    "                       print the entries of a folder of a medium (the\n"
+    "                       archive's name without .txt), one a line, a\n"
+    "                       folder's name ending in /; FOLDER is a path as\n"
+    "                       --search prints it (\\ taken as /); an empty\n"
+    "                       folder of a Linux tree, find or dir /s /b listing\n"
+    "                       is listed as a file\n"
+    "  -0, --null           with --search or --ls: end each record with a NUL\n"
+    "                       instead of a line feed (for xargs -0); names then\n"
+    "                       go as they are, unless the output is a terminal\n"
     "      --archive NAME FOLDER\n"
     "                       create the archive NAME.txt in the catalogue from\n"
     "                       FOLDER's tree, as the menu does, and print how\n"
@@ -59,14 +68,24 @@ const char USAGE_TEXT[] =
     "default catalogue folder not made yet), 2 on an error. With --archive: 0\n"
     "when the archive was made (the default catalogue folder too, when\n"
     "missing), 2 when not, or when it was saved but the output could not be\n"
-    "written.\n"
+    "written. With --ls: 0 when the folder exists, 1 when the medium or the\n"
+    "folder does not, 2 on an error.\n"
     "The keys of each screen are in the manual: man ombrev\n";
 
 namespace {
 
 // The long options report values of their own, so that an error can name
 // the option as the user wrote it.
-enum LongOption { LONG_CATALOGUE = 256, LONG_HELP, LONG_VERSION, LONG_SEARCH, LONG_COUNT, LONG_ARCHIVE, LONG_NULL };
+enum LongOption {
+    LONG_CATALOGUE = 256,
+    LONG_HELP,
+    LONG_VERSION,
+    LONG_SEARCH,
+    LONG_COUNT,
+    LONG_ARCHIVE,
+    LONG_NULL,
+    LONG_LS
+};
 
 const option LONG_OPTIONS[] = {
     {"catalogue", required_argument, nullptr, LONG_CATALOGUE},
@@ -76,6 +95,7 @@ const option LONG_OPTIONS[] = {
     {"count", no_argument, nullptr, LONG_COUNT},
     {"archive", required_argument, nullptr, LONG_ARCHIVE},
     {"null", no_argument, nullptr, LONG_NULL},
+    {"ls", required_argument, nullptr, LONG_LS},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -148,6 +168,10 @@ CommandLine parse_command_line(int argc, char* argv[]) {
             if (line.action == CommandAction::run) line.action = CommandAction::archive;
             line.name = optarg;
             break;
+        case LONG_LS:
+            if (line.action == CommandAction::run) line.action = CommandAction::ls;
+            line.where = optarg;
+            break;
         case ':':
             return error("option " + refused_option(argv) + " needs an argument");
         default:
@@ -162,7 +186,7 @@ CommandLine parse_command_line(int argc, char* argv[]) {
     }
     if (optind < argc) return error(std::string("unexpected argument '") + argv[optind] + "'");
     if (line.count && line.action == CommandAction::run) return error("option --count goes with --search");
-    if (line.null_ended && line.action == CommandAction::run) return error("option --null goes with --search");
+    if (line.null_ended && line.action == CommandAction::run) return error("option --null goes with --search or --ls");
     return line;
 }
 
@@ -199,6 +223,10 @@ struct MissingCatalogue {
 // terminal (without a terminal the screen cannot start: nothing is made).
 MissingCatalogue make_default_catalogue(CommandAction action, const std::string& folder, FILE* out, FILE* err) {
     if (action == CommandAction::search) return {1, {}};
+    if (action == CommandAction::ls) {
+        std::fprintf(err, "ombrev: no medium: the catalogue folder %s is missing\n", shown_safely(folder).c_str());
+        return {1, {}};
+    }
     if (action == CommandAction::run && (!is_terminal(stdin) || !is_terminal(stdout))) {
         return {fail("the catalogue folder " + folder + " is missing; the first start in a terminal makes it", err),
                 {}};
@@ -235,6 +263,7 @@ int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
     case CommandAction::run:
     case CommandAction::search:
     case CommandAction::archive:
+    case CommandAction::ls:
         break;
     }
     Result<Catalogue, std::string> found = find_catalogue(line.catalogue, environment_variable("OMBREV_CATALOGUE"),
@@ -259,6 +288,7 @@ int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
         drive_c_sweep();
         return command_search(line.word, SearchOutput{line.count, line.null_ended}, out, err);
     }
+    if (line.action == CommandAction::ls) return command_ls(line.where, line.null_ended, out, err);
     if (line.action == CommandAction::archive) {
         const int status = command_archive(line.name, line.folder, out, err);
         // A catalogue folder made for an archive that was not made goes again.

@@ -13,6 +13,7 @@ enum class CommandAction {
     error,     // `message` on standard error, status 2
     search,    // the search for `word`, printed on standard output
     archive,   // the archive `name` made from `folder`
+    ls,        // the entries of the medium's folder `where`
 };
 
 struct CommandLine {
@@ -24,6 +25,7 @@ struct CommandLine {
     bool null_ended = false;                // -0, --null: records ended by NUL
     std::string name;                       // --archive NAME FOLDER
     std::string folder;
+    std::string where;                      // --ls MEDIUM[/FOLDER]
 };
 
 // Reads the options in argv[1..argc-1]; prints nothing.

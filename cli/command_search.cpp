@@ -1,10 +1,9 @@
 #include "cli/command_search.h"
 
-#include <cerrno>
-#include <cstring>
 #include <utility>
 #include <vector>
 
+#include "cli/catalogue.h"
 #include "cli/output_filter.h"
 #include "engine/hit_walk.h"
 #include "engine/search_run.h"
@@ -12,47 +11,12 @@
 
 namespace {
 
-// A closed pipe ends the output quietly; any other failed write is told.
-// Each record is "MEDIUM<TAB>WHAT" and its end, its texts filtered as the
-// output's kind wants.
-class Output {
-public:
-    Output(FILE* out, FILE* err, bool null_ended)
-        : out_(out), err_(err), bytes_(record_bytes_for(out, null_ended)), end_(null_ended ? '\0' : '\n') {}
-
-    bool line(const std::string& medium, const std::string& what) {
-        if (failed_) return false;
-        const std::string record = record_text(medium, bytes_) + '\t' + record_text(what, bytes_) + end_;
-        if (std::fwrite(record.data(), 1, record.size(), out_) != record.size()) fail();
-        return !failed_;
-    }
-    bool finish() {
-        if (!failed_ && std::fflush(out_) != 0) fail();
-        return !failed_;
-    }
-
-private:
-    void fail() {
-        failed_ = true;
-        if (errno != EPIPE) std::fprintf(err_, "ombrev: cannot write to standard output: %s\n", std::strerror(errno));
-    }
-
-    FILE* out_;
-    FILE* err_;
-    RecordBytes bytes_;
-    char end_;
-    bool failed_ = false;
-};
-
-// The medium's name: the archive's file name without its ".txt".
-std::string medium_name(const std::string& on_disk) { return on_disk.substr(0, on_disk.size() - 4); }
-
 // Each hit's path as soon as the walk finds it, or its line where it has
 // none, in UTF-8 as the listing spells it; the walk stops after the last
 // hit the search counted, or when the output is closed.
 class PathPrinter : public WalkSink {
 public:
-    PathPrinter(std::string medium, Output& output, uint64_t hits)
+    PathPrinter(std::string medium, RecordOutput& output, uint64_t hits)
         : medium_(std::move(medium)), output_(output), left_(hits) {}
     void path(const HitPath& hit, uint64_t) override {
         if (left_ > 0) --left_;
@@ -62,12 +26,12 @@ public:
 
 private:
     std::string medium_;
-    Output& output_;
+    RecordOutput& output_;
     uint64_t left_;
     bool open_ = true;
 };
 
-bool print_paths(const std::string& archive, const ArchiveScan& scan, const std::string& keyword, Output& output,
+bool print_paths(const std::string& archive, const ArchiveScan& scan, const std::string& keyword, RecordOutput& output,
                  FILE* err) {
     PathPrinter printer(medium_name(archive), output, static_cast<uint64_t>(scan.count));
     HitWalk walk(archive, scan.stamp, keyword, true, HitWalk::Spelling::utf8);
@@ -107,7 +71,7 @@ int command_search(const std::string& word, SearchOutput how, FILE* out, FILE* e
     }
     ScanSink quiet;
     SearchRun run(catalogue_archives(), keyword.value(), quiet);
-    Output output(out, err, how.null_ended);
+    RecordOutput output(out, err, how.null_ended);
     bool found = false;
     bool trouble = false;
     while (const std::optional<ArchiveFound> archive = run.find_in()) {

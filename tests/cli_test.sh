@@ -111,7 +111,7 @@ cmp -s "$work/out" "$work/want" && [ ! -s "$work/err" ] ||
     { echo "FAIL: --search -0: $(od -c "$work/out")" >&2; failures=$((failures + 1)); }
 "$binary" -C "$work/hostile" --search innocuo --count --null >"$work/out" 2>"$work/err"
 printf 'disco\t2\0' | cmp -s - "$work/out" || { echo "FAIL: --count --null: $(od -c "$work/out")" >&2; failures=$((failures + 1)); }
-expect 2 "" "^ombrev: option --null goes with --search; see ombrev --help\$" -0
+expect 2 "" "^ombrev: option --null goes with --search or --ls; see ombrev --help\$" -0
 expect 2 "" "^ombrev: cannot use '' as the catalogue folder: the name is empty" -C ''
 expect 2 "" "^ombrev: cannot use '' as the catalogue folder: the name is empty" --catalogue= --search help
 # A keyword that code page 850 cannot hold whole is refused, not shortened.

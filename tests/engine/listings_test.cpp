@@ -14,6 +14,7 @@
 #include "engine/archive_scan.h"
 #include "engine/archive_writer.h"
 #include "engine/capture_archive.h"
+#include "engine/folder_index.h"
 #include "listings/listing_decoder.h"
 #include "listings/listing_form.h"
 #include "shell/drive_c.h"
@@ -24,6 +25,9 @@
 #include "text/utf8.h"
 
 namespace fs = std::filesystem;
+
+// A folder index's entry as a failed test shows it.
+void PrintTo(const FolderEntry& entry, std::ostream* out) { *out << entry.name << (entry.folder ? "/" : ""); }
 
 namespace {
 
@@ -436,6 +440,105 @@ TEST_F(ListingsTest, AFolderCapturedAndWrittenInEveryShapeGivesTheSameHits) {
             // ls -R names every folder twice: in its parent, and as a header.
             if (std::string(what) != "ls -R") {
                 EXPECT_EQ(found.count, own.count) << where;
+            }
+        }
+    }
+}
+
+void dir_list(const Entry& entry, const std::string& at, std::vector<std::string>& out) {
+    for (const Entry& child : entry.children) out.push_back(at + "\\" + child.name);
+    for (const Entry& child : entry.children) {
+        if (child.folder) dir_list(child, at + "\\" + child.name, out);
+    }
+}
+
+// What a folder index should list for each folder of the tree: its
+// entries, by name, an empty folder as a file where the shape draws files
+// and folders alike.
+void expected_folders(const Entry& entry, const std::string& path, bool empty_folders,
+                      std::map<std::string, std::vector<FolderEntry>>& out) {
+    std::vector<FolderEntry>& listed = out[path];
+    for (const Entry& child : entry.children) {
+        const bool told = child.folder && (empty_folders || !child.children.empty());
+        listed.push_back(FolderEntry{child.name, told});
+        if (told) expected_folders(child, path + "/" + child.name, empty_folders, out);
+    }
+    std::sort(listed.begin(), listed.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+}
+
+std::vector<FolderEntry> sorted(std::vector<FolderEntry> entries) {
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    return entries;
+}
+
+TEST_F(ListingsTest, EveryFolderOfEveryShapeAndEncodingIsListedAsOnDisk) {
+    fs::create_directories("media/Foto/2019/vuota");
+    fs::create_directories("media/Musica e altro");
+    for (const char* file : {"media/leggimi.txt", "media/Foto/citt\u00E0 al mare.jpg", "media/Foto/2019/a.jpg",
+                             "media/Foto/2019/b.jpg", "media/Musica e altro/-q.mp3", "media/Musica e altro/q+.mp3"}) {
+        write_file(file, "");
+    }
+    fs::current_path("media");
+    const Entry tree = walk(".");
+    fs::current_path("..");
+
+    const Drawing ascii{"|   ", "+---", "\\---"};
+    const Drawing boxes{"\u2502   ", "\u251C\u2500\u2500\u2500", "\u2514\u2500\u2500\u2500"};
+    const Drawing narrow{"\u2502  ", "\u251C\u2500", "\u2514\u2500"};
+    const Drawing linux{"\u2502\u00A0\u00A0 ", "\u251C\u2500\u2500 ", "\u2514\u2500\u2500 "};
+    struct Form {
+        const char* what;
+        std::vector<std::string> lines;
+        bool empty_folders;     // an empty folder is told from a file
+        std::string top = "";   // the path of the tree's top folder
+    };
+    std::vector<Form> forms = {
+        {"tree /f /a", {"Folder PATH listing", "Volume serial number is 1234-5678", "C:."}, true},
+        {"tree /f", {"C:."}, true},
+        {"tree /f, narrow units", {"C:."}, true},
+        {"Linux tree", {"."}, false},
+        {"Linux tree of the folder given", {"media"}, false},
+        {"find .", {"."}, false},
+        {"ls -R", {}, true},
+        {"dir /s /b", {}, false, "C:/media"},
+    };
+    windows_tree(tree, "", ascii, forms[0].lines);
+    windows_tree(tree, "", boxes, forms[1].lines);
+    windows_tree(tree, "", narrow, forms[2].lines);
+    linux_tree(tree, "", linux, forms[3].lines);
+    forms[3].lines.insert(forms[3].lines.end(), {"", "4 directories, 6 files"});
+    linux_tree(tree, "", linux, forms[4].lines);
+    find_list(tree, ".", forms[5].lines);
+    ls_list(tree, ".", forms[6].lines);
+    dir_list(tree, "C:\\media", forms[7].lines);
+    for (const Form& form : forms) {
+        std::map<std::string, std::vector<FolderEntry>> expected;
+        expected_folders(tree, form.top, form.empty_folders, expected);
+        for (const Encoding& encoding : ENCODINGS) {
+            for (const bool last_line_end : {true, false}) {
+                std::string text = joined(form.lines, "\r\n");
+                if (!last_line_end) text.resize(text.size() - 2);
+                write_file("a.txt", encoded(text, encoding.encoding, encoding.bom));
+                const std::string where =
+                    std::string(form.what) + ", " + encoding.what + (last_line_end ? "" : ", no last line end");
+                // The whole index, and the one folder read again each time.
+                const Result<FolderIndex, IndexTrouble> index =
+                    FolderIndex::build("a.txt", FolderIndex::Spelling::utf8, size_t{1} << 20);
+                ASSERT_TRUE(index.ok()) << where;
+                FolderIndexes once(FolderIndex::Spelling::utf8, 0);
+                for (const auto& [path, entries] : expected) {
+                    const std::vector<std::string> names = folder_names(path);
+                    const Result<FolderListing, IndexTrouble> listed = index.value().list(names);
+                    ASSERT_TRUE(listed.ok()) << where << ": " << path;
+                    EXPECT_TRUE(listed.value().exists) << where << ": " << path;
+                    EXPECT_EQ(sorted(listed.value().entries), entries) << where << ": " << path;
+                    const Result<FolderListing, IndexTrouble> alone = once.list("a.txt", names);
+                    ASSERT_TRUE(alone.ok()) << where << ": " << path;
+                    EXPECT_EQ(sorted(alone.value().entries), entries) << where << ": " << path;
+                }
+                EXPECT_FALSE(index.value().list({"Foto", "nessuna"}).value().exists) << where;
+                EXPECT_FALSE(index.value().list(folder_names(form.top + "/leggimi.txt/x")).value().exists) << where;
             }
         }
     }

@@ -1,0 +1,46 @@
+#include "cli/command_ls.h"
+
+#include <vector>
+
+#include "cli/catalogue.h"
+#include "cli/output_filter.h"
+#include "engine/folder_index.h"
+
+std::optional<ListedArchive> medium_archive(const std::string& medium) {
+    for (ListedArchive& archive : catalogue_archives()) {
+        if (medium_name(archive.on_disk) == medium) return std::move(archive);
+    }
+    return std::nullopt;
+}
+
+int command_ls(const std::string& where, bool null_ended, FILE* out, FILE* err) {
+    std::vector<std::string> names = folder_names(where);
+    if (names.empty()) {
+        std::fputs("ombrev: --ls needs a medium\n", err);
+        return 2;
+    }
+    const std::optional<ListedArchive> archive = medium_archive(names.front());
+    if (!archive) {
+        std::fprintf(err, "ombrev: no medium %s in the catalogue\n", shown_safely(names.front()).c_str());
+        return 1;
+    }
+    names.erase(names.begin());
+    FolderIndexes indexes(FolderIndex::Spelling::utf8);
+    const Result<FolderListing, IndexTrouble> listed = indexes.list(archive->on_disk, names);
+    if (!listed.ok()) {
+        std::fprintf(err, "ombrev: %s: %s\n", shown_safely(archive->on_disk).c_str(),
+                     listed.why() == IndexTrouble::changed ? "the archive changed while it was read"
+                                                           : "cannot read the archive");
+        return 2;
+    }
+    if (!listed.value().exists) {
+        std::fprintf(err, "ombrev: no folder %s in the medium %s\n", shown_safely(where).c_str(),
+                     shown_safely(medium_name(archive->on_disk)).c_str());
+        return 1;
+    }
+    RecordOutput output(out, err, null_ended);
+    for (const FolderEntry& entry : listed.value().entries) {
+        if (!output.record(entry.folder ? entry.name + "/" : entry.name)) break;
+    }
+    return output.finish() ? 0 : 2;
+}

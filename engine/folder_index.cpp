@@ -1,0 +1,458 @@
+#include "engine/folder_index.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+#include "listings/listing_decoder.h"
+#include "text/input_file.h"
+
+namespace {
+
+constexpr size_t BLOCK = 256 * 1024;
+constexpr uint32_t NO_FOLDER = std::numeric_limits<uint32_t>::max();
+// The index's size is checked this often (in lines) while it grows.
+constexpr uint32_t CHECK_EVERY = 4096;
+
+std::string_view text_of(const ListingBlock& block) {
+    return {block.begin, static_cast<size_t>(block.end - block.begin)};
+}
+
+// The block's text and original spelling from the offset `from` on, which
+// the block holds.
+struct BlockPart {
+    std::string_view text;
+    std::optional<std::string_view> original;
+    uint64_t at;
+};
+
+BlockPart part_from(const ListingBlock& block, uint64_t from) {
+    const auto skip = static_cast<size_t>(from - std::min(from, block.at));
+    BlockPart part{text_of(block).substr(skip), std::nullopt, block.at + skip};
+    if (block.original) {
+        std::string_view original(block.original, static_cast<size_t>(block.original_end - block.original));
+        part.original = original.substr(original_bytes(original, skip));
+    }
+    return part;
+}
+
+}   // namespace
+
+std::vector<std::string> folder_names(std::string_view path) {
+    std::vector<std::string> names;
+    size_t from = 0;
+    while (from <= path.size()) {
+        const size_t end = std::min(path.find_first_of("/\\", from), path.size());
+        if (end > from) names.emplace_back(path.substr(from, end - from));
+        from = end + 1;
+    }
+    return names;
+}
+
+// What one pass or one listing reads with: the archive open and its text
+// block by block, its lines whole.
+struct FolderIndex::Reading {
+    Reading(const std::string& archive, bool originals)
+        : file(archive, InputFile::Kind::regular_only), reader(BLOCK, originals) {}
+    InputFile file;
+    ListingReader reader;
+    WholeLines lines;
+    bool positioned = false;
+    uint64_t next_at = 0;   // the text's offset of the next block
+};
+
+// The pass that builds an index: each line with a path is read by the
+// reader of paths, and its names become entries below the folders that
+// the line before left open.
+class FolderIndex::Builder {
+public:
+    Builder(FolderIndex& index, size_t limit, const std::vector<std::string>* only)
+        : index_(index), limit_(limit), only_(only) {
+        index_.folder_line_.push_back(0);   // the medium's top
+        index_.folder_parent_.push_back(0);
+    }
+
+    // The line that begins at `start`, read by `paths`; false when the
+    // index grows past its limit.
+    bool line(ListingPaths& paths, const ListingLine& line, uint64_t start) {
+        const LineKind kind = paths.read(line);
+        if (kind == LineKind::file || kind == LineKind::folder) {
+            const bool drawn_folder = kind == LineKind::folder && index_.shape_ != ListingShape::linux_tree;
+            add(folder_names(index_.spelling_ == Spelling::utf8 ? paths.original_path() : paths.path()), drawn_folder,
+                static_cast<uint32_t>(start));
+        }
+        follow(paths, kind, start);
+        return ++lines_ % CHECK_EVERY != 0 || size() <= limit_;
+    }
+
+    // The folders' entries, grouped by folder, each folder's in the lines'
+    // order.
+    bool finish() {
+        std::vector<uint32_t>& first = index_.first_child_;
+        first.assign(index_.folder_line_.size() + 1, 0);
+        for (const uint64_t entry : entries_) ++first[(entry >> 32) + 1];
+        for (size_t i = 1; i < first.size(); ++i) first[i] += first[i - 1];
+        index_.children_.resize(entries_.size());
+        std::vector<uint32_t> next(first.begin(), first.end() - 1);
+        for (const uint64_t entry : entries_) index_.children_[next[entry >> 32]++] = static_cast<uint32_t>(entry);
+        entries_ = {};
+        return size() <= limit_;
+    }
+
+private:
+    struct Open {
+        std::string name;
+        uint32_t line;
+        uint32_t folder;   // NO_FOLDER for a file
+    };
+
+    // The index as it will be once finished.
+    size_t size() const { return index_.memory() + entries_.size() * sizeof(uint32_t); }
+
+    // The line's names, the last drawn as a folder or not; those that the
+    // last line left open are the same entries.
+    void add(std::vector<std::string> names, bool drawn_folder, uint32_t line) {
+        if (only_) {
+            const size_t kept = std::min(names.size(), only_->size() + 1);
+            if (!std::equal(names.begin(), names.begin() + static_cast<long>(std::min(kept, only_->size())),
+                            only_->begin()))
+                return;
+            if (kept < names.size()) drawn_folder = true;
+            names.resize(kept);
+        }
+        size_t same = 0;
+        while (same < std::min(open_.size(), names.size()) && open_[same].name == names[same]) ++same;
+        if (same == names.size()) {
+            if (drawn_folder && same > 0) folder_of(same - 1);
+            return;
+        }
+        open_.resize(same);
+        uint32_t parent = same == 0 ? 0 : folder_of(same - 1);
+        const int32_t context = chain();
+        if (index_.contexts_.empty() || index_.contexts_.back().second != context)
+            index_.contexts_.emplace_back(line, context);
+        for (size_t k = same; k < names.size(); ++k) {
+            entries_.push_back(uint64_t{parent} << 32 | line);
+            open_.push_back(Open{std::move(names[k]), line, NO_FOLDER});
+            if (k + 1 < names.size() || drawn_folder) parent = folder_of(k);
+        }
+    }
+
+    // The folder number of an open entry, which becomes a folder now if it
+    // was not one: it is the last entry made, so folders stay in the
+    // lines' order.
+    uint32_t folder_of(size_t depth) {
+        Open& open = open_[depth];
+        if (open.folder == NO_FOLDER) {
+            open.folder = static_cast<uint32_t>(index_.folder_line_.size());
+            index_.folder_line_.push_back(open.line);
+            index_.folder_parent_.push_back(depth == 0 ? 0 : open_[depth - 1].folder);
+        }
+        return open.folder;
+    }
+
+    // The folders' lines that stand above the next line, as they change.
+    void follow(const ListingPaths& paths, LineKind kind, uint64_t start) {
+        if (!started_ && paths.started()) {
+            started_ = true;
+            start_line_ = start;
+        }
+        if (kind == LineKind::root) {
+            live_.clear();
+            live_nodes_.clear();
+        }
+        if (kind != LineKind::folder) return;
+        const size_t depth = paths.depth();
+        live_.resize(depth - 1);
+        live_nodes_.resize(depth - 1);
+        live_.push_back(start);
+        live_nodes_.push_back(-1);
+    }
+
+    // The node of the folders above the line read now, made where missing.
+    int32_t chain() {
+        std::vector<FolderNode>& nodes = index_.nodes_;
+        if (started_ && start_node_ < 0) {
+            start_node_ = static_cast<int32_t>(nodes.size());
+            nodes.push_back(FolderNode{start_line_, -1});
+        }
+        int32_t above = start_node_;
+        for (size_t i = 0; i < live_.size(); ++i) {
+            if (live_nodes_[i] < 0) {
+                live_nodes_[i] = static_cast<int32_t>(nodes.size());
+                nodes.push_back(FolderNode{live_[i], above});
+            }
+            above = live_nodes_[i];
+        }
+        return above;
+    }
+
+    FolderIndex& index_;
+    size_t limit_;
+    const std::vector<std::string>* only_;
+    uint64_t lines_ = 0;
+    // Each entry's folder (high half) and line (low half), until finish().
+    std::vector<uint64_t> entries_;
+    std::vector<Open> open_;   // the entries of the last line's path
+    bool started_ = false;
+    uint64_t start_line_ = 0;
+    int32_t start_node_ = -1;
+    std::vector<uint64_t> live_;
+    std::vector<int32_t> live_nodes_;
+};
+
+Result<FolderIndex, IndexTrouble> FolderIndex::build(const std::string& archive, Spelling spelling, size_t limit,
+                                                     const std::vector<std::string>* only) {
+    using Built = Result<FolderIndex, IndexTrouble>;
+    const std::optional<ArchiveStamp> before = archive_stamp(archive);
+    if (!before) return Built::failed(IndexTrouble::unreadable);
+    // No text is longer than its file.
+    if (static_cast<uint64_t>(before->size) > std::numeric_limits<uint32_t>::max())
+        return Built::failed(IndexTrouble::too_large);
+    FolderIndex index;
+    index.archive_ = archive;
+    index.stamp_ = *before;
+    index.spelling_ = spelling;
+    index.whole_ = only == nullptr;
+    Reading reading(archive, spelling == Spelling::utf8);
+    if (!reading.file.is_open()) return Built::failed(IndexTrouble::unreadable);
+    Builder builder(index, limit, only);
+    std::optional<ListingPaths> paths;
+    bool within = true;
+    const auto on_line = [&](const ListingLine& line, uint64_t start, uint64_t) {
+        return within = builder.line(*paths, line, start);
+    };
+    uint64_t at = 0;
+    for (;;) {
+        const ListingMark before_block = reading.reader.mark();
+        const Result<ListingBlock, ListingReadFailed> read = reading.reader.next(reading.file);
+        if (!read.ok()) return Built::failed(IndexTrouble::unreadable);
+        const ListingBlock& block = read.value();
+        if (block.begin == block.end) break;
+        if (!paths) {
+            index.shape_ = reading.reader.shape();
+            index.originals_ = spelling == Spelling::utf8 && reading.reader.encoding() != ListingEncoding::cp850;
+            paths.emplace(index.shape_, index.originals_);
+        } else {
+            index.marks_.push_back(before_block);
+        }
+        const BlockPart part = part_from(block, block.at);
+        at = block.at + part.text.size();
+        reading.lines.add(part.text, part.original, part.at, *paths, on_line);
+        if (!within) return Built::failed(IndexTrouble::too_large);
+    }
+    if (paths) reading.lines.finish(at, on_line);
+    if (!within || !builder.finish()) return Built::failed(IndexTrouble::too_large);
+    if (archive_stamp(archive) != index.stamp_) return Built::failed(IndexTrouble::changed);
+    for (std::vector<uint32_t>* v : {&index.folder_line_, &index.folder_parent_}) v->shrink_to_fit();
+    index.marks_.shrink_to_fit();
+    index.nodes_.shrink_to_fit();
+    index.contexts_.shrink_to_fit();
+    return index;
+}
+
+size_t FolderIndex::memory() const {
+    return sizeof(FolderIndex) + archive_.size() + marks_.capacity() * sizeof(ListingMark) +
+           (folder_line_.capacity() + folder_parent_.capacity() + first_child_.capacity() + children_.capacity()) *
+               sizeof(uint32_t) +
+           nodes_.capacity() * sizeof(FolderNode) + contexts_.capacity() * sizeof(contexts_[0]);
+}
+
+int32_t FolderIndex::context_of(uint32_t line) const {
+    const auto after = std::upper_bound(contexts_.begin(), contexts_.end(), line,
+                                        [](uint32_t l, const std::pair<uint32_t, int32_t>& c) { return l < c.first; });
+    return after == contexts_.begin() ? -1 : (after - 1)->second;
+}
+
+// The entries of the folders, in the lines' order, each with its folder
+// number when it is a folder.
+std::vector<FolderIndex::Child> FolderIndex::children(const std::vector<uint32_t>& folders) const {
+    std::vector<Child> entries;
+    for (const uint32_t folder : folders) {
+        for (uint32_t i = first_child_[folder]; i < first_child_[folder + 1]; ++i) {
+            const uint32_t line = children_[i];
+            Child child{line, NO_FOLDER};
+            // The folders of one line are those its path implies, each in
+            // another folder.
+            const auto from = std::lower_bound(folder_line_.begin() + 1, folder_line_.end(), line);
+            for (auto f = from; f != folder_line_.end() && *f == line; ++f) {
+                const auto number = static_cast<uint32_t>(f - folder_line_.begin());
+                if (folder_parent_[number] == folder) child.folder = number;
+            }
+            entries.push_back(child);
+        }
+    }
+    std::sort(entries.begin(), entries.end(), [](const Child& a, const Child& b) { return a.line < b.line; });
+    return entries;
+}
+
+// Positions the reading so that its next block holds `offset`, from the
+// mark before it.
+bool FolderIndex::go_to(Reading& reading, uint64_t offset) const {
+    const auto after = std::upper_bound(marks_.begin(), marks_.end(), offset,
+                                        [](uint64_t at, const ListingMark& mark) { return at < mark.at; });
+    reading.positioned = true;
+    if (after == marks_.begin()) {
+        reading.next_at = 0;
+        reading.reader.restart();
+        return reading.file.seek(0);
+    }
+    reading.next_at = (after - 1)->at;
+    return reading.reader.resume(reading.file, *(after - 1));
+}
+
+// Hands each of the lines that begin at `lines` (in order) to `each`, with
+// its index in `lines`, in one sweep forward, going to a later mark where
+// that is shorter; false when the archive cannot be read.
+template <class Each>
+bool FolderIndex::visit(Reading& reading, const std::vector<uint64_t>& lines, ListingPaths& paths,
+                        const Each& each) const {
+    size_t next = 0;
+    uint64_t from = 0;
+    const auto on_line = [&](const ListingLine& line, uint64_t start, uint64_t) {
+        for (; next < lines.size() && lines[next] <= start; ++next) {
+            if (lines[next] == start) each(next, line);
+        }
+        return next < lines.size();
+    };
+    reading.positioned = false;
+    while (next < lines.size()) {
+        if (!reading.positioned || lines[next] >= reading.next_at + BLOCK) {
+            if (!go_to(reading, lines[next])) return false;
+            from = lines[next];
+            reading.lines.restart(from);
+        }
+        const Result<ListingBlock, ListingReadFailed> read = reading.reader.next(reading.file);
+        if (!read.ok()) return false;
+        if (read.value().begin == read.value().end) {   // a last line without its line end
+            reading.lines.finish(reading.next_at, on_line);
+            return true;
+        }
+        reading.next_at = read.value().at + static_cast<uint64_t>(read.value().end - read.value().begin);
+        if (reading.next_at <= from) continue;
+        const BlockPart part = part_from(read.value(), from);
+        reading.lines.add(part.text, part.original, part.at, paths, on_line);
+        from = reading.next_at;
+    }
+    return true;
+}
+
+// The name that each entry's line gives its `component`th folder name, in
+// the entries' order: for each chain of folders above them, a reader of
+// paths reads the chain's lines, then each entry's line in a copy of it.
+bool FolderIndex::read_names(Reading& reading, const std::vector<Child>& entries, size_t component,
+                             std::vector<std::string>& names) const {
+    names.assign(entries.size(), std::string());
+    std::map<int32_t, std::vector<size_t>> by_context;
+    for (size_t i = 0; i < entries.size(); ++i) by_context[context_of(entries[i].line)].push_back(i);
+    for (const auto& [context, members] : by_context) {
+        std::vector<uint64_t> chain;
+        for (int32_t node = context; node >= 0; node = nodes_[static_cast<size_t>(node)].above)
+            chain.push_back(nodes_[static_cast<size_t>(node)].line);
+        std::reverse(chain.begin(), chain.end());
+        ListingPaths base(shape_, originals_);
+        // The chain's lines, read in order, come before its entries' lines.
+        std::vector<uint64_t> lines = chain;
+        for (const size_t member : members) lines.push_back(entries[member].line);
+        const bool read = visit(reading, lines, base, [&](size_t at, const ListingLine& line) {
+            if (at < chain.size()) {
+                base.read(line);
+                return;
+            }
+            ListingPaths paths = base;
+            paths.read(line);
+            std::vector<std::string> path =
+                folder_names(spelling_ == Spelling::utf8 ? paths.original_path() : paths.path());
+            if (component < path.size()) names[members[at - chain.size()]] = std::move(path[component]);
+        });
+        if (!read) return false;
+    }
+    return true;
+}
+
+Result<FolderListing, IndexTrouble> FolderIndex::list(const std::vector<std::string>& folder) const {
+    using Listed = Result<FolderListing, IndexTrouble>;
+    if (archive_stamp(archive_) != stamp_) return Listed::failed(IndexTrouble::changed);
+    Reading reading(archive_, spelling_ == Spelling::utf8);
+    if (!reading.file.is_open()) return Listed::failed(IndexTrouble::unreadable);
+    std::vector<uint32_t> folders{0};
+    std::vector<std::string> names;
+    FolderListing listing;
+    for (size_t depth = 0; depth <= folder.size(); ++depth) {
+        std::vector<Child> entries = children(folders);
+        if (depth < folder.size()) std::erase_if(entries, [](const Child& entry) { return entry.folder == NO_FOLDER; });
+        if (!read_names(reading, entries, depth, names)) return Listed::failed(IndexTrouble::unreadable);
+        if (depth == folder.size()) {
+            std::unordered_map<std::string, size_t> seen;
+            for (size_t i = 0; i < entries.size(); ++i) {
+                const bool is_folder = entries[i].folder != NO_FOLDER;
+                const auto [same, added] = seen.try_emplace(names[i], listing.entries.size());
+                if (added) {
+                    listing.entries.push_back(FolderEntry{std::move(names[i]), is_folder});
+                } else {
+                    listing.entries[same->second].folder = listing.entries[same->second].folder || is_folder;
+                }
+            }
+            break;
+        }
+        folders.clear();
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (names[i] == folder[depth]) folders.push_back(entries[i].folder);
+        }
+        if (folders.empty()) return listing;
+    }
+    if (archive_stamp(archive_) != stamp_) return Listed::failed(IndexTrouble::changed);
+    listing.exists = true;
+    return listing;
+}
+
+Result<FolderListing, IndexTrouble> FolderIndexes::list(const std::string& archive,
+                                                        const std::vector<std::string>& folder) {
+    Result<FolderListing, IndexTrouble> listed = list_once(archive, folder);
+    // Changed between the stamp's check and the reading: read it anew once.
+    if (!listed.ok() && listed.why() == IndexTrouble::changed) listed = list_once(archive, folder);
+    return listed;
+}
+
+Result<FolderListing, IndexTrouble> FolderIndexes::list_once(const std::string& archive,
+                                                             const std::vector<std::string>& folder) {
+    using Listed = Result<FolderListing, IndexTrouble>;
+    const std::optional<ArchiveStamp> now = archive_stamp(archive);
+    const auto kept = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.archive == archive; });
+    if (kept != kept_.end() && now && kept->index.stamp() == *now) {
+        kept->used = ++uses_;
+        return kept->index.list(folder);
+    }
+    if (kept != kept_.end()) kept_.erase(kept);
+    if (!now) return Listed::failed(IndexTrouble::unreadable);
+    const size_t limit = std::min(budget_, static_cast<size_t>(now->size / 4));
+    Result<FolderIndex, IndexTrouble> built = FolderIndex::build(archive, spelling_, limit);
+    if (!built.ok() && built.why() == IndexTrouble::too_large) {
+        // Only the folder asked for, for this once.
+        built = FolderIndex::build(archive, spelling_, std::numeric_limits<size_t>::max(), &folder);
+        if (!built.ok()) return Listed::failed(built.why());
+        return built.value().list(folder);
+    }
+    if (!built.ok()) return Listed::failed(built.why());
+    Listed listed = built.value().list(folder);
+    keep(archive, std::move(built.value()));
+    return listed;
+}
+
+void FolderIndexes::keep(const std::string& archive, FolderIndex index) {
+    const size_t size = index.memory();
+    while (!kept_.empty() && memory() + size > budget_) {
+        kept_.erase(
+            std::min_element(kept_.begin(), kept_.end(), [](const Kept& a, const Kept& b) { return a.used < b.used; }));
+    }
+    kept_.push_back(Kept{archive, std::move(index), ++uses_});
+}
+
+size_t FolderIndexes::memory() const {
+    size_t total = 0;
+    for (const Kept& kept : kept_) total += kept.index.memory();
+    return total;
+}

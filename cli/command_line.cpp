@@ -12,6 +12,9 @@
 #include "cli/catalogue.h"
 #include "cli/command_archive.h"
 #include "cli/command_ls.h"
+#ifdef OMBREV_MOUNT
+#include "cli/command_mount.h"
+#endif
 #include "cli/command_search.h"
 #include "cli/output_filter.h"
 #include "engine/archive_writer.h"
@@ -29,6 +32,9 @@ const char USAGE_TEXT[] =
     "       ombrev [-C DIR] --search WORD [--count] [-0]\n"
     "       ombrev [-C DIR] --archive NAME FOLDER\n"
     "       ombrev [-C DIR] --ls MEDIUM[/FOLDER] [-0]\n"
+#ifdef OMBREV_MOUNT
+    "       ombrev [-C DIR] --mount DIR\n"
+#endif
     "Catalogue what lies on your media and find on which medium a file is:\n"
     "a full-screen terminal program (80 x 25) that searches the tree listings\n"
     "kept as .txt archives in the catalogue folder.\n"
@@ -51,6 +57,13 @@ const char USAGE_TEXT[] =
     "                       --search prints it (\\ taken as /); an empty\n"
     "                       folder of a Linux tree, find or dir /s /b listing\n"
     "                       is listed as a file\n"
+#ifdef OMBREV_MOUNT
+    "      --mount DIR      show the catalogue as a read-only file system on the\n"
+    "                       folder DIR (FUSE), each medium a folder, until\n"
+    "                       Ctrl+C or fusermount3 -u DIR\n"
+#else
+    "      --mount DIR      (Linux only: this build cannot mount the catalogue)\n"
+#endif
     "  -0, --null           with --search or --ls: end each record with a NUL\n"
     "                       instead of a line feed (for xargs -0); names then\n"
     "                       go as they are, unless the output is a terminal\n"
@@ -69,7 +82,8 @@ const char USAGE_TEXT[] =
     "when the archive was made (the default catalogue folder too, when\n"
     "missing), 2 when not, or when it was saved but the output could not be\n"
     "written. With --ls: 0 when the folder exists, 1 when the medium or the\n"
-    "folder does not, 2 on an error.\n"
+    "folder does not, 2 on an error. With --mount: 0 once unmounted, 2 when\n"
+    "it cannot mount.\n"
     "The keys of each screen are in the manual: man ombrev\n";
 
 namespace {
@@ -84,7 +98,8 @@ enum LongOption {
     LONG_COUNT,
     LONG_ARCHIVE,
     LONG_NULL,
-    LONG_LS
+    LONG_LS,
+    LONG_MOUNT
 };
 
 const option LONG_OPTIONS[] = {
@@ -96,6 +111,7 @@ const option LONG_OPTIONS[] = {
     {"archive", required_argument, nullptr, LONG_ARCHIVE},
     {"null", no_argument, nullptr, LONG_NULL},
     {"ls", required_argument, nullptr, LONG_LS},
+    {"mount", required_argument, nullptr, LONG_MOUNT},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -170,6 +186,13 @@ CommandLine parse_command_line(int argc, char* argv[]) {
             break;
         case LONG_LS:
             if (line.action == CommandAction::run) line.action = CommandAction::ls;
+            line.where = optarg;
+            break;
+        case LONG_MOUNT:
+#ifndef OMBREV_MOUNT
+            return error("option --mount works on Linux only");
+#endif
+            if (line.action == CommandAction::run) line.action = CommandAction::mount;
             line.where = optarg;
             break;
         case ':':
@@ -248,10 +271,14 @@ MissingCatalogue make_default_catalogue(CommandAction action, const std::string&
 int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
     CommandLine line = parse_command_line(argc, argv);
     const std::string start = current_folder().path;
-    // --archive's folder is where the user is, not in the catalogue folder.
+    // --archive's and --mount's folders are where the user is, not in the
+    // catalogue folder.
     if (line.action == CommandAction::archive && !line.folder.empty() && !is_absolute_path(line.folder) &&
         !start.empty()) {
         line.folder = start + PATH_SEPARATOR + line.folder;
+    }
+    if (line.action == CommandAction::mount && !is_absolute_path(line.where) && !start.empty()) {
+        line.where = start + PATH_SEPARATOR + line.where;
     }
     switch (line.action) {
     case CommandAction::help:
@@ -264,6 +291,7 @@ int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
     case CommandAction::search:
     case CommandAction::archive:
     case CommandAction::ls:
+    case CommandAction::mount:
         break;
     }
     Result<Catalogue, std::string> found = find_catalogue(line.catalogue, environment_variable("OMBREV_CATALOGUE"),
@@ -289,6 +317,9 @@ int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
         return command_search(line.word, SearchOutput{line.count, line.null_ended}, out, err);
     }
     if (line.action == CommandAction::ls) return command_ls(line.where, line.null_ended, out, err);
+#ifdef OMBREV_MOUNT
+    if (line.action == CommandAction::mount) return command_mount(line.where, err);
+#endif
     if (line.action == CommandAction::archive) {
         const int status = command_archive(line.name, line.folder, out, err);
         // A catalogue folder made for an archive that was not made goes again.

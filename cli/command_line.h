@@ -14,6 +14,7 @@ enum class CommandAction {
     search,    // the search for `word`, printed on standard output
     archive,   // the archive `name` made from `folder`
     ls,        // the entries of the medium's folder `where`
+    mount,     // the catalogue mounted on the folder `where` (Linux)
 };
 
 struct CommandLine {
@@ -25,7 +26,7 @@ struct CommandLine {
     bool null_ended = false;                // -0, --null: records ended by NUL
     std::string name;                       // --archive NAME FOLDER
     std::string folder;
-    std::string where;                      // --ls MEDIUM[/FOLDER]
+    std::string where;                      // --ls MEDIUM[/FOLDER], --mount DIR
 };
 
 // Reads the options in argv[1..argc-1]; prints nothing.

@@ -60,7 +60,7 @@ const char USAGE_TEXT[] =
 #ifdef OMBREV_MOUNT
     "      --mount DIR      show the catalogue as a read-only file system on the\n"
     "                       folder DIR (FUSE), each medium a folder, until\n"
-    "                       Ctrl+C or fusermount3 -u DIR\n"
+    "                       Ctrl+C or an unmount (fusermount3)\n"
 #else
     "      --mount DIR      (Linux only: this build cannot mount the catalogue)\n"
 #endif

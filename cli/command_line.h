@@ -26,7 +26,7 @@ struct CommandLine {
     bool null_ended = false;                // -0, --null: records ended by NUL
     std::string name;                       // --archive NAME FOLDER
     std::string folder;
-    std::string where;                      // --ls MEDIUM[/FOLDER], --mount DIR
+    std::string where;   // --ls MEDIUM[/FOLDER], --mount DIR
 };
 
 // Reads the options in argv[1..argc-1]; prints nothing.

@@ -15,9 +15,12 @@ std::optional<ListedArchive> medium_archive(const std::string& medium) {
 
 int command_ls(const std::string& where, bool null_ended, FILE* out, FILE* err) {
     std::vector<std::string> names = folder_names(where);
-    if (names.empty()) {
-        std::fputs("ombrev: --ls needs a medium\n", err);
-        return 2;
+    RecordOutput output(out, err, null_ended);
+    if (names.empty()) {   // the catalogue's top: its media
+        for (const ListedArchive& archive : catalogue_archives()) {
+            if (!output.record(medium_name(archive.on_disk) + "/")) break;
+        }
+        return output.finish() ? 0 : 2;
     }
     const std::optional<ListedArchive> archive = medium_archive(names.front());
     if (!archive) {
@@ -38,7 +41,6 @@ int command_ls(const std::string& where, bool null_ended, FILE* out, FILE* err) 
                      shown_safely(medium_name(archive->on_disk)).c_str());
         return 1;
     }
-    RecordOutput output(out, err, null_ended);
     for (const FolderEntry& entry : listed.value().entries) {
         if (!output.record(entry.folder ? entry.name + "/" : entry.name)) break;
     }

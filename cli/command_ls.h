@@ -15,5 +15,5 @@ std::optional<ListedArchive> medium_archive(const std::string& medium);
 // order and as it spells them, filtered as --search's records are, each
 // ended by a NUL with `null_ended`. Returns 0 when the folder exists, 1
 // when the medium or the folder does not (a message names it), 2 on an
-// error.
+// error. An empty path (or "/") lists the media, each as a folder.
 int command_ls(const std::string& where, bool null_ended, FILE* out, FILE* err);

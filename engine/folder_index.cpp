@@ -14,6 +14,8 @@ namespace {
 
 constexpr size_t BLOCK = 256 * 1024;
 constexpr uint32_t NO_FOLDER = std::numeric_limits<uint32_t>::max();
+// What a note of a found folder takes besides its names and numbers.
+constexpr size_t FOUND_NOTE = 64;
 // The index's size is checked this often (in lines) while it grows.
 constexpr uint32_t CHECK_EVERY = 4096;
 
@@ -41,15 +43,28 @@ BlockPart part_from(const ListingBlock& block, uint64_t from) {
 
 }   // namespace
 
-std::vector<std::string> folder_names(std::string_view path) {
-    std::vector<std::string> names;
+namespace {
+
+bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+// The names of the path, as views into it, into `names`.
+void split_path(std::string_view path, std::vector<std::string_view>& names) {
+    names.clear();
     size_t from = 0;
-    while (from <= path.size()) {
-        const size_t end = std::min(path.find_first_of("/\\", from), path.size());
-        if (end > from) names.emplace_back(path.substr(from, end - from));
+    while (from < path.size()) {
+        size_t end = from;
+        while (end < path.size() && !is_separator(path[end])) ++end;
+        if (end > from) names.push_back(path.substr(from, end - from));
         from = end + 1;
     }
-    return names;
+}
+
+}   // namespace
+
+std::vector<std::string> folder_names(std::string_view path) {
+    std::vector<std::string_view> views;
+    split_path(path, views);
+    return {views.begin(), views.end()};
 }
 
 // What one pass or one listing reads with: the archive open and its text
@@ -81,8 +96,11 @@ public:
         const LineKind kind = paths.read(line);
         if (kind == LineKind::file || kind == LineKind::folder) {
             const bool drawn_folder = kind == LineKind::folder && index_.shape_ != ListingShape::linux_tree;
-            add(folder_names(index_.spelling_ == Spelling::utf8 ? paths.original_path() : paths.path()), drawn_folder,
-                static_cast<uint32_t>(start));
+            // Names are told apart as the listing spells them; a code page
+            // 850 text spells them as its original does.
+            path_ = index_.originals_ ? paths.original_path() : paths.path();
+            split_path(path_, names_);
+            add(drawn_folder, static_cast<uint32_t>(start));
         }
         follow(paths, kind, start);
         return ++lines_ % CHECK_EVERY != 0 || size() <= limit_;
@@ -114,7 +132,8 @@ private:
 
     // The line's names, the last drawn as a folder or not; those that the
     // last line left open are the same entries.
-    void add(std::vector<std::string> names, bool drawn_folder, uint32_t line) {
+    void add(bool drawn_folder, uint32_t line) {
+        std::vector<std::string_view>& names = names_;
         if (only_) {
             const size_t kept = std::min(names.size(), only_->size() + 1);
             if (!std::equal(names.begin(), names.begin() + static_cast<long>(std::min(kept, only_->size())),
@@ -136,7 +155,7 @@ private:
             index_.contexts_.emplace_back(line, context);
         for (size_t k = same; k < names.size(); ++k) {
             entries_.push_back(uint64_t{parent} << 32 | line);
-            open_.push_back(Open{std::move(names[k]), line, NO_FOLDER});
+            open_.push_back(Open{std::string(names[k]), line, NO_FOLDER});
             if (k + 1 < names.size() || drawn_folder) parent = folder_of(k);
         }
     }
@@ -194,6 +213,8 @@ private:
     size_t limit_;
     const std::vector<std::string>* only_;
     uint64_t lines_ = 0;
+    std::string path_;   // the path of the line read last, and its names
+    std::vector<std::string_view> names_;
     // Each entry's folder (high half) and line (low half), until finish().
     std::vector<uint64_t> entries_;
     std::vector<Open> open_;   // the entries of the last line's path
@@ -255,7 +276,7 @@ Result<FolderIndex, IndexTrouble> FolderIndex::build(const std::string& archive,
 }
 
 size_t FolderIndex::memory() const {
-    return sizeof(FolderIndex) + archive_.size() + marks_.capacity() * sizeof(ListingMark) +
+    return sizeof(FolderIndex) + archive_.size() + found_bytes_ + marks_.capacity() * sizeof(ListingMark) +
            (folder_line_.capacity() + folder_parent_.capacity() + first_child_.capacity() + children_.capacity()) *
                sizeof(uint32_t) +
            nodes_.capacity() * sizeof(FolderNode) + contexts_.capacity() * sizeof(contexts_[0]);
@@ -373,29 +394,43 @@ bool FolderIndex::read_names(Reading& reading, const std::vector<Child>& entries
     return true;
 }
 
-Result<FolderListing, IndexTrouble> FolderIndex::list(const std::vector<std::string>& folder) const {
+// Notes the folders that a listed folder's entry names, while the notes
+// take at most a sixteenth of the archive's size.
+void FolderIndex::note_found(std::vector<std::string> path, std::vector<uint32_t> folders) {
+    size_t bytes = FOUND_NOTE + folders.size() * sizeof(uint32_t);
+    for (const std::string& name : path) bytes += name.size() + sizeof(std::string);
+    if (found_bytes_ + bytes > static_cast<uint64_t>(stamp_.size) / 16) {
+        found_.clear();
+        found_bytes_ = 0;
+    }
+    if (found_.emplace(std::move(path), std::move(folders)).second) found_bytes_ += bytes;
+}
+
+Result<FolderListing, IndexTrouble> FolderIndex::list(const std::vector<std::string>& folder) {
     using Listed = Result<FolderListing, IndexTrouble>;
     if (archive_stamp(archive_) != stamp_) return Listed::failed(IndexTrouble::changed);
     Reading reading(archive_, spelling_ == Spelling::utf8);
     if (!reading.file.is_open()) return Listed::failed(IndexTrouble::unreadable);
+    // From the deepest folder on the way that a listing before found.
     std::vector<uint32_t> folders{0};
+    size_t depth = 0;
+    for (size_t known = folder.size(); known > 0; --known) {
+        const auto found =
+            found_.find(std::vector<std::string>(folder.begin(), folder.begin() + static_cast<long>(known)));
+        if (found != found_.end()) {
+            folders = found->second;
+            depth = known;
+            break;
+        }
+    }
     std::vector<std::string> names;
     FolderListing listing;
-    for (size_t depth = 0; depth <= folder.size(); ++depth) {
+    for (;; ++depth) {
         std::vector<Child> entries = children(folders);
         if (depth < folder.size()) std::erase_if(entries, [](const Child& entry) { return entry.folder == NO_FOLDER; });
         if (!read_names(reading, entries, depth, names)) return Listed::failed(IndexTrouble::unreadable);
         if (depth == folder.size()) {
-            std::unordered_map<std::string, size_t> seen;
-            for (size_t i = 0; i < entries.size(); ++i) {
-                const bool is_folder = entries[i].folder != NO_FOLDER;
-                const auto [same, added] = seen.try_emplace(names[i], listing.entries.size());
-                if (added) {
-                    listing.entries.push_back(FolderEntry{std::move(names[i]), is_folder});
-                } else {
-                    listing.entries[same->second].folder = listing.entries[same->second].folder || is_folder;
-                }
-            }
+            listing.entries = merged(entries, names, folder);
             break;
         }
         folders.clear();
@@ -407,6 +442,33 @@ Result<FolderListing, IndexTrouble> FolderIndex::list(const std::vector<std::str
     if (archive_stamp(archive_) != stamp_) return Listed::failed(IndexTrouble::changed);
     listing.exists = true;
     return listing;
+}
+
+// A folder's entries, each name once (a folder when any entry of that name
+// is one), noting the folders for the listings below it.
+std::vector<FolderEntry> FolderIndex::merged(const std::vector<Child>& entries, std::vector<std::string>& names,
+                                             const std::vector<std::string>& folder) {
+    std::vector<FolderEntry> merged;
+    std::vector<std::vector<uint32_t>> folders;
+    std::unordered_map<std::string, size_t> seen;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const auto [same, added] = seen.try_emplace(names[i], merged.size());
+        if (added) {
+            merged.push_back(FolderEntry{std::move(names[i]), false});
+            folders.emplace_back();
+        }
+        if (entries[i].folder != NO_FOLDER) {
+            merged[same->second].folder = true;
+            folders[same->second].push_back(entries[i].folder);
+        }
+    }
+    for (size_t i = 0; i < merged.size(); ++i) {
+        if (!merged[i].folder) continue;
+        std::vector<std::string> path = folder;
+        path.push_back(merged[i].name);
+        note_found(std::move(path), std::move(folders[i]));
+    }
+    return merged;
 }
 
 Result<FolderListing, IndexTrouble> FolderIndexes::list(const std::string& archive,
@@ -428,7 +490,9 @@ Result<FolderListing, IndexTrouble> FolderIndexes::list_once(const std::string& 
     }
     if (kept != kept_.end()) kept_.erase(kept);
     if (!now) return Listed::failed(IndexTrouble::unreadable);
-    const size_t limit = std::min(budget_, static_cast<size_t>(now->size / 4));
+    // A quarter of the archive, the notes of found folders (a sixteenth)
+    // included.
+    const size_t limit = std::min(budget_, static_cast<size_t>(now->size / 4 - now->size / 16));
     Result<FolderIndex, IndexTrouble> built = FolderIndex::build(archive, spelling_, limit);
     if (!built.ok() && built.why() == IndexTrouble::too_large) {
         // Only the folder asked for, for this once.

@@ -13,6 +13,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,8 +56,9 @@ public:
                                                    const std::vector<std::string>* only = nullptr);
 
     // The entries of the folder named by `folder` from the medium's top
-    // (empty for the top), read from the archive.
-    Result<FolderListing, IndexTrouble> list(const std::vector<std::string>& folder) const;
+    // (empty for the top), read from the archive. The folders below it are
+    // noted, so that listing them next reads no folder above them again.
+    Result<FolderListing, IndexTrouble> list(const std::vector<std::string>& folder);
 
     // The bytes the index holds.
     size_t memory() const;
@@ -79,6 +81,9 @@ private:
     std::vector<Child> children(const std::vector<uint32_t>& folders) const;
     bool read_names(Reading& reading, const std::vector<Child>& entries, size_t component,
                     std::vector<std::string>& names) const;
+    std::vector<FolderEntry> merged(const std::vector<Child>& entries, std::vector<std::string>& names,
+                                    const std::vector<std::string>& folder);
+    void note_found(std::vector<std::string> path, std::vector<uint32_t> folders);
     template <class Each>
     bool visit(Reading& reading, const std::vector<uint64_t>& lines, ListingPaths& paths, const Each& each) const;
     bool go_to(Reading& reading, uint64_t offset) const;
@@ -104,6 +109,9 @@ private:
     std::vector<uint32_t> folder_parent_;
     std::vector<uint32_t> first_child_;
     std::vector<uint32_t> children_;
+    // The folders found by their names lately, and the bytes they take.
+    std::map<std::vector<std::string>, std::vector<uint32_t>> found_;
+    size_t found_bytes_ = 0;
 };
 
 // The indexes of the catalogue's media, each rebuilt when its archive's

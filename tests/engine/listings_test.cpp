@@ -523,7 +523,7 @@ TEST_F(ListingsTest, EveryFolderOfEveryShapeAndEncodingIsListedAsOnDisk) {
                 const std::string where =
                     std::string(form.what) + ", " + encoding.what + (last_line_end ? "" : ", no last line end");
                 // The whole index, and the one folder read again each time.
-                const Result<FolderIndex, IndexTrouble> index =
+                Result<FolderIndex, IndexTrouble> index =
                     FolderIndex::build("a.txt", FolderIndex::Spelling::utf8, size_t{1} << 20);
                 ASSERT_TRUE(index.ok()) << where;
                 FolderIndexes once(FolderIndex::Spelling::utf8, 0);

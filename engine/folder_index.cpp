@@ -369,9 +369,10 @@ bool FolderIndex::read_names(Reading& reading, const std::vector<Child>& entries
     names.assign(entries.size(), std::string());
     std::map<int32_t, std::vector<size_t>> by_context;
     for (size_t i = 0; i < entries.size(); ++i) by_context[context_of(entries[i].line)].push_back(i);
-    for (const auto& [context, members] : by_context) {
+    for (const auto& group : by_context) {
+        const std::vector<size_t>& members = group.second;
         std::vector<uint64_t> chain;
-        for (int32_t node = context; node >= 0; node = nodes_[static_cast<size_t>(node)].above)
+        for (int32_t node = group.first; node >= 0; node = nodes_[static_cast<size_t>(node)].above)
             chain.push_back(nodes_[static_cast<size_t>(node)].line);
         std::reverse(chain.begin(), chain.end());
         ListingPaths base(shape_, originals_);

@@ -97,8 +97,10 @@ public:
         if (kind == LineKind::file || kind == LineKind::folder) {
             const bool drawn_folder = kind == LineKind::folder && index_.shape_ != ListingShape::linux_tree;
             // Names are told apart as the listing spells them; a code page
-            // 850 text spells them as its original does.
-            path_ = index_.originals_ ? paths.original_path() : paths.path();
+            // 850 text spells them as its original does. The folder asked for
+            // is named in the spelling asked for.
+            const bool spelled = index_.originals_ || (only_ && index_.spelling_ == Spelling::utf8);
+            path_ = spelled ? paths.original_path() : paths.path();
             split_path(path_, names_);
             add(drawn_folder, static_cast<uint32_t>(start));
         }
@@ -127,8 +129,13 @@ private:
         uint32_t folder;   // NO_FOLDER for a file
     };
 
-    // The index as it will be once finished.
-    size_t size() const { return index_.memory() + entries_.size() * sizeof(uint32_t); }
+    // The index as it will be once finished (its vectors' spare room given back).
+    size_t size() const {
+        const FolderIndex& i = index_;
+        return sizeof(FolderIndex) + i.archive_.size() + i.marks_.size() * sizeof(ListingMark) +
+               (entries_.size() + 3 * i.folder_line_.size()) * sizeof(uint32_t) + i.nodes_.size() * sizeof(FolderNode) +
+               i.contexts_.size() * sizeof(i.contexts_[0]);
+    }
 
     // The line's names, the last drawn as a folder or not; those that the
     // last line left open are the same entries.
@@ -268,7 +275,8 @@ Result<FolderIndex, IndexTrouble> FolderIndex::build(const std::string& archive,
     if (paths) reading.lines.finish(at, on_line);
     if (!within || !builder.finish()) return Built::failed(IndexTrouble::too_large);
     if (archive_stamp(archive) != index.stamp_) return Built::failed(IndexTrouble::changed);
-    for (std::vector<uint32_t>* v : {&index.folder_line_, &index.folder_parent_}) v->shrink_to_fit();
+    for (std::vector<uint32_t>* v : {&index.folder_line_, &index.folder_parent_, &index.first_child_})
+        v->shrink_to_fit();
     index.marks_.shrink_to_fit();
     index.nodes_.shrink_to_fit();
     index.contexts_.shrink_to_fit();

@@ -474,9 +474,10 @@ std::vector<FolderEntry> sorted(std::vector<FolderEntry> entries) {
 
 TEST_F(ListingsTest, EveryFolderOfEveryShapeAndEncodingIsListedAsOnDisk) {
     fs::create_directories("media/Foto/2019/vuota");
-    fs::create_directories("media/Musica e altro");
-    for (const char* file : {"media/leggimi.txt", "media/Foto/citt\u00E0 al mare.jpg", "media/Foto/2019/a.jpg",
-                             "media/Foto/2019/b.jpg", "media/Musica e altro/-q.mp3", "media/Musica e altro/q+.mp3"}) {
+    fs::create_directories("media/Musica \u00E8 altro");
+    for (const char* file :
+         {"media/leggimi.txt", "media/Foto/citt\u00E0 al mare.jpg", "media/Foto/2019/a.jpg", "media/Foto/2019/b.jpg",
+          "media/Musica \u00E8 altro/-q.mp3", "media/Musica \u00E8 altro/q+.mp3"}) {
         write_file(file, "");
     }
     fs::current_path("media");

@@ -52,8 +52,9 @@ public:
         if (names.size() == 1) return Found{Kind::folder, 0, stamp->mtime_ns};
         const std::string last = names.back();
         names.pop_back();
-        const Listed* listed = listing(archive->on_disk, {names.begin() + 1, names.end()});
-        if (!listed) return Found{Kind::missing, EIO, 0};
+        int error = 0;
+        const Listed* listed = listing(archive->on_disk, {names.begin() + 1, names.end()}, error);
+        if (!listed) return Found{Kind::missing, error, 0};
         for (const FolderEntry& entry : listed->entries) {
             if (entry.name == last) return Found{entry.folder ? Kind::folder : Kind::file, 0, stamp->mtime_ns};
         }
@@ -71,11 +72,8 @@ public:
         }
         const std::optional<ListedArchive> archive = medium(names.front());
         if (!archive) return std::nullopt;
-        const Listed* listed = listing(archive->on_disk, {names.begin() + 1, names.end()});
-        if (!listed) {
-            error = EIO;
-            return std::nullopt;
-        }
+        const Listed* listed = listing(archive->on_disk, {names.begin() + 1, names.end()}, error);
+        if (!listed) return std::nullopt;
         return listed->entries;
     }
 
@@ -110,8 +108,9 @@ private:
     }
 
     // The folder's listing, from those kept while its archive is unchanged;
-    // none when the folder is missing or the archive cannot be read.
-    const Listed* listing(const std::string& archive, const std::vector<std::string>& folder) {
+    // none when the folder is missing, or with `error` EIO when the archive
+    // cannot be read.
+    const Listed* listing(const std::string& archive, const std::vector<std::string>& folder, int& error) {
         const std::optional<ArchiveStamp> stamp = archive_stamp(archive);
         if (!stamp) return nullptr;
         for (auto kept = listings_.begin(); kept != listings_.end(); ++kept) {
@@ -121,6 +120,7 @@ private:
             }
         }
         Result<FolderListing, IndexTrouble> listed = indexes_.list(archive, folder);
+        if (!listed.ok()) error = EIO;
         if (!listed.ok() || !listed.value().exists) return nullptr;
         listings_.push_front(Listed{archive, folder, *stamp, std::move(listed.value().entries)});
         if (listings_.size() > LISTINGS_KEPT) listings_.pop_back();

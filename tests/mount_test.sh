@@ -68,7 +68,8 @@ mount_catalogue && {
     for medium in disco trovati linux; do printf '%s/\n' "$medium"; ls_tree "$medium"; done | LC_ALL=C sort >"$work/listed"
     diff "$work/listed" "$work/found" >&2 || fail "find through the mount differs from --ls"
     grep -qx 'disco/Foto/2019/a b.jpg' "$work/found" || fail "the mount lacks disco/Foto/2019/a b.jpg"
-    ls "$mnt/disco/Foto/nessuna/x" 2>&1 | grep -q "No such file or directory" || fail "a missing path is not ENOENT"
+    missing=$(ls "$mnt/disco/Foto/nessuna/x" 2>&1)
+    grep -q "No such file or directory" <<<"$missing" || fail "a missing path: $missing"
     [ -f "$mnt/disco/Foto/città.jpg" ] && [ ! -s "$mnt/disco/Foto/città.jpg" ] || fail "a file is not an empty file"
     # Every write is refused: the file system is read-only.
     for write in "touch '$mnt/nuovo'" "echo x >'$mnt/disco/leggimi.txt'" "mkdir '$mnt/disco/nuova'" \

@@ -495,7 +495,10 @@ Result<FolderListing, IndexTrouble> FolderIndexes::list_once(const std::string& 
     const auto kept = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.archive == archive; });
     if (kept != kept_.end() && now && kept->index.stamp() == *now) {
         kept->used = ++uses_;
-        return kept->index.list(folder);
+        Listed listed = kept->index.list(folder);
+        // The notes of found folders grow with each listing.
+        drop_until(0);
+        return listed;
     }
     if (kept != kept_.end()) kept_.erase(kept);
     if (!now) return Listed::failed(IndexTrouble::unreadable);
@@ -516,12 +519,19 @@ Result<FolderListing, IndexTrouble> FolderIndexes::list_once(const std::string& 
 }
 
 void FolderIndexes::keep(const std::string& archive, FolderIndex index) {
-    const size_t size = index.memory();
-    while (!kept_.empty() && memory() + size > budget_) {
-        kept_.erase(
-            std::min_element(kept_.begin(), kept_.end(), [](const Kept& a, const Kept& b) { return a.used < b.used; }));
-    }
+    drop_until(index.memory());
     kept_.push_back(Kept{archive, std::move(index), ++uses_});
+}
+
+// Drops the indexes used least lately until `room` more bytes fit the budget.
+void FolderIndexes::drop_until(size_t room) {
+    size_t total = memory();
+    while (!kept_.empty() && total + room > budget_) {
+        const auto oldest =
+            std::min_element(kept_.begin(), kept_.end(), [](const Kept& a, const Kept& b) { return a.used < b.used; });
+        total -= oldest->index.memory();
+        kept_.erase(oldest);
+    }
 }
 
 size_t FolderIndexes::memory() const {

@@ -135,6 +135,7 @@ private:
     };
     Result<FolderListing, IndexTrouble> list_once(const std::string& archive, const std::vector<std::string>& folder);
     void keep(const std::string& archive, FolderIndex index);
+    void drop_until(size_t room);
 
     FolderIndex::Spelling spelling_;
     size_t budget_;

@@ -24,7 +24,8 @@
 #                             tests of that build under wine, and its command
 #                             line beside the Linux program's
 # make windows-zip          - build-windows/ombrev-windows.zip: ombrev.exe,
-#                             the README, the licence and the samples
+#                             its README for Windows users, the PowerShell
+#                             completion, the licence and the samples
 # make tsan-test            - the engine's unit tests (the search's two
 #                             threads) under ThreadSanitizer
 # make clang-build          - builds everything with clang, warnings as errors
@@ -121,14 +122,12 @@ windows-test: build
 		$(WINE_ENV) bash ../tests/windows/command_line_test.sh ombrev.exe ../build/ombrev; status=$$?; \
 		$(WINE_ENV) /usr/lib/wine/wineserver64 -w; exit $$status
 
-# A zip for Windows users: the program (stripped), the README, the licence
-# and the sample archives, in one folder.
+# A zip for Windows users: the program (stripped), their own README and the
+# PowerShell completion (CR LF), the licence and the sample archives, in one
+# folder.
 .PHONY: windows-zip
 windows-zip: windows
-	@rm -rf build-windows/zip && mkdir -p build-windows/zip/ombrev/samples
-	@x86_64-w64-mingw32-strip -o build-windows/zip/ombrev/ombrev.exe build-windows/ombrev.exe
-	@cp README.md LICENSE build-windows/zip/ombrev/ && cp samples/*.txt build-windows/zip/ombrev/samples/
-	@cd build-windows/zip && cmake -E tar cf ../ombrev-windows.zip --format=zip ombrev
+	@bash scripts/windows-zip.sh build-windows/ombrev.exe build-windows/ombrev-windows.zip
 	@echo "build-windows/ombrev-windows.zip"
 
 # The engine's tests (label engine: the scan, the search run and the thread

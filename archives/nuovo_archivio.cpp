@@ -6,6 +6,7 @@
 
 #include "browser/browse.h"
 #include "engine/capture_archive.h"
+#include "engine/medium_name.h"
 #include "platform/folders.h"
 #include "screen/conio.h"
 #include "screen/keys.h"
@@ -66,11 +67,7 @@ void draw_name_field(const std::string& name) {
 enum class NameKey { leave, done, erase };
 
 // The keys of the name field that do more than type a character.
-struct NameKeyEntry {
-    int key;
-    NameKey does;
-};
-constexpr NameKeyEntry NAME_KEYS[] = {
+constexpr KeyEntry<NameKey> NAME_KEYS[] = {
     {keycode::esc, NameKey::leave},
     {keycode::enter, NameKey::done},
     {keycode::backspace, NameKey::erase},
@@ -81,7 +78,7 @@ constexpr NameKeyEntry NAME_KEYS[] = {
 bool read_name(std::string& name) {
     for (;;) {
         const int key = cgetch();
-        const NameKeyEntry* entry = key_entry(NAME_KEYS, key);
+        const KeyEntry<NameKey>* entry = key_entry(NAME_KEYS, key);
         if (entry && entry->does != NameKey::erase) return entry->does == NameKey::done;
         const char ch = static_cast<char>(key);
         if (entry) {
@@ -97,20 +94,22 @@ bool read_name(std::string& name) {
     }
 }
 
-// The current folder when the creation starts, in progpath; the current
-// folder is set back to it however the creation ends.
+// The current folder when the creation starts; the current folder is set
+// back to it however the creation ends.
 class CatalogueFolder {
 public:
-    explicit CatalogueFolder(std::string& progpath) : progpath_(progpath) { progpath_ = current_folder().path; }
+    CatalogueFolder() : path_(current_folder().path) {}
     ~CatalogueFolder() {
         // A folder that has gone meanwhile leaves nothing to go back to.
-        if (progpath_.empty() || !change_folder(progpath_).done()) return;
+        if (path_.empty() || !change_folder(path_).done()) return;
     }
     CatalogueFolder(const CatalogueFolder&) = delete;
     CatalogueFolder& operator=(const CatalogueFolder&) = delete;
 
+    const std::string& path() const { return path_; }
+
 private:
-    std::string& progpath_;
+    std::string path_;
 };
 
 // Enters the folder where the browser opens; false when there is none or it
@@ -159,8 +158,8 @@ void report_failure(const CaptureFailure& failure) {
 
 // Captures the current folder's tree and saves it under the file name in
 // the catalogue folder, and tells how it ended.
-void capture_and_save(const std::string& file_name, const std::string& progpath) {
-    const Result<CaptureReport, CaptureFailure> captured = capture_archive(file_name, progpath);
+void capture_and_save(const Shell& shell, const std::string& file_name, const std::string& progpath) {
+    const Result<CaptureReport, CaptureFailure> captured = capture_archive(shell, file_name, progpath);
     if (!captured.ok()) {
         report_failure(captured.why());
         return;
@@ -174,16 +173,14 @@ void capture_and_save(const std::string& file_name, const std::string& progpath)
 
 }   // namespace
 
-void nuovo_archivio(Creation& creation) {
+void nuovo_archivio(const Shell& shell, const std::string& browser_start) {
     information_screen();
-    const CatalogueFolder catalogue(creation.progpath);
-    enter_browser_start(creation.browser_start);
-    std::string filter = "*";
-    creation.chosen = browse(filter);
-    if (creation.chosen.end != BrowseEnd::folder) return;
+    const CatalogueFolder catalogue;
+    enter_browser_start(browser_start);
+    if (browse(shell, "*").end != BrowseEnd::folder) return;
 
     draw_name_screen();
     std::string name;
     if (!read_name(name)) return;
-    capture_and_save(shown_file_name(name), creation.progpath);
+    capture_and_save(shell, shown_file_name(name), catalogue.path());
 }

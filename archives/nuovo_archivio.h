@@ -4,16 +4,10 @@
 #pragma once
 #include <string>
 
-#include "browser/browse.h"
+class Shell;
 
-// What the creation keeps from one step to the next; the program's state
-// holds it.
-struct Creation {
-    std::string progpath;        // the catalogue folder, saved when the creation starts
-    Browsed chosen;              // how the browser ended, and its choice
-    std::string browser_start;   // where the browser opens: the folder the program was
-                                 // started from; empty (or gone) for the current folder
-};
-
-// Runs the whole creation; the current folder is the same afterwards.
-void nuovo_archivio(Creation& creation);
+// Runs the whole creation, with the browser opening on `browser_start` (the
+// folder the program was started from; empty, or gone, for the current
+// folder); the current folder is the same afterwards. `shell` carries out
+// the listings and the capture.
+void nuovo_archivio(const Shell& shell, const std::string& browser_start);

@@ -1,6 +1,7 @@
 #include "browser/browse.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "browser/help_window.h"
@@ -27,17 +28,30 @@ constexpr int KEY_HELP = '?';
 constexpr int KEY_LONG_NAMES = 'l';
 constexpr int KEY_RELIST = 'r';
 
-// A typed path echoes from (12, 2) and wraps over a few rows at most.
-constexpr size_t TYPED_PATH_MAX = 255;
+// A typed path echoes in the folder's place on row 2, from column 12 to
+// the frame, and scrolls there when it is longer.
+constexpr size_t TYPED_PATH_MAX = 4096;
+constexpr int TYPED_PATH_FIELD = 67;
 
 struct Browser {
+    const Shell& shell;                 // the run's interpreter, whose drive C: holds the listing
     std::vector<std::string> entries;   // code page 850 names
     ListingMode mode = ListingMode::normal;
     int page_start = 0;   // index of the entry on the page's first row
     int cursor = 0;       // index of the selected entry
+    std::string filter;   // the listing filter; '*' sets it to "*"
 
     int count() const { return static_cast<int>(entries.size()); }
     int last() const { return count() - 1; }
+};
+
+// What a key's action leaves the browser to do next.
+enum class BrowserStep {
+    stay,            // the page stays: read the next key
+    list_anew,       // list the current folder again
+    leave,           // Esc: no choice
+    choose_folder,   // '.': the folder shown is the choice
+    choose_file,     // Enter on a file: the file under the cursor is the choice
 };
 
 int page_row(int index) { return index % PAGE_ROWS + FIRST_ROW; }
@@ -103,27 +117,6 @@ void erase_glyph(const Browser& browser) {
     cprintf(" ");
 }
 
-// The arrows and page keys act only when there are two entries or more.
-void move_cursor_or_page(Browser& browser, int key) {
-    if (browser.count() < 2) return;
-    switch (key) {
-    case keycode::down:
-        erase_glyph(browser);
-        ++browser.cursor;
-        break;
-    case keycode::up:
-        erase_glyph(browser);
-        --browser.cursor;
-        break;
-    case keycode::page_down:
-        if (browser.page_start + PAGE_ROWS <= browser.last()) browser.page_start += PAGE_ROWS;
-        break;
-    case keycode::page_up:
-        browser.page_start = std::max(0, browser.page_start - PAGE_ROWS);
-        break;
-    }
-}
-
 // A page start past the last entry (a new listing shorter than the old one)
 // goes back one page per key.
 void correct_page_start(Browser& browser) {
@@ -139,107 +132,163 @@ void correct_cursor(Browser& browser) {
     if (browser.cursor < browser.page_start) browser.cursor = page_last;
 }
 
-struct KeyCommand;
-const KeyCommand* command_for(int key);
-
-// Draws the page and reacts to keys until one that lists anew or ends the
-// browser; returns that key.
-int page_keys(Browser& browser) {
-    for (;;) {
-        draw_page(browser);
-        const int key = cgetch();
-        if (key == keycode::esc || key == KEY_CHOOSE_FOLDER) return key;
-        move_cursor_or_page(browser, key);
-        correct_page_start(browser);
-        if (key == keycode::page_down || key == keycode::page_up) {
-            browser.cursor = browser.page_start;
-            draw_frame(browser);
-        }
-        correct_cursor(browser);
-        if (command_for(key)) return key;
-    }
+// Every key but Esc and '.' brings the page and the cursor back into the
+// listing; a key that lists anew does so before it acts.
+void correct(Browser& browser) {
+    correct_page_start(browser);
+    correct_cursor(browser);
 }
 
+// The arrows and page keys move only when there are two entries or more.
+BrowserStep cursor_down(Browser& browser) {
+    if (browser.count() >= 2) {
+        erase_glyph(browser);
+        ++browser.cursor;
+    }
+    correct(browser);
+    return BrowserStep::stay;
+}
+
+BrowserStep cursor_up(Browser& browser) {
+    if (browser.count() >= 2) {
+        erase_glyph(browser);
+        --browser.cursor;
+    }
+    correct(browser);
+    return BrowserStep::stay;
+}
+
+// A page key puts the cursor on the page's first entry and redraws the frame.
+BrowserStep turned_page(Browser& browser) {
+    correct_page_start(browser);
+    browser.cursor = browser.page_start;
+    draw_frame(browser);
+    correct_cursor(browser);
+    return BrowserStep::stay;
+}
+
+BrowserStep page_down(Browser& browser) {
+    if (browser.count() >= 2 && browser.page_start + PAGE_ROWS <= browser.last()) browser.page_start += PAGE_ROWS;
+    return turned_page(browser);
+}
+
+BrowserStep page_up(Browser& browser) {
+    if (browser.count() >= 2) browser.page_start = std::max(0, browser.page_start - PAGE_ROWS);
+    return turned_page(browser);
+}
+
+BrowserStep leave(Browser&) { return BrowserStep::leave; }
+
+BrowserStep choose_folder(Browser&) { return BrowserStep::choose_folder; }
+
 // Enter on the entry under the cursor: a folder is entered, a file is the
-// choice (true). With no entry there it only lists anew.
-bool enter(Browser& browser, std::string&) {
-    if (browser.cursor >= browser.count()) return false;
+// choice. With no entry there it only lists anew.
+BrowserStep enter(Browser& browser) {
+    correct(browser);
+    if (browser.cursor >= browser.count()) return BrowserStep::list_anew;
     const std::string& entry = browser.entries[static_cast<size_t>(browser.cursor)];
     if (!is_folder(entry)) {
-        cprintf("%s", shell_system("del c:/dir.txt").messages.c_str());
-        return true;
+        cprintf("%s", browser.shell.system("del c:/dir.txt").messages.c_str());
+        return BrowserStep::choose_file;
     }
     if (browser.mode == ListingMode::normal) {
         change_folder(cp850_to_utf8(entry));
     } else {
         // Carried out apart from the program, so the folder shown stays.
-        cprintf("%s", shell_run("lcd", {entry}).messages.c_str());
+        cprintf("%s", browser.shell.run("lcd", {entry}).messages.c_str());
     }
     browser.page_start = 0;
     browser.cursor = 0;
-    return false;
+    return BrowserStep::list_anew;
 }
 
-bool type_path(Browser& browser, std::string&) {
+BrowserStep type_path(Browser& browser) {
+    correct(browser);
     draw_label();
     gotoxy(12, 2);
-    rigac(67, ' ');
+    rigac(TYPED_PATH_FIELD, ' ');
     gotoxy(12, 2);
-    const std::string path = typed_folder_path(cp850_to_utf8(read_line(TYPED_PATH_MAX)));
-    if (!path.empty()) change_folder(path);
+    const std::string path = typed_folder_path(cp850_to_utf8(read_field(TYPED_PATH_MAX, TYPED_PATH_FIELD)));
+    if (const Refusal entered = path.empty() ? Refusal{} : change_folder(path); !entered.done()) {
+        // Why the folder shown stays: in the field, until a key is pressed.
+        gotoxy(12, 2);
+        rigac(TYPED_PATH_FIELD, ' ');
+        gotoxy(12, 2);
+        colore_field(path_kind(path) == PathKind::missing ? SHELL_PATH_NOT_FOUND : utf8_to_cp850(entered.why),
+                     TYPED_PATH_FIELD, BROWSER_FOLDER);
+        if (const int key = cgetch(); key == keycode::prefix_function || key == keycode::prefix_extended) cgetch();
+    }
     browser.page_start = 0;
     browser.cursor = 0;
-    return false;
+    return BrowserStep::list_anew;
 }
 
-bool show_all(Browser&, std::string& filter) {
-    filter.assign(1, '*');
-    return false;
+BrowserStep show_all(Browser& browser) {
+    correct(browser);
+    browser.filter.assign(1, '*');
+    return BrowserStep::list_anew;
 }
 
-bool show_help(Browser&, std::string&) {
+BrowserStep show_help(Browser& browser) {
+    correct(browser);
     help_window();
-    return false;
+    return BrowserStep::list_anew;
 }
 
-bool switch_names(Browser& browser, std::string&) {
+BrowserStep switch_names(Browser& browser) {
+    correct(browser);
     browser.mode = browser.mode == ListingMode::normal ? ListingMode::long_names : ListingMode::normal;
-    return false;
+    return BrowserStep::list_anew;
 }
 
-bool relist(Browser&, std::string&) { return false; }
+BrowserStep relist(Browser& browser) {
+    correct(browser);
+    return BrowserStep::list_anew;
+}
 
-// The keys that list the folder anew, each with what it does before; the
-// command gives true when it ends the browser.
-struct KeyCommand {
-    int key;
-    bool (*run)(Browser& browser, std::string& filter);
+// Every key the browser acts on; any other only brings the page and the
+// cursor back into the listing.
+constexpr KeyEntry<BrowserStep (*)(Browser&)> BROWSER_KEYS[] = {
+    {keycode::down, cursor_down}, {keycode::up, cursor_up},       {keycode::page_down, page_down},
+    {keycode::page_up, page_up},  {keycode::esc, leave},          {KEY_CHOOSE_FOLDER, choose_folder},
+    {keycode::enter, enter},      {KEY_TYPE_PATH, type_path},     {KEY_ALL, show_all},
+    {KEY_HELP, show_help},        {KEY_LONG_NAMES, switch_names}, {KEY_RELIST, relist},
 };
 
-constexpr KeyCommand COMMANDS[] = {
-    {keycode::enter, enter}, {KEY_TYPE_PATH, type_path},     {KEY_ALL, show_all},
-    {KEY_HELP, show_help},   {KEY_LONG_NAMES, switch_names}, {KEY_RELIST, relist},
-};
-
-const KeyCommand* command_for(int key) { return key_entry(COMMANDS, key); }
+// Draws the page and reacts to keys until one that lists anew or ends the
+// browser; gives what that key asks for.
+BrowserStep page_keys(Browser& browser) {
+    for (;;) {
+        draw_page(browser);
+        const KeyEntry<BrowserStep (*)(Browser&)>* entry = key_entry(BROWSER_KEYS, cgetch());
+        const BrowserStep step = entry ? entry->does(browser) : BrowserStep::stay;
+        if (!entry) correct(browser);
+        if (step != BrowserStep::stay) return step;
+    }
+}
 
 }   // namespace
 
-Browsed browse(std::string& filter) {
-    Browser browser;
+Browsed browse(const Shell& shell, std::string filter) {
+    Browser browser{shell, {}, ListingMode::normal, 0, 0, std::move(filter)};
     for (;;) {
-        const bool listed = list_entries(browser.mode, browser.entries);
+        const bool listed = list_entries(shell, browser.mode, browser.entries);
         draw_frame(browser);
         draw_hints();
         if (!listed) {
             gotoxy(3, FIRST_ROW);
             cprintf("%s", CANNOT_LIST_FOLDER);
         }
-        const int key = page_keys(browser);
-        if (key == keycode::esc) return Browsed{};
-        if (key == KEY_CHOOSE_FOLDER) return Browsed{BrowseEnd::folder, utf8_to_cp850(current_folder().path)};
-        if (command_for(key)->run(browser, filter)) {
-            return Browsed{BrowseEnd::file, browser.entries[static_cast<size_t>(browser.cursor)]};
+        switch (page_keys(browser)) {
+        case BrowserStep::leave:
+            return Browsed{BrowseEnd::left, {}, browser.filter};
+        case BrowserStep::choose_folder:
+            return Browsed{BrowseEnd::folder, utf8_to_cp850(current_folder().path), browser.filter};
+        case BrowserStep::choose_file:
+            return Browsed{BrowseEnd::file, browser.entries[static_cast<size_t>(browser.cursor)], browser.filter};
+        case BrowserStep::stay:
+        case BrowserStep::list_anew:
+            break;
         }
     }
 }

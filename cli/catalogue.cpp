@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "cli/output_filter.h"
 #include "platform/files.h"
+#include "platform/program.h"
 
 #ifndef OMBREV_SAMPLES_DIR
 #error "OMBREV_SAMPLES_DIR comes from the build: where the sample archives are installed"
@@ -17,19 +19,10 @@ bool set(const char* value) { return value != nullptr && *value != '\0'; }
 
 bool is_control(char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; }
 
-// A name as a shell reads it back, in single quotes; a control byte, which
-// must not reach the terminal, shows as '?'.
-std::string shell_quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) {
-        if (c == '\'') {
-            quoted += "'\\''";
-        } else {
-            quoted += is_control(c) ? '?' : c;
-        }
-    }
-    return quoted + "'";
-}
+// A name as the user's shell reads it back; what must not reach the
+// terminal (a control or format character, a byte that is not UTF-8) shows
+// as '?', as on the command line's output.
+std::string shell_quoted(const std::string& text) { return quoted_for_shell(shown_safely(text)); }
 
 // The sample archives' names in the folder, sorted: its regular files
 // ending in ".txt" whose names hold no control byte.
@@ -61,20 +54,20 @@ Result<Catalogue, std::string> find_catalogue(const std::optional<std::string>& 
 
 Result<std::vector<std::string>, std::string> make_folders(const std::string& folder) {
     std::vector<std::string> made;
-    // Each leading part of the path in turn, the whole path last.
-    for (size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+    // Each leading part of the path after its root in turn, the whole path last.
+    const size_t root = root_length(folder);
+    for (size_t end = root; end <= folder.size(); ++end) {
+        const bool part_ends = end == folder.size() || is_path_separator(folder[end]);
+        if (!part_ends || end == root || is_path_separator(folder[end - 1])) continue;
         const std::string part = folder.substr(0, end);
-        if (!part.empty() && part.back() != '/') {
-            const MadeFolder folder_made = make_folder(part);
-            if (folder_made.outcome == FolderMade::made) {
-                made.push_back(part);
-            } else if (folder_made.outcome == FolderMade::failed) {
-                const std::string why = "cannot make the catalogue folder " + part + ": " + folder_made.why;
-                remove_made_folders(made);
-                return Result<std::vector<std::string>, std::string>::failed(why);
-            }
+        const MadeFolder folder_made = make_folder(part);
+        if (folder_made.outcome == FolderMade::made) {
+            made.push_back(part);
+        } else if (folder_made.outcome == FolderMade::failed) {
+            const std::string why = "cannot make the catalogue folder " + part + ": " + folder_made.why;
+            remove_made_folders(made);
+            return Result<std::vector<std::string>, std::string>::failed(why);
         }
-        if (end == std::string::npos) break;
     }
     return made;
 }
@@ -84,7 +77,7 @@ void remove_made_folders(const std::vector<std::string>& made) {
 }
 
 std::string samples_folder(const char* samples_variable) {
-    return set(samples_variable) ? samples_variable : OMBREV_SAMPLES_DIR;
+    return set(samples_variable) ? samples_variable : installed_samples(OMBREV_SAMPLES_DIR);
 }
 
 std::vector<std::string> copy_samples(const std::string& samples, const std::string& folder, FILE* err) {
@@ -96,8 +89,7 @@ std::vector<std::string> copy_samples(const std::string& samples, const std::str
             copied.push_back(name);
             continue;
         }
-        std::fprintf(err, "ombrev: cannot copy the sample archive %s: %s\n", shell_quoted(name).c_str(),
-                     error.message().c_str());
+        write_text(err, "ombrev: cannot copy the sample archive " + shell_quoted(name) + ": " + error.message() + "\n");
         // The folder was made empty just now: a file of that name is a copy cut short.
         if (error != std::errc::file_exists) std::filesystem::remove(target, error);
     }
@@ -114,7 +106,8 @@ std::string new_catalogue_note(const std::string& folder, const std::string& sam
     std::string names;
     for (const std::string& name : copied) names += " " + shell_quoted(name);
     return note + "It holds sample archives to try a search on (type musica, for example):\n   " + names +
-           "\nRemove them when you no longer need them:\n    cd " + shell_quoted(folder) + " && rm" + names + "\n";
+           "\nRemove them when you no longer need them:\n    " + SYSTEM_WORDS.enter_folder + " " +
+           shell_quoted(folder) + " && " + SYSTEM_WORDS.remove_files + names + "\n";
 }
 
 std::string medium_name(const std::string& on_disk) { return on_disk.substr(0, on_disk.size() - 4); }

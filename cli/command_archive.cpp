@@ -1,21 +1,27 @@
 #include "cli/command_archive.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "cli/output_filter.h"
 #include "engine/archive_writer.h"
 #include "engine/capture_archive.h"
 #include "engine/count_file.h"
+#include "engine/medium_name.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/signals.h"
 #include "shell/drive_c.h"
-#include "shell/tree_capture.h"
+#include "shell/shell.h"
 #include "text/cp850.h"
+#include "text/progress_sink.h"
 
 namespace {
 
@@ -34,14 +40,24 @@ Result<std::string, std::string> archive_name(const std::string& argument) {
     return name;
 }
 
-// While the capture runs: after a second, the lines listed so far on a
-// terminal's standard error, redrawn in place.
-class CaptureProgress {
+// How long the progress line on standard error is while it shows (0 when
+// it does not). At file level for capture_progress_blank, which the
+// abnormal end's signal handler (ending/ending.h, registered by main with
+// at_abnormal_end) calls to blank the line.
+std::atomic<size_t> progress_length{0};
+
+// Blanks, with spaces, which a terminal and a console alike understand.
+constexpr char BLANKS[] = "                                                                ";
+
+// While the capture runs, the sink of its progress, a step for each line
+// listed: after a second, the lines listed so far on a terminal's standard
+// error, redrawn in place, and blanked at the end.
+class CaptureProgress : public ProgressSink {
 public:
     explicit CaptureProgress(FILE* err) : err_(err) {
         if (is_terminal(err)) watcher_ = std::thread(&CaptureProgress::watch, this);
     }
-    ~CaptureProgress() {
+    ~CaptureProgress() override {
         if (!watcher_.joinable()) return;
         {
             std::lock_guard lock(mutex_);
@@ -49,27 +65,35 @@ public:
         }
         ended_.notify_all();
         watcher_.join();
-        if (shown_) std::fprintf(err_, "\r\033[K");
+        if (const size_t length = progress_length.exchange(0); length > 0) {
+            std::fprintf(err_, "\r%*s\r", static_cast<int>(length), "");
+            std::fflush(err_);
+        }
     }
     CaptureProgress(const CaptureProgress&) = delete;
     CaptureProgress& operator=(const CaptureProgress&) = delete;
+
+    // On the capture's thread; the watcher reads the count.
+    void progress() override { lines_.fetch_add(1, std::memory_order_relaxed); }
 
 private:
     void watch() {
         std::unique_lock lock(mutex_);
         if (ended_.wait_for(lock, std::chrono::seconds(1), [this] { return done_; })) return;
         do {
-            std::fprintf(err_, "\rombrev: %llu entries listed so far", tree_capture_lines());
+            const std::string line =
+                "ombrev: " + std::to_string(lines_.load(std::memory_order_relaxed)) + " entries listed so far";
+            std::fprintf(err_, "\r%s", line.c_str());
             std::fflush(err_);
-            shown_ = true;
+            progress_length.store(line.size());
         } while (!ended_.wait_for(lock, std::chrono::milliseconds(250), [this] { return done_; }));
     }
 
     FILE* err_;
+    std::atomic<unsigned long long> lines_{0};
     std::mutex mutex_;
     std::condition_variable ended_;
     bool done_ = false;
-    bool shown_ = false;
     std::thread watcher_;
 };
 
@@ -89,37 +113,47 @@ const char* failure(ArchiveFailure why) {
 
 }   // namespace
 
+void capture_progress_blank() {
+    const size_t length = std::min(progress_length.exchange(0), sizeof BLANKS - 1);
+    if (length == 0) return;
+    write_to_error("\r");
+    write_to_error(BLANKS + (sizeof BLANKS - 1 - length));
+    write_to_error("\r");
+}
+
 int command_archive(const std::string& name, const std::string& folder, FILE* out, FILE* err) {
     const Result<std::string, std::string> medium = archive_name(name);
     if (!medium.ok()) {
-        std::fprintf(err, "ombrev: %s\n", medium.why().c_str());
+        write_text(err, "ombrev: " + medium.why() + "\n");
         return 2;
     }
     const PathAnswer cwd = current_folder();
     if (cwd.path.empty()) {
-        std::fprintf(err, "ombrev: cannot tell the catalogue folder: %s\n", cwd.why.c_str());
+        write_text(err, "ombrev: cannot tell the catalogue folder: " + cwd.why + "\n");
         return 2;
     }
     const std::string catalogue = cwd.path;
-    if (const Result<Done, std::string> made = drive_c_create(); !made.ok()) {
-        std::fprintf(err, "ombrev: %s\n", shown_safely(made.why()).c_str());
+    const Result<DriveC, std::string> made = drive_c_create();
+    if (!made.ok()) {
+        write_text(err, "ombrev: " + shown_safely(made.why()) + "\n");
         return 2;
     }
+    const Shell shell(made.value());
     prepare_archive_writing(catalogue);
     if (const Refusal entered = change_folder(folder); !entered.done()) {
-        std::fprintf(err, "ombrev: cannot enter %s: %s\n", shown_safely(folder).c_str(), entered.why.c_str());
+        write_text(err, "ombrev: cannot enter " + shown_safely(folder) + ": " + entered.why + "\n");
         drive_c_remove();
         return 2;
     }
     const std::string file_name = medium.value() + ".txt";
     const Result<CaptureReport, CaptureFailure> captured = [&] {
-        const CaptureProgress progress(err);
-        return capture_archive(file_name, catalogue);
+        CaptureProgress progress(err);
+        return capture_archive(shell, file_name, catalogue, &progress);
     }();
     drive_c_remove();
     const bool back = change_folder(catalogue).done();
     if (!captured.ok()) {
-        std::fprintf(err, "ombrev: %s: %s\n", cp850_to_utf8(file_name).c_str(), failure(captured.why().why));
+        write_text(err, "ombrev: " + cp850_to_utf8(file_name) + ": " + failure(captured.why().why) + "\n");
         return 2;
     }
     if (const int unreadable = captured.value().unreadable_folders; unreadable > 0) {
@@ -127,12 +161,14 @@ int command_archive(const std::string& name, const std::string& folder, FILE* ou
     }
     const std::string archive = cp850_to_utf8(file_name);
     const int lines = back ? CountFile(archive) : 0;
-    std::fprintf(out, "%s: %d lines\n", archive.c_str(), lines);
-    if (std::fflush(out) == 0 && !std::ferror(out)) return 0;
+    if (write_text(out, archive + ": " + std::to_string(lines) + " lines\n") && std::fflush(out) == 0 &&
+        !std::ferror(out)) {
+        return 0;
+    }
     // The archive stands all the same: say so, unless the reader has gone.
-    if (errno != EPIPE) {
-        std::fprintf(err, "ombrev: %s was saved, but the report could not be written: %s\n", archive.c_str(),
-                     std::strerror(errno));
+    if (!reader_gone(errno)) {
+        write_text(err, "ombrev: " + archive +
+                            " was saved, but the report could not be written: " + std::strerror(errno) + "\n");
     }
     return 2;
 }

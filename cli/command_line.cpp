@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -27,7 +28,8 @@
 #error "OMBREV_VERSION comes from the build: project(ombrev VERSION ...)"
 #endif
 
-const char USAGE_TEXT[] =
+// The usage text around what each system names its own way.
+const char USAGE_START[] =
     "Usage: ombrev [OPTION]...\n"
     "       ombrev [-C DIR] --search WORD [--count] [-0]\n"
     "       ombrev [-C DIR] --archive NAME FOLDER\n"
@@ -40,8 +42,9 @@ const char USAGE_TEXT[] =
     "kept as .txt archives in the catalogue folder.\n"
     "\n"
     "  -C, --catalogue DIR  use DIR as the catalogue folder (-C . for the current\n"
-    "                       one); default: $OMBREV_CATALOGUE, else\n"
-    "                       ${XDG_DATA_HOME:-~/.local/share}/ombrev, which the\n"
+    "                       one); default: ";
+const char USAGE_OPTIONS[] =
+    ", which the\n"
     "                       screen's first start makes with sample archives\n"
     "      --search WORD    search the archives for WORD as the search screen\n"
     "                       does, without the screen, and print one line per\n"
@@ -84,7 +87,12 @@ const char USAGE_TEXT[] =
     "written. With --ls: 0 when the folder exists, 1 when the medium or the\n"
     "folder does not, 2 on an error. With --mount: 0 once unmounted, 2 when\n"
     "it cannot mount.\n"
-    "The keys of each screen are in the manual: man ombrev\n";
+    "The keys of each screen are ";
+
+std::string usage_text() {
+    return USAGE_START + std::string(SYSTEM_WORDS.catalogue_variable) + ", else\n                       " +
+           SYSTEM_WORDS.default_catalogue + USAGE_OPTIONS + SYSTEM_WORDS.full_help + "\n";
+}
 
 namespace {
 
@@ -140,9 +148,11 @@ std::string refused_option(char* argv[]) {
 
 // A text that must reach its reader whole: a full disk or a closed pipe is
 // an error, not a silent success.
-int print_all(const char* text, FILE* out, FILE* err) {
-    if (std::fputs(text, out) >= 0 && std::fflush(out) == 0) return 0;
-    std::fprintf(err, "ombrev: cannot write to standard output: %s\n", std::strerror(errno));
+int print_all(const std::string& text, FILE* out, FILE* err) {
+    if (write_text(out, text) && std::fflush(out) == 0) return 0;
+    if (!reader_gone(errno)) {
+        write_text(err, std::string("ombrev: cannot write to standard output: ") + std::strerror(errno) + "\n");
+    }
     return 2;
 }
 
@@ -150,6 +160,10 @@ int print_all(const char* text, FILE* out, FILE* err) {
 
 CommandLine parse_command_line(int argc, char* argv[]) {
     CommandLine line;
+    // --search, --archive, --ls and --mount each ask for a mode of their
+    // own: two of them together are refused, also where --help or --version
+    // stands over them.
+    std::vector<std::string> modes;
     optind = 0;   // a full restart of getopt's scan
     opterr = 0;
     for (;;) {
@@ -170,6 +184,7 @@ CommandLine parse_command_line(int argc, char* argv[]) {
             if (line.action != CommandAction::help) line.action = CommandAction::version;
             break;
         case LONG_SEARCH:
+            modes.emplace_back("--search");
             if (line.action == CommandAction::run) line.action = CommandAction::search;
             line.word = optarg;
             break;
@@ -181,10 +196,12 @@ CommandLine parse_command_line(int argc, char* argv[]) {
             line.null_ended = true;
             break;
         case LONG_ARCHIVE:
+            modes.emplace_back("--archive");
             if (line.action == CommandAction::run) line.action = CommandAction::archive;
             line.name = optarg;
             break;
         case LONG_LS:
+            modes.emplace_back("--ls");
             if (line.action == CommandAction::run) line.action = CommandAction::ls;
             line.where = optarg;
             break;
@@ -192,6 +209,7 @@ CommandLine parse_command_line(int argc, char* argv[]) {
 #ifndef OMBREV_MOUNT
             return error("option --mount works on Linux only");
 #endif
+            modes.emplace_back("--mount");
             if (line.action == CommandAction::run) line.action = CommandAction::mount;
             line.where = optarg;
             break;
@@ -202,14 +220,18 @@ CommandLine parse_command_line(int argc, char* argv[]) {
             return error("unknown option " + refused_option(argv));
         }
     }
+    const auto other = std::find_if(modes.begin(), modes.end(), [&](const std::string& mode) { return mode != modes[0]; });
+    if (other != modes.end()) return error("options " + modes[0] + " and " + *other + " cannot go together");
     // --archive's second argument, the folder.
     if (line.action == CommandAction::archive) {
         if (optind == argc) return error("option --archive needs a name and a folder");
         line.folder = argv[optind++];
     }
     if (optind < argc) return error(std::string("unexpected argument '") + argv[optind] + "'");
-    if (line.count && line.action == CommandAction::run) return error("option --count goes with --search");
-    if (line.null_ended && line.action == CommandAction::run) return error("option --null goes with --search or --ls");
+    const bool no_search = line.action == CommandAction::run || line.action == CommandAction::archive ||
+                           line.action == CommandAction::mount;
+    if (line.count && line.action != CommandAction::search) return error("option --count goes with --search");
+    if (line.null_ended && no_search) return error("option --null goes with --search or --ls");
     return line;
 }
 
@@ -229,7 +251,7 @@ namespace {
 // A message may hold a name from the command line or the environment: no
 // byte of it acts on the terminal.
 int fail(const std::string& message, FILE* err) {
-    std::fprintf(err, "ombrev: %s\n", shown_safely(message).c_str());
+    write_text(err, "ombrev: " + shown_safely(message) + "\n");
     return 2;
 }
 
@@ -241,13 +263,19 @@ struct MissingCatalogue {
 };
 
 // The default catalogue folder, missing: --search finds nothing in it
-// (status 1); --archive makes it, empty; the screen's first start makes it
-// with the sample archives and tells so before the screen takes the
-// terminal (without a terminal the screen cannot start: nothing is made).
+// (status 1) and says how to start one; --archive makes it, empty; the
+// screen's first start makes it with the sample archives and tells so
+// before the screen takes the terminal (without a terminal the screen
+// cannot start: nothing is made).
 MissingCatalogue make_default_catalogue(CommandAction action, const std::string& folder, FILE* out, FILE* err) {
-    if (action == CommandAction::search) return {1, {}};
+    if (action == CommandAction::search) {
+        write_text(err, "ombrev: no catalogue yet: " + shown_safely(folder) +
+                            " does not exist; start ombrev in a terminal to make it with sample archives, or "
+                            "save a medium's tree into it with ombrev --archive NAME FOLDER\n");
+        return {1, {}};
+    }
     if (action == CommandAction::ls) {
-        std::fprintf(err, "ombrev: no medium: the catalogue folder %s is missing\n", shown_safely(folder).c_str());
+        write_text(err, "ombrev: no medium: the catalogue folder " + shown_safely(folder) + " is missing\n");
         return {1, {}};
     }
     if (action == CommandAction::run && (!is_terminal(stdin) || !is_terminal(stdout))) {
@@ -260,7 +288,7 @@ MissingCatalogue make_default_catalogue(CommandAction action, const std::string&
     if (action == CommandAction::run && !made.value().empty() && made.value().back() == folder) {
         const std::string samples = samples_folder(environment_variable("OMBREV_SAMPLES").c_str());
         const std::string note = new_catalogue_note(folder, samples, copy_samples(samples, folder, err));
-        std::fputs(note.c_str(), out);
+        write_text(out, note);
         std::fflush(out);
     }
     return {std::nullopt, std::move(made.value())};
@@ -270,19 +298,18 @@ MissingCatalogue make_default_catalogue(CommandAction action, const std::string&
 
 int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
     CommandLine line = parse_command_line(argc, argv);
-    const std::string start = current_folder().path;
     // --archive's and --mount's folders are where the user is, not in the
-    // catalogue folder.
-    if (line.action == CommandAction::archive && !line.folder.empty() && !is_absolute_path(line.folder) &&
-        !start.empty()) {
-        line.folder = start + PATH_SEPARATOR + line.folder;
-    }
-    if (line.action == CommandAction::mount && !is_absolute_path(line.where) && !start.empty()) {
-        line.where = start + PATH_SEPARATOR + line.where;
+    // catalogue folder; where that cannot be told (a folder removed
+    // meanwhile), nothing else stands for it.
+    if ((line.action == CommandAction::archive && !line.folder.empty()) || line.action == CommandAction::mount) {
+        std::string& folder = line.action == CommandAction::archive ? line.folder : line.where;
+        const PathAnswer full = full_path(folder);
+        if (full.path.empty()) return fail("cannot tell the current folder: " + full.why, err);
+        folder = full.path;
     }
     switch (line.action) {
     case CommandAction::help:
-        return print_all(USAGE_TEXT, out, err);
+        return print_all(usage_text(), out, err);
     case CommandAction::version:
         return print_all("ombrev " OMBREV_VERSION "\n", out, err);
     case CommandAction::error:
@@ -294,6 +321,13 @@ int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
     case CommandAction::mount:
         break;
     }
+    // A keyword that cannot be searched for is told whether or not the
+    // catalogue folder is there.
+    if (line.action == CommandAction::search) {
+        if (const auto keyword = keyword_from_argument(line.word); !keyword.ok()) {
+            return fail(keyword.why(), err);
+        }
+    }
     Result<Catalogue, std::string> found = find_catalogue(line.catalogue, environment_variable("OMBREV_CATALOGUE"),
                                                           user_data_folder(environment_variable));
     if (!found.ok()) return fail(found.why(), err);
@@ -302,9 +336,7 @@ int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
     if (!catalogue.given && path_kind(catalogue.folder) == PathKind::missing) {
         // A folder about to be made is named in full, for the note on it and
         // for its removal from inside it.
-        if (!is_absolute_path(catalogue.folder) && !start.empty()) {
-            catalogue.folder = start + PATH_SEPARATOR + catalogue.folder;
-        }
+        if (const PathAnswer full = full_path(catalogue.folder); !full.path.empty()) catalogue.folder = full.path;
         missing = make_default_catalogue(line.action, catalogue.folder, out, err);
         if (missing.status) return *missing.status;
     }

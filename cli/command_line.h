@@ -43,4 +43,5 @@ Result<Done, std::string> enter_catalogue(const std::string& folder);
 // -1 when it goes on to the full-screen program.
 int command_line_start(int argc, char* argv[], FILE* out, FILE* err);
 
-extern const char USAGE_TEXT[];
+// What --help prints, in the words of the system built for.
+std::string usage_text();

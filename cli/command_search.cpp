@@ -5,40 +5,70 @@
 
 #include "cli/catalogue.h"
 #include "cli/output_filter.h"
+#include "engine/hit_lookup.h"
 #include "engine/hit_walk.h"
 #include "engine/search_run.h"
+#include "platform/files.h"
 #include "text/cp850.h"
+#include "text/utf8.h"
 
 namespace {
 
-// Each hit's path as soon as the walk finds it, or its line where it has
-// none, in UTF-8 as the listing spells it; the walk stops after the last
-// hit the search counted, or when the output is closed.
+// A medium's matched lines that the scan places, at most: the paths of
+// their hits are looked up from them, with no scan of the archive again.
+constexpr size_t PLACED_HITS = 4096;
+
+// Each hit's path as soon as it is found, or its line where it has none, in
+// UTF-8 as the listing spells it; the walk stops after the last hit the
+// search counted, or when the output is closed.
 class PathPrinter : public WalkSink {
 public:
     PathPrinter(std::string medium, RecordOutput& output, uint64_t hits)
         : medium_(std::move(medium)), output_(output), left_(hits) {}
     void path(const HitPath& hit, uint64_t) override {
+        if (skip_ > 0) {
+            --skip_;
+            return;
+        }
         if (left_ > 0) --left_;
         if (open_) open_ = output_.line(medium_, hit.text);
     }
     bool enough() const override { return !open_ || left_ == 0; }
+    // The first hits were printed already, by a lookup that could not go on.
+    void printed(size_t hits) { skip_ = hits; }
 
 private:
     std::string medium_;
     RecordOutput& output_;
     uint64_t left_;
+    size_t skip_ = 0;
     bool open_ = true;
 };
 
-bool print_paths(const std::string& archive, const ArchiveScan& scan, const std::string& keyword, RecordOutput& output,
+// Looked up from the hits' lines where the listing and the keyword allow it
+// (a code page 850 tree, a code page 850 keyword), else (or from where a
+// lookup stopped) walked to from the start.
+WalkEnd find_paths(const std::string& archive, const ArchiveScan& scan, const SearchKeyword& keyword,
+                   PathPrinter& printer) {
+    if (keyword.spelling == WordSpelling::cp850 && hits_can_be_looked_up(scan)) {
+        const LookedUp looked = look_up_hits(archive, scan, keyword.text, printer);
+        if (looked.finished) return looked.end;
+        printer.printed(looked.handed);
+    }
+    HitWalk walk(archive, scan.stamp, keyword.text, true, HitWalk::Spelling::utf8, keyword.spelling);
+    return walk.run(printer);
+}
+
+bool print_paths(const std::string& archive, const ArchiveScan& scan, const SearchKeyword& keyword,
+                 RecordOutput& output,
                  FILE* err) {
     PathPrinter printer(medium_name(archive), output, static_cast<uint64_t>(scan.count));
-    HitWalk walk(archive, scan.stamp, keyword, true, HitWalk::Spelling::utf8);
-    const WalkEnd end = walk.run(printer);
+    const WalkEnd end = find_paths(archive, scan, keyword, printer);
     if (end != WalkEnd::done) {
-        std::fprintf(err, "ombrev: %s: %s\n", shown_safely(archive).c_str(),
-                     end == WalkEnd::changed ? "the archive changed during the search" : "cannot read the archive");
+        write_text(err,
+                   "ombrev: " + shown_safely(archive) + ": " +
+                       (end == WalkEnd::changed ? "the archive changed during the search" : "cannot read the archive") +
+                       "\n");
         return false;
     }
     return true;
@@ -46,31 +76,50 @@ bool print_paths(const std::string& archive, const ArchiveScan& scan, const std:
 
 }   // namespace
 
-Result<std::string, std::string> keyword_from_argument(const std::string& argument) {
-    using Keyword = Result<std::string, std::string>;
-    std::string keyword = typed_to_cp850(argument);
-    if (keyword != utf8_to_cp850(argument)) {
-        return Keyword::failed("the keyword holds a character that code page 850 lacks, or bytes that are not UTF-8");
+namespace {
+
+using Keyword = Result<SearchKeyword, std::string>;
+constexpr const char* CONTROL_OR_BACKSLASH = "the keyword cannot hold a backslash or a control character";
+
+bool is_control(char32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
+
+// A keyword that code page 850 cannot write, in UTF-8, its first
+// KEYWORD_MAX characters.
+Keyword spelled_keyword(const std::string& argument) {
+    size_t at = 0;
+    for (size_t chars = 0; at < argument.size() && chars < KEYWORD_MAX; ++chars) {
+        const Utf8Char c = decode_utf8(std::string_view(argument).substr(at));
+        if (!c.valid) return Keyword::failed("the keyword holds bytes that are not UTF-8");
+        if (is_control(c.code) || c.code == '\\') return Keyword::failed(CONTROL_OR_BACKSLASH);
+        at += c.length;
     }
+    return SearchKeyword{argument.substr(0, at), WordSpelling::utf8};
+}
+
+}   // namespace
+
+Keyword keyword_from_argument(const std::string& argument) {
+    std::string keyword = typed_to_cp850(argument);
+    if (keyword != utf8_to_cp850(argument)) return spelled_keyword(argument);
     for (const char c : keyword) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || c == '\\') {
-            return Keyword::failed("the keyword cannot hold a backslash or a control character");
-        }
+        if (byte < 0x20 || byte == 0x7F || c == '\\') return Keyword::failed(CONTROL_OR_BACKSLASH);
     }
     if (keyword.size() > KEYWORD_MAX) keyword.resize(KEYWORD_MAX);
     if (keyword.empty()) return Keyword::failed("the keyword is empty");
-    return keyword;
+    return SearchKeyword{keyword};
 }
 
 int command_search(const std::string& word, SearchOutput how, FILE* out, FILE* err) {
-    const Result<std::string, std::string> keyword = keyword_from_argument(word);
+    const Keyword keyword = keyword_from_argument(word);
     if (!keyword.ok()) {
         std::fprintf(err, "ombrev: %s\n", keyword.why().c_str());
         return 2;
     }
     ScanSink quiet;
-    SearchRun run(catalogue_archives(), keyword.value(), quiet);
+    const bool placed = !how.count && keyword.value().spelling == WordSpelling::cp850;
+    SearchRun run(catalogue_archives(), keyword.value().text, quiet, keyword.value().spelling,
+                  placed ? PLACED_HITS : 0);
     RecordOutput output(out, err, how.null_ended);
     bool found = false;
     bool trouble = false;
@@ -78,12 +127,12 @@ int command_search(const std::string& word, SearchOutput how, FILE* out, FILE* e
         const std::string& name = archive->archive.on_disk;
         const ArchiveScan& scan = archive->scan;
         if (!scan.opened) {
-            std::fprintf(err, "ombrev: %s: cannot open the archive\n", shown_safely(name).c_str());
+            write_text(err, "ombrev: " + shown_safely(name) + ": cannot open the archive\n");
             trouble = true;
             continue;
         }
         if (!scan.read_whole) {   // what was found is only part of it
-            std::fprintf(err, "ombrev: %s: the archive changed during the search\n", shown_safely(name).c_str());
+            write_text(err, "ombrev: " + shown_safely(name) + ": the archive changed during the search\n");
             trouble = true;
             continue;
         }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/archive_scan.h"
 #include "text/result.h"
 
 // What --search prints, and how.
@@ -20,11 +21,18 @@ struct SearchOutput {
 // was, 2 on an error (reported on err).
 int command_search(const std::string& word, SearchOutput how, FILE* out, FILE* err);
 
+// The keyword of a command-line search and how it is written.
+struct SearchKeyword {
+    std::string text;
+    WordSpelling spelling = WordSpelling::cp850;
+};
+
 // The keyword of a command-line search, as the prompt would hold it after
 // the argument (UTF-8) was typed: code page 850, at most KEYWORD_MAX bytes;
 // but a full stop stays a full stop (photo.jpg), where the prompt, which
-// cannot hold one, takes it as a blank. Refused, with the reason, when the
-// prompt could not take it: an empty word, one holding a backslash (the
-// prompt's menu key), a control character, a character that code page 850
-// lacks or bytes that are not UTF-8.
-Result<std::string, std::string> keyword_from_argument(const std::string& argument);
+// cannot hold one, takes it as a blank. A keyword holding a character that
+// code page 850 lacks stays in UTF-8, at most KEYWORD_MAX characters, and
+// is compared with the listings' own spelling. Refused, with the reason:
+// an empty word, one holding a backslash (the prompt's menu key), a
+// control character or bytes that are not UTF-8.
+Result<SearchKeyword, std::string> keyword_from_argument(const std::string& argument);

@@ -10,7 +10,17 @@
 
 namespace {
 
-bool is_control(char32_t code) { return code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F); }
+// What acts on the terminal or on the text's layout instead of showing: the
+// C0 controls, DEL and the C1 controls; the bidi embeddings, overrides and
+// isolates (U+202A to U+202E, U+2066 to U+2069), which can make a name read
+// otherwise than it is; the line and paragraph separators (U+2028, U+2029);
+// the zero-width space (U+200B) and the byte-order mark (U+FEFF), which hide
+// in a name. The joiners and the direction marks (U+200C to U+200F), which
+// real names need, show.
+bool is_unshown(char32_t code) {
+    return code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F) || code == 0x200B ||
+           (code >= 0x2028 && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069) || code == 0xFEFF;
+}
 
 }   // namespace
 
@@ -20,7 +30,7 @@ std::string shown_safely(const std::string& utf8) {
     std::string_view rest = utf8;
     while (!rest.empty()) {
         const Utf8Char decoded = decode_utf8(rest);
-        if (decoded.valid && !is_control(decoded.code)) {
+        if (decoded.valid && !is_unshown(decoded.code)) {
             shown.append(rest.substr(0, decoded.length));
         } else {
             shown += '?';
@@ -52,7 +62,7 @@ bool RecordOutput::record(const std::string& what) { return write(record_text(wh
 
 bool RecordOutput::write(const std::string& record) {
     if (failed_) return false;
-    if (std::fwrite(record.data(), 1, record.size(), out_) != record.size()) fail();
+    if (!write_text(out_, record)) fail();
     return !failed_;
 }
 
@@ -63,5 +73,7 @@ bool RecordOutput::finish() {
 
 void RecordOutput::fail() {
     failed_ = true;
-    if (errno != EPIPE) std::fprintf(err_, "ombrev: cannot write to standard output: %s\n", std::strerror(errno));
+    if (!reader_gone(errno)) {
+        write_text(err_, std::string("ombrev: cannot write to standard output: ") + std::strerror(errno) + "\n");
+    }
 }

@@ -6,14 +6,16 @@
 
 // How a record's text is written.
 enum class RecordBytes {
-    shown,   // for a reader: every control character and stray byte as '?'
+    shown,   // for a reader: every control or format character and stray byte as '?'
     raw,     // for a program (-0 to a pipe or a file): as it is, but a NUL as '?'
 };
 
 // The UTF-8 text with each C0 control (U+0000 to U+001F, TAB and line feed
 // among them), DEL and C1 control (U+0080 to U+009F, judged on the decoded
-// code point) written as '?', and each byte that is not part of valid UTF-8
-// as '?' too.
+// code point) written as '?', each format character that can change how a
+// line reads (the bidi embeddings, overrides and isolates, the line and
+// paragraph separators, the zero-width space, the byte-order mark) as '?',
+// and each byte that is not part of valid UTF-8 as '?' too.
 std::string shown_safely(const std::string& utf8);
 
 // The text as a record of this kind holds it.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
+#include "listings/listing_decoder.h"
 #include "platform/bytes.h"
 
 namespace {
@@ -21,20 +23,27 @@ int scan_lines(const FoldedWord& word, const LineText& shape, const char* begin,
             line = before + 1;
         }
         const auto* line_end = static_cast<const char*>(std::memchr(hit, '\n', static_cast<size_t>(end - hit)));
-        const char* text_end = line_end > line && line_end[-1] == '\r' ? line_end - 1 : line_end;
-        const char* text = shape.start(line, text_end);
-        if (hit < text) {   // inside the prefix: the word may still stand in the text
-            p = text;
+        const char* line_text_end = line_end > line && line_end[-1] == '\r' ? line_end - 1 : line_end;
+        const TextSpan text = shape.text(line, line_text_end);
+        if (hit < text.begin) {   // inside the prefix: the word may still stand in the text
+            p = text.begin;
             continue;
         }
-        if (hit + word.text.size() > text_end) {   // a word holding CR or LF, across the line end
-            p = hit + 1;
+        if (hit + word.text.size() > text.end) {
+            // Behind the text (a link's target), or across the line end
+            // (a word holding CR or LF).
+            if (hit < text.end) {
+                p = hit + 1;
+            } else {
+                p = line = line_end + 1;
+            }
             continue;
         }
         ++count;
         if (matched) {
-            matched->matched(std::string_view(text, std::min(static_cast<size_t>(text_end - text), SHOWN_LINE)),
-                             at + static_cast<uint64_t>(line - begin));
+            matched->matched(
+                std::string_view(text.begin, std::min(static_cast<size_t>(text.end - text.begin), SHOWN_LINE)),
+                at + static_cast<uint64_t>(line - begin));
         }
         p = line = line_end + 1;
     }
@@ -47,7 +56,8 @@ void lower_in_place(std::string& text) {
     for (char& c : text) c = static_cast<char>(fold_byte(static_cast<unsigned char>(c)));
 }
 
-SearchWord::SearchWord(const std::string& word) : lower(word) {
+SearchWord::SearchWord(const std::string& word, WordSpelling spelling)
+    : lower(word), spelled(spelling == WordSpelling::utf8) {
     lower_in_place(lower);
     searchable = !lower.empty() && lower.find('\n') == std::string::npos;
     if (searchable) folded = fold_word(lower);
@@ -73,10 +83,14 @@ int CarriedLine::finish(const char* begin, const char* end, const SearchWord& wo
     }
     take_held_cr(word);
     take(begin, end, word);
-    const int found = matched_ ? 1 : 0;
-    if (matched_ && matched) matched->matched(shown_, start_);
+    if (!after_link_) {
+        const std::string held = std::exchange(link_held_, {});
+        emit(held.data(), held.data() + held.size(), word);
+    }
+    const bool found = matched_ && !(shape_.has_headers() && is_header());
+    if (found && matched) matched->matched(shown_, start_);
     clear();
-    return found;
+    return found ? 1 : 0;
 }
 
 void CarriedLine::clear() {
@@ -84,6 +98,10 @@ void CarriedLine::clear() {
     in_prefix_ = true;
     matched_ = false;
     held_cr_ = false;
+    after_link_ = false;
+    link_held_.clear();
+    first_.clear();
+    size_ = 0;
     shown_.clear();
     tail_.clear();
 }
@@ -95,12 +113,69 @@ void CarriedLine::take_held_cr(const SearchWord& word) {
     take(&cr, &cr + 1, word);
 }
 
+// The line's bytes in order, its line end left out.
 void CarriedLine::take(const char* begin, const char* end, const SearchWord& word) {
+    if (shape_.has_headers() && begin < end) {
+        first_.append(begin, std::min(static_cast<size_t>(end - begin), 2 - std::min<size_t>(first_.size(), 2)));
+        size_ += static_cast<uint64_t>(end - begin);
+        last_ = end[-1];
+    }
     if (in_prefix_) {
         while (begin < end && shape_.is_prefix(static_cast<unsigned char>(*begin))) ++begin;
         if (begin == end) return;
         in_prefix_ = false;
     }
+    if (shape_.cuts_links()) {
+        take_linked(std::string_view(begin, static_cast<size_t>(end - begin)), word);
+    } else {
+        emit(begin, end, word);
+    }
+}
+
+// A Linux tree's entry ends at " -> ": the last bytes of a piece that may
+// begin one wait for the next piece.
+void CarriedLine::take_linked(std::string_view piece, const SearchWord& word) {
+    if (after_link_) return;
+    if (!link_held_.empty()) {
+        std::string joined = std::exchange(link_held_, {});
+        const size_t held = joined.size();
+        joined.append(piece.substr(0, LINK_ARROW.size() - 1));
+        if (piece.size() < LINK_ARROW.size()) {
+            take_unheld(joined, word);
+            return;
+        }
+        // Every arrow that begins in the held bytes ends in `joined`.
+        const size_t arrow = joined.find(LINK_ARROW);
+        if (arrow != std::string::npos) {
+            emit(joined.data(), joined.data() + arrow, word);
+            after_link_ = true;
+            return;
+        }
+        emit(joined.data(), joined.data() + held, word);
+    }
+    take_unheld(piece, word);
+}
+
+void CarriedLine::take_unheld(std::string_view piece, const SearchWord& word) {
+    const size_t arrow = piece.find(LINK_ARROW);
+    if (arrow != std::string_view::npos) {
+        emit(piece.data(), piece.data() + arrow, word);
+        after_link_ = true;
+        return;
+    }
+    size_t held = std::min(piece.size(), LINK_ARROW.size() - 1);
+    while (held > 0 && piece.substr(piece.size() - held) != LINK_ARROW.substr(0, held)) --held;
+    emit(piece.data(), piece.data() + piece.size() - held, word);
+    link_held_.assign(piece.substr(piece.size() - held));
+}
+
+// "./folder:" or ".:", from the line's first bytes, its last and its size.
+bool CarriedLine::is_header() const {
+    return size_ == 2 ? first_ == ".:" : size_ >= 3 && first_ == "./" && last_ == ':';
+}
+
+void CarriedLine::emit(const char* begin, const char* end, const SearchWord& word) {
+    if (begin == end) return;
     if (shape_.has_separators()) begin = after_separator(begin, end);
     const auto size = static_cast<size_t>(end - begin);
     shown_.append(begin, std::min(size, SHOWN_LINE - shown_.size()));
@@ -138,6 +213,20 @@ bool CarriedLine::holds_word(const char* begin, const char* end, const FoldedWor
     return find_folded(begin, end, word) != nullptr;
 }
 
+int ArchiveScanner::finish_text(const SearchWord& word, MatchSink* matched) {
+    if (word.spelled) {
+        const bool found =
+            spelled_carried_ && spelled_match(word, spelled_text_, spelled_original_, spelled_start_, matched);
+        spelled_text_.clear();
+        spelled_original_.clear();
+        spelled_carried_ = false;
+        return found ? 1 : 0;
+    }
+    if (!line_.started()) return 0;
+    static const char none = 0;
+    return line_.finish(&none, &none, word, matched);
+}
+
 ArchiveScanner::ArchiveScanner(size_t block) : listing_(block) {}
 
 // A block [begin, end) holding a line feed, first_lf, at the archive's
@@ -161,11 +250,15 @@ int ArchiveScanner::scan_block(const SearchWord& word, const char* begin, const 
 
 void ArchiveScanner::start(ListingShape shape) {
     line_.clear();
+    spelled_text_.clear();
+    spelled_original_.clear();
+    spelled_carried_ = false;
     shape_ = LineText(shape);
     line_.use(shape_);
 }
 
 int ArchiveScanner::scan_text(const SearchWord& word, const ListingBlock& block, MatchSink* matched) {
+    if (word.spelled) return scan_spelled(word, block, matched);
     const auto* first_lf =
         static_cast<const char*>(std::memchr(block.begin, '\n', static_cast<size_t>(block.end - block.begin)));
     if (!first_lf) {
@@ -175,6 +268,73 @@ int ArchiveScanner::scan_text(const SearchWord& word, const ListingBlock& block,
     return scan_block(word, block.begin, first_lf, block.end, block.at, matched);
 }
 
+// A word in UTF-8, line by line: each line's text is found in the code page
+// 850 text, as for any word, and the word looked for in the same characters
+// of the spelling beside it. A listing without one (code page 850) holds
+// nothing.
+int ArchiveScanner::scan_spelled(const SearchWord& word, const ListingBlock& block, MatchSink* matched) {
+    if (!block.original || !word.searchable) return 0;
+    std::string_view text(block.begin, static_cast<size_t>(block.end - block.begin));
+    std::string_view original(block.original, static_cast<size_t>(block.original_end - block.original));
+    int count = 0;
+    uint64_t at = block.at;
+    while (!text.empty()) {
+        const size_t lf = text.find('\n');
+        const size_t chars = std::min(lf, text.size());
+        const size_t bytes = original_bytes(original, chars);
+        const std::string_view line = text.substr(0, chars);
+        const std::string_view spelled = original.substr(0, bytes);
+        if (lf == std::string_view::npos || spelled_carried_) {
+            if (!spelled_carried_) spelled_start_ = at;
+            spelled_carried_ = true;
+            const size_t taken = std::min(chars, SPELLED_LINE - std::min(SPELLED_LINE, spelled_text_.size()));
+            spelled_text_.append(line.substr(0, taken));
+            spelled_original_.append(spelled.substr(0, original_bytes(spelled, taken)));
+            if (lf == std::string_view::npos) break;
+            if (spelled_match(word, spelled_text_, spelled_original_, spelled_start_, matched)) ++count;
+            spelled_text_.clear();
+            spelled_original_.clear();
+            spelled_carried_ = false;
+        } else if (spelled_match(word, line, spelled, at, matched)) {
+            ++count;
+        }
+        text.remove_prefix(chars + 1);
+        original.remove_prefix(bytes + 1);
+        at += chars + 1;
+    }
+    return count;
+}
+
+// One line, its line end left out, in the text and as spelled.
+bool ArchiveScanner::spelled_match(const SearchWord& word, std::string_view text, std::string_view original,
+                                   uint64_t line, MatchSink* matched) const {
+    if (!text.empty() && text.back() == '\r') {
+        text.remove_suffix(1);
+        original.remove_suffix(1);
+    }
+    // A '?' of the text that stands for a character code page 850 lacks is
+    // a letter of the name, not a prefix character.
+    std::string letters;
+    std::string_view judged = text;
+    if (text.find('?') != std::string_view::npos) {
+        letters.assign(text);
+        for (size_t i = 0, at = 0; i < letters.size(); ++i) {
+            const size_t length = original_bytes(original.substr(at), 1);
+            if (letters[i] == '?' && original.substr(at, length) != "?") letters[i] = 'x';
+            at += length;
+        }
+        judged = letters;
+    }
+    const TextSpan span = shape_.text(judged.data(), judged.data() + judged.size());
+    const auto begin = static_cast<size_t>(span.begin - judged.data());
+    const auto size = static_cast<size_t>(span.end - span.begin);
+    const size_t from = original_bytes(original, begin);
+    const size_t to = from + original_bytes(original.substr(from), size);
+    if (!find_folded(original.data() + from, original.data() + to, word.folded)) return false;
+    if (matched) matched->matched(text.substr(begin, std::min(size, SHOWN_LINE)), line);
+    return true;
+}
+
 // A line that runs over a block's end is carried, piece by piece, to the
 // block where it ends; everything else is scanned where it lies.
 ArchiveScan ArchiveScanner::scan(ArchiveFile& file, const SearchWord& word, ScanSink* sink, MatchSink* matched) {
@@ -182,13 +342,19 @@ ArchiveScan ArchiveScanner::scan(ArchiveFile& file, const SearchWord& word, Scan
     result.opened = true;
     result.reported = sink != nullptr;
     result.stamp = file.stamp();
+    listing_.want_originals(word.spelled);
     listing_.restart();
     for (;;) {
         const Result<ListingBlock, ListingReadFailed> read = listing_.next(file);
         if (!read.ok() || read.value().begin == read.value().end) {
-            // The end, or a read error: an unfinished last line is not examined.
+            // The end, or a read error. A last line without its line end
+            // is a line too.
             result.read_whole = read.ok() && listing_.bytes_read() == static_cast<uint64_t>(file.size_at_open());
-            if (read.ok()) result.text_size = read.value().at;
+            if (read.ok()) {
+                result.text_size = read.value().at;
+                result.compared = result.compared || line_.started();
+                result.count += finish_text(word, matched);
+            }
             break;
         }
         const ListingBlock& block = read.value();
@@ -198,5 +364,31 @@ ArchiveScan ArchiveScanner::scan(ArchiveFile& file, const SearchWord& word, Scan
         if (sink) sink->progress();
     }
     line_.clear();
+    result.encoding = listing_.encoding();
+    result.shape = listing_.shape();
+    return result;
+}
+
+namespace {
+
+// Where the matched lines begin, up to a number of them.
+class LinePlaces : public MatchSink {
+public:
+    explicit LinePlaces(size_t most) : most_(most) {}
+    void matched(std::string_view, uint64_t line) override {
+        if (lines.size() <= most_) lines.push_back(line);
+    }
+    std::vector<uint64_t> lines;   // one more than the most when there were more
+
+private:
+    size_t most_;
+};
+
+}   // namespace
+
+ArchiveScan ArchiveScanner::scan_placing(ArchiveFile& file, const SearchWord& word, ScanSink* sink, size_t most) {
+    LinePlaces places(most);
+    ArchiveScan result = scan(file, word, sink, most > 0 ? &places : nullptr);
+    if (places.lines.size() <= most) result.hit_lines = std::move(places.lines);
     return result;
 }

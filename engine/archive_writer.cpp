@@ -3,16 +3,18 @@
 #include <csignal>
 #include <cstring>
 
-#include "ending/ending.h"
-#include "engine/capture_archive.h"
+#include "engine/medium_name.h"
 #include "platform/files.h"
+#include "platform/signals.h"
 #include "text/cp850.h"
 
 namespace {
 
-// The temporary file's path while it exists, for the signal handler: a
-// fixed buffer, so that removing it needs no allocation. A longer path than
-// this could not be opened anyway.
+// The temporary file's path while it exists, at file level for
+// pending_archive_remove, which the abnormal end's signal handler
+// (ending/ending.h, registered by main with at_abnormal_end) calls: a fixed
+// buffer, so that removing it needs no allocation. A longer path than this
+// could not be opened anyway.
 char pending_path[4096];
 volatile std::sig_atomic_t pending = 0;
 

@@ -87,8 +87,8 @@ struct HitWalk::Reading {
 };
 
 HitWalk::HitWalk(std::string archive, const ArchiveStamp& scanned, const std::string& word, bool paths,
-                 Spelling spelling)
-    : archive_(std::move(archive)), scanned_(scanned), word_(word), paths_(paths), spelling_(spelling) {}
+                 Spelling spelling, WordSpelling word_spelling)
+    : archive_(std::move(archive)), scanned_(scanned), word_(word, word_spelling), paths_(paths), spelling_(spelling) {}
 
 namespace {
 
@@ -263,7 +263,7 @@ WalkEnd HitWalk::walk(Reading& reading, uint64_t from, WalkSink& sink, const Hit
         if (!started) {
             started = true;
             shape_ = reading.reader.shape();
-            originals_ = spelling_ == Spelling::utf8 && reading.reader.encoding() != ListingEncoding::cp850;
+            originals_ = reading.reader.spelled();
             reading.scanner.start(shape_);
             if (!reading.paths) reading.paths.emplace(shape_, originals_);
             reading.lines.restart(from);
@@ -278,13 +278,14 @@ WalkEnd HitWalk::walk(Reading& reading, uint64_t from, WalkSink& sink, const Hit
         if (progress) progress(at, static_cast<uint64_t>(scanned_.size));
         if (sink.enough()) return WalkEnd::done;
     }
+    if (started) reading.scanner.finish_text(word_, &matches);
     if (paths_ && started) reading.lines.finish(at, on_line);
     return WalkEnd::done;
 }
 
 WalkEnd HitWalk::checked(const std::function<WalkEnd(Reading&)>& walk_with) {
     if (archive_stamp(archive_) != scanned_) return WalkEnd::changed;
-    Reading reading(archive_, spelling_ == Spelling::utf8);
+    Reading reading(archive_, spelling_ == Spelling::utf8 || word_.spelled);
     const WalkEnd end = reading.file.is_open() ? walk_with(reading) : WalkEnd::unreadable;
     // Replaced while it was being read: what was read belongs to another file.
     if (archive_stamp(archive_) != scanned_) return WalkEnd::changed;

@@ -147,7 +147,7 @@ public:
     // was scanned, for the word; with `paths` the hits' paths are worked
     // out too.
     HitWalk(std::string archive, const ArchiveStamp& scanned, const std::string& word, bool paths,
-            Spelling spelling = Spelling::cp850);
+            Spelling spelling = Spelling::cp850, WordSpelling word_spelling = WordSpelling::cp850);
 
     // From the start to the end, noting the marks that later walks start
     // from. `changed` when the archive is no longer the one scanned.

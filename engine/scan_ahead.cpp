@@ -3,7 +3,7 @@
 #include <system_error>
 #include <utility>
 
-#include "ending/ending.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -12,8 +12,9 @@ constexpr size_t AHEAD = 64;
 
 }   // namespace
 
-ScanAhead::ScanAhead(std::vector<std::string> archives, const std::string& word, ScanSink& sink)
-    : archives_(std::move(archives)), word_(word), sink_(sink), done_(archives_.size()) {
+ScanAhead::ScanAhead(std::vector<std::string> archives, const std::string& word, ScanSink& sink, WordSpelling spelling,
+                     size_t placed)
+    : archives_(std::move(archives)), word_(word, spelling), sink_(sink), placed_(placed), done_(archives_.size()) {
     // The helper takes no signals (it starts with all of them blocked), so
     // Ctrl+C and the like are handled on the search's thread as before; only
     // a fault of its own reaches the handler that gives the terminal back.
@@ -48,7 +49,7 @@ bool ScanAhead::work(std::unique_lock<std::mutex>& lock, bool own) {
     } else {
         ScanSink* sink = own && index == next_taken_ ? &sink_ : nullptr;
         lock.unlock();
-        ArchiveScan scan = (own ? own_scanner_ : helper_scanner_).scan(file, word_, sink);
+        ArchiveScan scan = (own ? own_scanner_ : helper_scanner_).scan_placing(file, word_, sink, placed_);
         lock.lock();
         done_[index] = scan;
     }

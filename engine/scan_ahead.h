@@ -20,8 +20,11 @@
 class ScanAhead {
 public:
     // Starts on the archives (their names as the system spells them), in
-    // this order, for the word, telling the sink of what it meets.
-    ScanAhead(std::vector<std::string> archives, const std::string& word, ScanSink& sink);
+    // this order, for the word, telling the sink of what it meets; each
+    // scan keeps where its matched lines begin when they are no more than
+    // `placed`.
+    ScanAhead(std::vector<std::string> archives, const std::string& word, ScanSink& sink,
+              WordSpelling spelling = WordSpelling::cp850, size_t placed = 0);
     // Waits for the helper's current scan to end and stops it.
     ~ScanAhead();
     ScanAhead(const ScanAhead&) = delete;
@@ -41,6 +44,7 @@ private:
     std::vector<std::string> archives_;
     SearchWord word_;
     ScanSink& sink_;
+    size_t placed_;
     ArchiveScanner own_scanner_;
     ArchiveScanner helper_scanner_;
     std::mutex mutex_;

@@ -9,6 +9,7 @@
 #include "engine/archive_scan.h"
 #include "engine/scan_ahead.h"
 #include "engine/scan_sink.h"
+#include "shell/dir_listing.h"
 
 // The prompt's keyword is at most this long: the search starts when it is full.
 constexpr size_t KEYWORD_MAX = 200;
@@ -22,8 +23,11 @@ struct ListedArchive {
 
 // The archives named in a listing file, as "dir /b *.txt" writes it, up to
 // its end or to a last line that has no line end, which is not taken; none
-// when the file cannot be opened.
-std::optional<std::vector<ListedArchive>> archives_listed_in(const std::string& listing_path);
+// when the file cannot be opened. `listed` is what that command handed back:
+// a line that reads as its entry there is opened by that entry's own bytes,
+// any other by its text turned back from code page 850.
+std::optional<std::vector<ListedArchive>> archives_listed_in(const std::string& listing_path,
+                                                             const std::vector<ListedName>& listed);
 // The archives of the current folder (the catalogue), listed in the same
 // order without a listing file.
 std::vector<ListedArchive> catalogue_archives();
@@ -37,8 +41,11 @@ struct ArchiveFound {
 class SearchRun {
 public:
     // Starts on the archives, in this order, for the keyword (code page
-    // 850, as typed), telling the sink of the scan's progress.
-    SearchRun(std::vector<ListedArchive> archives, const std::string& keyword, ScanSink& sink);
+    // 850, as typed, or UTF-8 on the command line), telling the sink of the
+    // scan's progress; each scan keeps where its matched lines begin when
+    // they are no more than `placed`.
+    SearchRun(std::vector<ListedArchive> archives, const std::string& keyword, ScanSink& sink,
+              WordSpelling spelling = WordSpelling::cp850, size_t placed = 0);
 
     // What the next archive holds; none after the last. After an archive
     // that could not be opened, no later one is opened before this is
@@ -60,8 +67,3 @@ private:
     size_t next_ = 0;
     bool compared_ = false;
 };
-
-// The plain rule that the scan is checked against: the number of times the
-// word stands in the line from the left, without overlap, both lower-cased
-// in A to Z; 0 for an empty word. A line matches when this is not 0.
-int confront(std::string word, std::string line);

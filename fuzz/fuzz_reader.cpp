@@ -40,23 +40,23 @@ Read read_all(size_t block) {
         if (b.at != read.text.size()) std::abort();
         if (b.begin == b.end) break;
         // The encoding told from the first look; a listing all ASCII there
-        // is told later, and then has no original spelling.
+        // is told later, and spelled as it turns out to be.
         if (first) read.encoding = reader.encoding();
         read.text.append(b.begin, b.end);
-        if ((b.original != nullptr) != (read.encoding != ListingEncoding::cp850)) std::abort();
+        if ((b.original != nullptr) != reader.spelled()) std::abort();
         if (b.original) read.original.append(b.original, b.original_end);
     }
     read.shape = reader.shape();
     return read;
 }
 
-// The reference: each complete line's path, or the line as shown, by the
-// offset at which the line begins.
+// The reference: each line's path (a last line without its line end too),
+// or the line as shown, by the offset at which the line begins.
 std::map<uint64_t, std::string> paths_of(const Read& read) {
     ListingPaths paths(read.shape);
     std::map<uint64_t, std::string> out;
-    size_t start = 0;
-    for (size_t lf = read.text.find('\n'); lf != std::string::npos; lf = read.text.find('\n', start)) {
+    for (size_t start = 0; start < read.text.size();) {
+        const size_t lf = std::min(read.text.find('\n', start), read.text.size());
         std::string_view line(read.text.data() + start, lf - start);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const LineKind kind = paths.read(ListingLine{line});
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Read whole = read_all(1 << 20);
     const Read blocks = read_all(block);
     if (whole.text != blocks.text || whole.shape != blocks.shape || whole.original != blocks.original) std::abort();
-    if (whole.encoding != ListingEncoding::cp850 && utf8_to_cp850(whole.original) != whole.text) std::abort();
+    if (!whole.original.empty() && utf8_to_cp850(whole.original) != whole.text) std::abort();
 
     const Scanned one = scan(1 << 20, word);
     const Scanned many = scan(block, word);

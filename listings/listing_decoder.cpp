@@ -108,7 +108,11 @@ char* ListingDecoder::decode(const char* begin, const char* end, char* out) {
 DecodedEnds ListingDecoder::decode(const char* begin, const char* end, char* out, char* original) {
     Original spelled{original};
     if (encoding_ == ListingEncoding::cp850) {
-        for (const char* p = begin; p < end; ++p) spelled.code(cp850_to_unicode(static_cast<unsigned char>(*p)));
+        // ASCII as it is (line ends among it), every other byte as its character.
+        for (const char* p = begin; p < end; ++p) {
+            const auto byte = static_cast<unsigned char>(*p);
+            spelled.code(byte < 0x80 ? byte : cp850_to_unicode(byte));
+        }
         std::memcpy(out, begin, static_cast<size_t>(end - begin));
         return {out + (end - begin), spelled.out};
     }

@@ -1,5 +1,6 @@
 #include "listings/listing_form.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -16,8 +17,6 @@ namespace {
 constexpr size_t UTF8_PROBE = 4096;   // non-ASCII bytes looked at to tell UTF-8
 constexpr size_t SHAPE_LINES = 100;   // lines looked at to tell the shape
 constexpr int SURE = 3;               // lines of one sign that settle it
-
-bool starts_with(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
 
 // Sixty-four or 128 bytes at a time where the processor allows, while all
 // are ASCII: where the run stops.
@@ -85,7 +84,12 @@ bool looks_like_utf8(std::string_view text) {
 namespace {
 
 // What one line says about the shape.
-enum class LineSign { none, ascii_connector, drawn, narrow, linux, path };
+enum class LineSign { none, indented, ascii_connector, drawn, narrow, linux, path };
+
+bool has_drawn_bar(std::string_view indent) {
+    return std::any_of(indent.begin(), indent.end(),
+                       [](char c) { return is_drawn_bar(static_cast<unsigned char>(c)); });
+}
 
 LineSign sign_of(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -99,27 +103,29 @@ LineSign sign_of(std::string_view line) {
     }
     const Indent indent = tree_indent(line, Units::wide);
     const std::string_view rest = line.substr(indent.end);
+    // The ANSI best fit draws its folders with "+---" behind "¦" bars.
+    const bool drawn_bars = has_drawn_bar(line.substr(0, indent.end));
     switch (connector_at(line, indent.end, Units::wide).kind) {
     case Connector::windows:
-        return starts_with(rest, "+---") || starts_with(rest, "\\---") ? LineSign::ascii_connector : LineSign::drawn;
+        return (rest.starts_with("+---") || rest.starts_with("\\---")) && !drawn_bars ? LineSign::ascii_connector
+                                                                                      : LineSign::drawn;
     case Connector::linux:
         return LineSign::linux;
     case Connector::none:
         break;
     }
-    for (size_t i = 0; i < indent.end; ++i) {
-        if (is_drawn_bar(static_cast<unsigned char>(line[i]))) return LineSign::drawn;
-    }
-    if (indent.end == 0 && (starts_with(line, "./") || line == ".:" || is_drive_path(line))) return LineSign::path;
+    if (drawn_bars) return LineSign::drawn;
+    if (indent.end > 0) return LineSign::indented;
+    if (line.starts_with("./") || line == ".:" || (is_drive_path(line) && !is_prompt_line(line))) return LineSign::path;
     return LineSign::none;
 }
 
 }   // namespace
 
 EncodingFound listing_encoding(std::string_view head) {
-    if (starts_with(head, "\xFF\xFE")) return {ListingEncoding::utf16le, 2};
-    if (starts_with(head, "\xFE\xFF")) return {ListingEncoding::utf16be, 2};
-    if (starts_with(head, "\xEF\xBB\xBF")) return {ListingEncoding::utf8, 3};
+    if (head.starts_with("\xFF\xFE")) return {ListingEncoding::utf16le, 2};
+    if (head.starts_with("\xFE\xFF")) return {ListingEncoding::utf16be, 2};
+    if (head.starts_with("\xEF\xBB\xBF")) return {ListingEncoding::utf8, 3};
     if (next_non_ascii(head) == head.size()) return {ListingEncoding::cp850, 0, true};
     return {looks_like_utf8(head) ? ListingEncoding::utf8 : ListingEncoding::cp850, 0};
 }
@@ -127,6 +133,7 @@ EncodingFound listing_encoding(std::string_view head) {
 ListingShape listing_shape(std::string_view head) {
     int ascii = 0;
     int paths = 0;
+    bool indented = false;
     for (size_t n = 0; n < SHAPE_LINES && !head.empty() && ascii < SURE && paths < SURE; ++n) {
         const size_t end = head.find('\n');
         const std::string_view line = head.substr(0, end);
@@ -144,11 +151,17 @@ ListingShape listing_shape(std::string_view head) {
         case LineSign::path:
             ++paths;
             break;
+        case LineSign::indented:
+            indented = true;
+            break;
         case LineSign::none:
             break;
         }
     }
-    return ascii == 0 && paths >= 2 ? ListingShape::flat : ListingShape::ascii_tree;
+    // One path alone makes a flat list when no line is indented as a tree's
+    // files are.
+    const bool flat = paths >= 2 || (paths == 1 && !indented);
+    return ascii == 0 && flat ? ListingShape::flat : ListingShape::ascii_tree;
 }
 
 LineText::LineText(ListingShape shape) {
@@ -156,23 +169,32 @@ LineText::LineText(ListingShape shape) {
     case ListingShape::ascii_tree:
         for (const unsigned char c : std::string_view("- \\/:*?<>|+")) prefix_[c] = true;
         break;
+    case ListingShape::linux_tree:
+        separator_['/'] = has_separators_ = links_ = true;
+        [[fallthrough]];
     case ListingShape::drawn_tree:
     case ListingShape::narrow_tree:
-    case ListingShape::linux_tree:
         for (const unsigned char c : std::string_view("- \\/:*?<>|+`\xB3\xC3\xC4\xC0\xA6\xFF")) prefix_[c] = true;
         break;
     case ListingShape::flat:
-        separator_['/'] = separator_['\\'] = has_separators_ = true;
+        separator_['/'] = separator_['\\'] = has_separators_ = headers_ = true;
         break;
     }
 }
 
-const char* LineText::start(const char* line, const char* line_end) const {
+TextSpan LineText::text(const char* line, const char* line_end) const {
+    if (headers_ && is_ls_header(std::string_view(line, static_cast<size_t>(line_end - line)))) {
+        return {line_end, line_end};
+    }
     while (line < line_end && prefix_[static_cast<unsigned char>(*line)]) ++line;
+    if (links_) {
+        const std::string_view rest(line, static_cast<size_t>(line_end - line));
+        line_end = line + std::min(rest.find(LINK_ARROW), rest.size());
+    }
     if (has_separators_) {
         for (const char* p = line_end; p > line; --p) {
-            if (separator_[static_cast<unsigned char>(p[-1])]) return p;
+            if (separator_[static_cast<unsigned char>(p[-1])]) return {p, line_end};
         }
     }
-    return line;
+    return {line, line_end};
 }

@@ -43,21 +43,36 @@ enum class ListingShape { ascii_tree, drawn_tree, narrow_tree, linux_tree, flat 
 // The shape, from the first lines of the listing as code page 850 text.
 ListingShape listing_shape(std::string_view head);
 
-// Where a line's text begins, the part that the keyword is compared with:
-// the tree shapes strip their drawing characters from the line's start
-// (tree /a exactly the characters of "- \/:*?<>|+"); a flat list keeps only
-// the line's last name, behind its last "/" or "\".
+// The part of a line that the keyword is compared with. The tree shapes
+// strip their drawing characters from the line's start (tree /a exactly
+// the characters of "- \\/:*?<>|+", so that a name beginning with one of
+// them loses it). Linux's tree keeps an entry's last name only: behind its
+// last "/" (tree -f writes whole paths) and before " -> " (a link's
+// target). A flat list keeps only the line's last name, behind its last
+// "/" or "\\", and an "ls -R" header ("./folder:", ".:") has none.
+struct TextSpan {
+    const char* begin;
+    const char* end;
+};
+
+// The arrow between a Linux tree link's name and its target.
+inline constexpr std::string_view LINK_ARROW = " -> ";
+
 class LineText {
 public:
     explicit LineText(ListingShape shape);
     bool is_prefix(unsigned char byte) const { return prefix_[byte]; }
     bool is_separator(unsigned char byte) const { return separator_[byte]; }
     bool has_separators() const { return has_separators_; }
-    // The text's first byte in the line [line, line_end).
-    const char* start(const char* line, const char* line_end) const;
+    bool cuts_links() const { return links_; }
+    bool has_headers() const { return headers_; }
+    // The text of the line [line, line_end), its line end left out.
+    TextSpan text(const char* line, const char* line_end) const;
 
 private:
     std::array<bool, 256> prefix_{};
     std::array<bool, 256> separator_{};
     bool has_separators_ = false;
+    bool links_ = false;
+    bool headers_ = false;
 };

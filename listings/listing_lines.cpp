@@ -1,5 +1,8 @@
 #include "listings/listing_lines.h"
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 bool is_blank(unsigned char byte) { return byte == ' ' || byte == 0xFF; }
@@ -67,6 +70,22 @@ bool is_drive_path(std::string_view line) {
 bool looks_like_root(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line == "." || line == ".:") return true;
-    if (is_drive_path(line)) return true;
+    if (is_drive_path(line)) return !is_prompt_line(line);
     return line.size() >= 2 && is_letter(line[0]) && line[1] == ':' && (line.size() == 2 || line[2] == '.');
+}
+
+bool is_ls_header(std::string_view line) {
+    return line == ".:" || (line.size() >= 3 && line.substr(0, 2) == "./" && line.back() == ':');
+}
+
+bool is_prompt_line(std::string_view line) {
+    if (!is_drive_path(line)) return false;
+    const size_t prompt = line.find('>');
+    if (prompt == std::string_view::npos) return false;
+    std::string_view command = line.substr(prompt + 1);
+    command.remove_prefix(std::min(command.find_first_not_of(' '), command.size()));
+    command = command.substr(0, command.find_first_of(" /"));
+    std::string lower(command);
+    for (char& c : lower) c = static_cast<char>(is_letter(c) ? c | 0x20 : c);
+    return lower == "tree" || lower == "dir" || lower == "tree.com" || lower == "tree.exe";
 }

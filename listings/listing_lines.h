@@ -45,3 +45,10 @@ bool looks_like_root(std::string_view line);
 
 // "C:\..." or "\\server\...": a whole Windows path.
 bool is_drive_path(std::string_view line);
+
+// A header of "ls -R": "./folder:", or ".:" for the folder it was run in.
+bool is_ls_header(std::string_view line);
+
+// A command prompt that ends in a "tree" or "dir" command
+// ("F:\\work\\proj>tree /f"): a heading above the listing it printed.
+bool is_prompt_line(std::string_view line);

@@ -15,8 +15,6 @@ constexpr size_t TEXT_LIMIT = 1024;   // a line without a path, as it is shown
 // A line that runs across read blocks keeps at least this much of its head.
 constexpr size_t LINE_HEAD_MIN = 4096;
 
-bool starts_with(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
-
 // The text with "..." where bytes were left out (at `cut`) or where it had
 // to be shortened to `limit` bytes, keeping its beginning and its end.
 void cut_middle(std::string& out, std::string_view text, size_t cut, size_t limit) {
@@ -105,7 +103,7 @@ LineKind ListingPaths::enter(const ListingLine& line, size_t units, size_t name_
     std::string_view name = cut_name(line, name_at);
     if (linux) {
         name = name.substr(0, name.find(" -> "));
-        if (starts_with(name, whole_prefix_)) {
+        if (name.starts_with(whole_prefix_)) {
             name.remove_prefix(whole_prefix_.size());
             whole_ = true;
         }
@@ -127,7 +125,8 @@ LineKind ListingPaths::read_flat(const ListingLine& line) {
         ls_folder_.clear();
         return LineKind::root;
     }
-    if (text.back() == ':' && starts_with(text, "./")) {   // an ls -R header
+    flat_windows_ = false;
+    if (is_ls_header(text)) {
         const std::string_view folder = text.substr(2, text.size() - 3);
         ls_folder_.assign(folder);
         flat_path_ = ls_folder_;
@@ -136,8 +135,9 @@ LineKind ListingPaths::read_flat(const ListingLine& line) {
         if (originals_) original_ls_folder_ = original_of(line, folder);
         return LineKind::folder;
     }
-    const bool below = !starts_with(text, "./") && !is_drive_path(text) && !ls_folder_.empty();
-    const std::string_view name = starts_with(text, "./") ? text.substr(2) : text;
+    if (is_drive_path(text)) return read_windows_path(text);
+    const bool below = !text.starts_with("./") && !ls_folder_.empty();
+    const std::string_view name = text.starts_with("./") ? text.substr(2) : text;
     flat_path_.clear();
     if (below) (flat_path_ += ls_folder_) += '/';
     flat_path_ += name;
@@ -146,6 +146,25 @@ LineKind ListingPaths::read_flat(const ListingLine& line) {
     return LineKind::file;
 }
 
+// A line of "dir /s /b": the folder of the first one is the root, which
+// holds every entry that the command listed; the paths below it are
+// written with "/". A line outside it keeps its whole path.
+LineKind ListingPaths::read_windows_path(std::string_view text) {
+    if (!started_) {
+        started_ = true;
+        const size_t last = text.find_last_of('\\');
+        windows_root_.assign(text.substr(0, last + 1));
+    }
+    flat_below_ = false;
+    flat_name_ = text;
+    if (text.size() > windows_root_.size() && text.starts_with(windows_root_)) {
+        flat_name_ = text.substr(windows_root_.size());
+        flat_windows_ = true;
+    }
+    flat_path_.assign(flat_name_);
+    if (flat_windows_) std::replace(flat_path_.begin(), flat_path_.end(), '\\', '/');
+    return LineKind::file;
+}
 std::string ListingPaths::path() const {
     if (last_ == LineKind::root) return ".";
     if (shape_ == ListingShape::flat) return flat_path_;
@@ -157,7 +176,9 @@ std::string ListingPaths::original_path() const {
     if (!originals_) return cp850_to_utf8(path());
     if (last_ == LineKind::root) return ".";
     if (shape_ == ListingShape::flat) {
-        return (flat_below_ ? original_ls_folder_ + "/" : std::string()) + original_of(line_, flat_name_);
+        std::string name = original_of(line_, flat_name_);
+        if (flat_windows_) std::replace(name.begin(), name.end(), '\\', '/');
+        return (flat_below_ ? original_ls_folder_ + "/" : std::string()) + name;
     }
     return joined(original_folders_, last_ == LineKind::file ? original_of(line_, name_) : std::string());
 }

@@ -23,9 +23,10 @@
 //     after that folder's depth + 1 units and keeps any blanks of its own;
 //   - a line that fits none of these (a message of the listing tool, a
 //     trailer such as "17 directories, 72 files") has no path.
-// Flat lists: "./a/b" (find .) has the path "a/b"; "C:\a\b" (dir /s /b)
-// is its own path, its "\" kept as written; "./a:" (ls -R) is a folder's
-// header and the names below it are that folder's.
+// Flat lists: "./a/b" (find .) has the path "a/b"; in "dir /s /b" the
+// folder of the first line is the root ("C:\MEDIA" for "C:\MEDIA\a\b",
+// whose path is "a/b"); "./a:" (ls -R) is a folder's header and the names
+// below it are that folder's, the header itself no entry.
 // Paths are names joined by "/", bytes as in the text (code page 850).
 #pragma once
 #include <cstddef>
@@ -79,6 +80,7 @@ public:
 private:
     LineKind read_tree(const ListingLine& line);
     LineKind read_flat(const ListingLine& line);
+    LineKind read_windows_path(std::string_view text);
     LineKind enter(const ListingLine& line, size_t units, size_t name_at, bool linux);
     std::string_view cut_name(const ListingLine& line, size_t start);
     std::string original_of(const ListingLine& line, std::string_view part) const;
@@ -98,6 +100,8 @@ private:
     ListingLine line_;                  // the line read last, while it is there
     std::string_view flat_name_;        // a flat list's name in it
     bool flat_below_ = false;           // below the folder of ls -R's last header
+    std::string windows_root_;          // dir /s /b: the first line's folder and its "\\"
+    bool flat_windows_ = false;         // the line read last lies below windows_root_
     // The folders' names spelled as in the listing, when asked for.
     bool originals_;
     std::vector<std::string> original_folders_;

@@ -23,7 +23,7 @@ void ListingReader::restart() {
     decoder_ = ListingDecoder(ListingEncoding::cp850);
     encoding_ = ListingEncoding::cp850;
     shape_ = ListingShape::ascii_tree;
-    undecided_ = late_ = false;
+    undecided_ = spelled_ = false;
     started_ = false;
     ended_ = false;
     raw_pos_ = raw_filled_ = 0;
@@ -32,7 +32,7 @@ void ListingReader::restart() {
 }
 
 ListingMark ListingReader::mark() const {
-    return ListingMark{bytes_read_ - (raw_filled_ - raw_pos_), at_, decoder_, encoding_, shape_, undecided_, late_};
+    return ListingMark{bytes_read_ - (raw_filled_ - raw_pos_), at_, decoder_, encoding_, shape_, undecided_, spelled_};
 }
 
 bool ListingReader::resume(InputFile& file, const ListingMark& mark) {
@@ -41,7 +41,7 @@ bool ListingReader::resume(InputFile& file, const ListingMark& mark) {
     encoding_ = mark.encoding;
     shape_ = mark.shape;
     undecided_ = mark.undecided;
-    late_ = mark.late;
+    spelled_ = mark.spelled;
     make_original_room();
     started_ = true;
     ended_ = false;
@@ -52,7 +52,7 @@ bool ListingReader::resume(InputFile& file, const ListingMark& mark) {
 }
 
 void ListingReader::make_original_room() {
-    if (originals_ && encoding_ != ListingEncoding::cp850 && !original_) {
+    if (spelled_ && !original_) {
         original_ = std::make_unique_for_overwrite<char[]>(ListingDecoder::original_room_for(block_size_));
     }
 }
@@ -76,6 +76,7 @@ void ListingReader::tell_form(std::string_view head) {
     const EncodingFound found = listing_encoding(head);
     encoding_ = found.encoding;
     undecided_ = found.ascii_only;
+    spelled_ = originals_ && (encoding_ != ListingEncoding::cp850 || undecided_);
     decoder_ = ListingDecoder(encoding_);
     make_original_room();
     raw_pos_ = std::min(found.bom, head.size());
@@ -109,7 +110,6 @@ bool ListingReader::tell_encoding_late(InputFile& file) {
     encoding_ = utf8 ? ListingEncoding::utf8 : ListingEncoding::cp850;
     decoder_ = ListingDecoder(encoding_);
     undecided_ = false;
-    late_ = true;
     return true;
 }
 
@@ -147,7 +147,7 @@ Result<ListingBlock, ListingReadFailed> ListingReader::next_decoded(InputFile& f
     raw_pos_ += size;
     ended_ = size == 0;
     ListingBlock block{raw, raw + size, at_};
-    if (encoding_ != ListingEncoding::cp850 && original_ && !late_) {
+    if (spelled_) {
         const DecodedEnds ends = ended_ ? decoder_.finish(text_.get(), original_.get())
                                         : decoder_.decode(raw, raw + size, text_.get(), original_.get());
         block = ListingBlock{text_.get(), ends.text, at_, original_.get(), ends.original};

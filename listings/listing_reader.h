@@ -20,9 +20,9 @@ struct ListingBlock {
     const char* begin = nullptr;
     const char* end = nullptr;   // begin == end at the end of the listing
     uint64_t at = 0;             // the offset of begin in the listing's text
-    // When asked for, and the listing is not in code page 850: the same
-    // text spelled as in the listing, in UTF-8, one character for each byte
-    // of [begin, end).
+    // When asked for, and the listing is not in code page 850 from its
+    // first look: the same text spelled as in the listing, in UTF-8, one
+    // character for each byte of [begin, end).
     const char* original = nullptr;
     const char* original_end = nullptr;
 };
@@ -39,7 +39,7 @@ struct ListingMark {
     ListingEncoding encoding = ListingEncoding::cp850;
     ListingShape shape = ListingShape::ascii_tree;
     bool undecided = false;
-    bool late = false;
+    bool spelled = false;
 };
 
 class ListingReader {
@@ -50,6 +50,9 @@ public:
 
     // Begins another listing, reusing the blocks' memory.
     void restart();
+    // Whether the listings begun from now on come with their original
+    // spelling.
+    void want_originals(bool originals) { originals_ = originals; }
 
     // The next block of text, empty only at the listing's end; valid until
     // the next call. A read error is a failure.
@@ -65,6 +68,8 @@ public:
     // as code page 850 until its first other byte tells.
     ListingEncoding encoding() const { return encoding_; }
     ListingShape shape() const { return shape_; }
+    // Whether the blocks come with their original spelling.
+    bool spelled() const { return spelled_; }
     // The bytes read from the file so far.
     uint64_t bytes_read() const { return bytes_read_; }
 
@@ -88,8 +93,10 @@ private:
     ListingShape shape_ = ListingShape::ascii_tree;
     // All ASCII so far: the encoding is still to be told.
     bool undecided_ = false;
-    // Told past the first block: the text has no original spelling beside it.
-    bool late_ = false;
+    // The blocks come with their original spelling: asked for, and the
+    // listing is not code page 850 from its first look (one all ASCII there
+    // is spelled as it turns out to be).
+    bool spelled_ = false;
     bool started_ = false;
     bool ended_ = false;
     uint64_t at_ = 0;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_archive.h"
 #include "cli/command_line.h"
 #include "cli/output_filter.h"
 #include "ending/ending.h"
@@ -10,8 +11,9 @@
 #include "platform/folders.h"
 #include "platform/program.h"
 #include "screen/terminal.h"
-#include "search/ombrev.h"
+#include "search/search_screen.h"
 #include "shell/drive_c.h"
+#include "shell/shell.h"
 
 int main(int argc, char* argv[]) {
     // Every mode ends the same way: the private folder and a partial archive
@@ -19,6 +21,7 @@ int main(int argc, char* argv[]) {
     install_ending_handlers();
     at_abnormal_end(drive_c_remove);
     at_abnormal_end(pending_archive_remove);
+    at_abnormal_end(capture_progress_blank);
     // The creation's browser opens where the user started the program, not
     // in the catalogue folder that the program enters.
     const std::string start = current_folder().path;
@@ -31,10 +34,12 @@ int main(int argc, char* argv[]) {
     const int early_status = command_line_start(static_cast<int>(arguments.size()), pointers.data(), stdout, stderr);
     if (early_status >= 0) return early_status;
     use_utf8_locale();
-    if (const Result<Done, std::string> made = drive_c_create(); !made.ok()) {
+    const Result<DriveC, std::string> made = drive_c_create();
+    if (!made.ok()) {
         std::fprintf(stderr, "ombrev: %s\n", shown_safely(made.why()).c_str());
         return 2;
     }
+    const Shell shell(made.value());
     prepare_archive_writing(".");
     std::atexit(drive_c_remove);
     std::string problem;
@@ -43,8 +48,8 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     ProgramState state;
-    state.creation.browser_start = start;
-    const int status = ombrev_main(state);
+    state.browser_start = start;
+    const int status = ombrev_main(state, shell);
     terminal_stop();
     return status;
 }

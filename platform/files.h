@@ -54,8 +54,44 @@ private:
     FileStamp stamp_;
 };
 
+// A file written from its start (made, or emptied when it is there),
+// closed when it goes out of scope. While it is open, an abnormal end can
+// close it (close_written_file_at_once) so that the file can be removed
+// then: Windows removes no open file. One such file is open at a time.
+class WrittenFile {
+public:
+    explicit WrittenFile(const std::string& path);
+    ~WrittenFile();
+    WrittenFile(const WrittenFile&) = delete;
+    WrittenFile& operator=(const WrittenFile&) = delete;
+
+    bool is_open() const { return handle_ != CLOSED; }
+    // False when the data could not be written whole.
+    bool write(const char* data, size_t size);
+
+private:
+    static constexpr intptr_t CLOSED = -1;
+    intptr_t handle_ = CLOSED;   // a descriptor on POSIX, a HANDLE on Windows
+};
+
+// Closes the WrittenFile open now, if there is one; safe in a signal handler
+// and in a console control event's.
+void close_written_file_at_once();
+
 // Whether the stream (stdin, stdout or stderr) is a terminal or a console.
 bool is_terminal(std::FILE* stream);
+
+// Writes the UTF-8 text on the stream whole: to a Windows console as UTF-16
+// through WriteConsoleW (the C library hands a console one byte at a time,
+// which splits each character that takes more than one), elsewhere as its
+// bytes. False, errno set, when it could not be written.
+bool write_text(std::FILE* stream, const std::string& text);
+
+// Whether a failed write's errno tells that the reader of the pipe has
+// gone: EPIPE; on Windows also the pipe's own errors (ERROR_NO_DATA,
+// ERROR_BROKEN_PIPE, ERROR_PIPE_NOT_CONNECTED, which wine gives), whatever
+// errno the C library made of them.
+bool reader_gone(int error_number);
 
 // The running program's process id.
 unsigned long process_id();

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -80,4 +81,44 @@ Refusal remove_folder(const std::string& path) {
 Refusal rename_replacing(const std::string& from, const std::string& to) {
     if (std::rename(from.c_str(), to.c_str()) != 0) return refused();
     return {};
+}
+
+bool write_text(std::FILE* stream, const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+}
+
+bool reader_gone(int error_number) { return error_number == EPIPE; }
+
+namespace {
+
+// The descriptor of the WrittenFile open now, which a signal handler closes.
+std::atomic<int> written_file{-1};
+
+}   // namespace
+
+WrittenFile::WrittenFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    handle_ = fd;
+    written_file.store(fd);
+}
+
+WrittenFile::~WrittenFile() {
+    if (is_open() && written_file.exchange(-1) == handle_) ::close(static_cast<int>(handle_));
+}
+
+bool WrittenFile::write(const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t wrote = ::write(static_cast<int>(handle_), data, size);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return false;
+        data += wrote;
+        size -= static_cast<size_t>(wrote);
+    }
+    return true;
+}
+
+void close_written_file_at_once() {
+    const int fd = written_file.exchange(-1);
+    if (fd >= 0) ::close(fd);
 }

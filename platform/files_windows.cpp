@@ -1,6 +1,9 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/files.h"
@@ -91,6 +94,31 @@ bool is_terminal(std::FILE* stream) {
     return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))), &mode) != 0;
 }
 
+bool write_text(std::FILE* stream, const std::string& text) {
+    const HANDLE console = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode;
+    if (!GetConsoleMode(console, &mode)) return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    if (std::fflush(stream) != 0) return false;
+    const std::wstring wide = utf8_to_wide(text);
+    // The console may take fewer characters than it is handed.
+    for (size_t at = 0; at < wide.size();) {
+        const DWORD asked = static_cast<DWORD>(std::min<size_t>(wide.size() - at, 8192));
+        DWORD written = 0;
+        if (!WriteConsoleW(console, wide.data() + at, asked, &written, nullptr) || written == 0) {
+            errno = EIO;
+            return false;
+        }
+        at += written;
+    }
+    return true;
+}
+
+bool reader_gone(int error_number) {
+    const DWORD error = GetLastError();
+    return error_number == EPIPE || error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ||
+           error == ERROR_PIPE_NOT_CONNECTED;
+}
+
 unsigned long process_id() { return GetCurrentProcessId(); }
 
 MadeFolder make_folder(const std::string& path) {
@@ -111,4 +139,41 @@ Refusal rename_replacing(const std::string& from, const std::string& to) {
         return refused();
     }
     return {};
+}
+
+namespace {
+
+// The WrittenFile open now, which a console control event's handler closes
+// (on a thread of its own) before the file is removed.
+std::atomic<intptr_t> written_file{-1};
+
+}   // namespace
+
+WrittenFile::WrittenFile(const std::string& path) {
+    // Others may remove it while it is open, as an abnormal end does.
+    const HANDLE file = CreateFileW(utf8_to_wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    handle_ = reinterpret_cast<intptr_t>(file);
+    written_file.store(handle_);
+}
+
+WrittenFile::~WrittenFile() {
+    if (is_open() && written_file.exchange(CLOSED) == handle_) CloseHandle(as_handle(handle_));
+}
+
+bool WrittenFile::write(const char* data, size_t size) {
+    while (size > 0) {
+        const DWORD asked = static_cast<DWORD>(std::min<size_t>(size, 1 << 30));
+        DWORD wrote = 0;
+        if (!WriteFile(as_handle(handle_), data, asked, &wrote, nullptr) || wrote == 0) return false;
+        data += wrote;
+        size -= wrote;
+    }
+    return true;
+}
+
+void close_written_file_at_once() {
+    const intptr_t handle = written_file.exchange(-1);
+    if (handle != -1) CloseHandle(as_handle(handle));
 }

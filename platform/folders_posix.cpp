@@ -18,6 +18,17 @@ PathAnswer current_folder() {
 
 const char PATH_SEPARATOR[] = "/";
 
+PathAnswer full_path(const std::string& path) {
+    if (is_absolute_path(path)) return PathAnswer{path, {}};
+    PathAnswer answer = current_folder();
+    if (!answer.path.empty()) answer.path += "/" + path;
+    return answer;
+}
+
+size_t root_length(const std::string& path) { return path.starts_with('/') ? 1 : 0; }
+
+bool is_path_separator(char c) { return c == '/'; }
+
 std::string typed_folder_path(const std::string& typed) {
     std::string path = typed;
     std::replace(path.begin(), path.end(), '\\', '/');

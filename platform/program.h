@@ -23,6 +23,29 @@ void standard_streams_as_bytes();
 // takes cells, not text).
 void use_utf8_locale();
 
+// The folder of the sample archives that come with the program: on POSIX
+// `installed`, the data folder the build was made for; on Windows the
+// folder "samples" beside the program, where its zip puts them.
+std::string installed_samples(const char* installed);
+
+// What the program's texts name that each system names its own way.
+struct SystemWords {
+    const char* default_catalogue;    // the default catalogue folder, as the user's shell writes it
+    const char* catalogue_variable;   // OMBREV_CATALOGUE, as the user's shell writes it
+    const char* full_help;            // where the full help is
+    const char* documentation;        // the same for the about screen, in Italian
+    const char* temporary_folders;    // where the private folder is made
+    const char* enter_folder;         // the shell's command that enters the quoted folder after it
+    const char* remove_files;         // the shell's command that removes the quoted files after it
+};
+// POSIX: the XDG data folder, $TMPDIR, man and a POSIX shell; Windows:
+// %LOCALAPPDATA%, %TEMP%, the README beside the program and cmd.exe.
+extern const SystemWords SYSTEM_WORDS;
+
+// The text as the user's shell reads it back as one word: in single quotes
+// for a POSIX shell, in double quotes for cmd.exe (where no name holds one).
+std::string quoted_for_shell(const std::string& text);
+
 // The value of the environment variable `name` in UTF-8; empty when it is
 // unset.
 std::string environment_variable(const char* name);

@@ -15,6 +15,24 @@ void use_utf8_locale() {
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_ALL, "C.UTF-8");
 }
 
+const SystemWords SYSTEM_WORDS = {
+    "${XDG_DATA_HOME:-~/.local/share}/ombrev",
+    "$OMBREV_CATALOGUE",
+    "in the manual: man ombrev",
+    "Documentazione: README.md nella cartella dei sorgenti",
+    "$TMPDIR nor in /tmp",
+    "cd",
+    "rm",
+};
+
+std::string quoted_for_shell(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string installed_samples(const char* installed) { return installed; }
+
 std::string environment_variable(const char* name) {
     const char* value = std::getenv(name);
     return value == nullptr ? std::string() : value;

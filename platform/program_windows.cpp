@@ -40,6 +40,32 @@ void standard_streams_as_bytes() {
 
 void use_utf8_locale() {}
 
+const SystemWords SYSTEM_WORDS = {
+    "%LOCALAPPDATA%\\ombrev",
+    "%OMBREV_CATALOGUE%",
+    "in README.txt beside ombrev.exe",
+    "Documentazione: README.txt accanto a ombrev.exe",
+    "%TEMP%",
+    "cd /d",
+    "del",
+};
+
+std::string quoted_for_shell(const std::string& text) { return '"' + text + '"'; }
+
+std::string installed_samples(const char*) {
+    std::wstring program(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
+        if (length == 0) return "samples";
+        if (length < program.size()) {
+            program.resize(length);
+            break;
+        }
+        program.resize(program.size() * 2);
+    }
+    return wide_to_utf8(program.substr(0, program.find_last_of(L"\\/") + 1)) + "samples";
+}
+
 std::string environment_variable(const char* name) {
     const std::wstring wide_name = utf8_to_wide(name);
     const DWORD needed = GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0);

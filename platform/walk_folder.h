@@ -41,6 +41,8 @@ public:
 
     // The current folder.
     static WalkFolder current();
+    // The folder at the full path.
+    static WalkFolder at(const std::string& path);
     bool is_open() const;
     FolderIdentity identity() const;
     // The entries but "." and "..". `buffer` is the reading's block, shared

@@ -80,6 +80,10 @@ WalkFolder& WalkFolder::operator=(WalkFolder&& other) noexcept {
 
 WalkFolder WalkFolder::current() { return WalkFolder(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), {}); }
 
+WalkFolder WalkFolder::at(const std::string& path) {
+    return WalkFolder(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), {});
+}
+
 bool WalkFolder::is_open() const { return handle_ >= 0; }
 
 FolderIdentity WalkFolder::identity() const {

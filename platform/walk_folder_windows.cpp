@@ -61,6 +61,8 @@ WalkFolder WalkFolder::current() {
     return WalkFolder(OPEN, wide_to_utf8(folder));
 }
 
+WalkFolder WalkFolder::at(const std::string& path) { return path.empty() ? WalkFolder() : WalkFolder(OPEN, path); }
+
 bool WalkFolder::is_open() const { return handle_ == OPEN; }
 
 FolderIdentity WalkFolder::identity() const {

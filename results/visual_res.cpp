@@ -13,7 +13,12 @@
 
 namespace {
 
-constexpr int NAME_FIELD_WIDTH = 37;   // columns 23 to 59
+// Row 5 from column 23 to the frame: the name field, then the medium's
+// number from column 60, or further left when the number would run over the
+// frame (more than 9,999 media).
+constexpr int NAME_COLUMN = 23;
+constexpr int NUMBER_COLUMN = 60;
+constexpr int FRAME_COLUMN = 80;
 // Switches the viewer between the entries and their paths.
 constexpr int KEY_PATHS = 'p';
 
@@ -32,17 +37,24 @@ void draw_viewer_screen() {
     rigac(77, '\xC4');
 }
 
+std::string medium_number(int index, int last) {
+    return "Supporto " + std::to_string(index + 1) + "/" + std::to_string(last + 1) + " ";
+}
+
 // The medium's name and number on row 5. The name field is filled to its
 // end, so that no part of a longer name shown before stays behind, and cut
 // there, so that a long name neither runs under the number nor wraps onto
 // the rule; each byte of it shows as its glyph and none moves the cursor.
+// The number takes the width of the last one, so that it stays in place
+// and within the frame whatever the medium shown.
 void draw_medium_header(const Elemento& medium, int index, int last) {
+    std::string number = medium_number(index, last);
+    number.resize(medium_number(last, last).size(), ' ');
+    const int number_column = std::min(NUMBER_COLUMN, FRAME_COLUMN - static_cast<int>(number.size()));
     std::string field = "Voce trovata in " + medium.supporto + "  ";
-    field.resize(NAME_FIELD_WIDTH, ' ');
-    gotoxy(23, 5);
-    cputs_glyphs(field);
-    gotoxy(60, 5);
-    cprintf("Supporto %d/%d ", index + 1, last + 1);
+    field.resize(static_cast<size_t>(number_column - NAME_COLUMN), ' ');
+    gotoxy(NAME_COLUMN, 5);
+    cputs_glyphs(field + number);
 }
 
 // Clears the page and its sub-page mark; row 7 is drawn over by the next page.
@@ -58,11 +70,7 @@ enum class ViewerKey { previous_medium, next_medium, switch_view, new_search, le
 // Page Up leads to the next medium, Page Down to the previous one; both
 // stop at the ends of the list. 'p' switches between the entries and their
 // paths. The keys arrive past their extended-key prefix.
-struct ViewerKeyEntry {
-    int key;
-    ViewerKey does;
-};
-constexpr ViewerKeyEntry VIEWER_KEYS[] = {
+constexpr KeyEntry<ViewerKey> VIEWER_KEYS[] = {
     {keycode::page_down, ViewerKey::previous_medium},
     {keycode::page_up, ViewerKey::next_medium},
     {KEY_PATHS, ViewerKey::switch_view},
@@ -70,7 +78,7 @@ constexpr ViewerKeyEntry VIEWER_KEYS[] = {
     {keycode::esc, ViewerKey::leave},
 };
 
-int next_medium(int index, const ViewerKeyEntry* entry, int last) {
+int next_medium(int index, const KeyEntry<ViewerKey>* entry, int last) {
     if (entry && entry->does == ViewerKey::previous_medium) --index;
     if (entry && entry->does == ViewerKey::next_medium) ++index;
     return std::clamp(index, 0, last);
@@ -99,16 +107,16 @@ ViewerEnd visual_res(const ResultList& list_res, int last) {
             pages = std::make_unique<MediumPages>(medium);
             pages_of = index;
         }
-        const int key = paths                           ? pages->print_paths(page)
-                        : medium.places.archive.empty() ? medium.print(3, 10, page)
-                                                        : pages->print_entries(page);
+        const SubpageEnd shown = paths                           ? pages->print_paths(page)
+                                 : medium.places.archive.empty() ? medium.print(3, 10, page)
+                                                                 : pages->print_entries(page);
         blank_page();
-        const ViewerKeyEntry* entry = key_entry(VIEWER_KEYS, key);
+        const KeyEntry<ViewerKey>* entry = key_entry(VIEWER_KEYS, shown.key);
+        page = 0;
         if (entry && entry->does == ViewerKey::switch_view) {
             paths = !paths;
+            page = shown.page;
             draw_heading(paths);
-        } else {
-            page = 0;
         }
         index = next_medium(index, entry, last);
         if (entry && entry->does == ViewerKey::leave) return ViewerEnd::left;

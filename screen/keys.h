@@ -27,11 +27,18 @@ constexpr int f1 = 59;   // ;
 
 }   // namespace keycode
 
-// A screen's key table is an array of entries with a `key` member; this is
-// the entry for the key, or null when the table has none.
-template <class Entry, std::size_t N>
-const Entry* key_entry(const Entry (&table)[N], int key) {
-    for (const Entry& entry : table) {
+// A screen's key table: an array of entries, each a key and what the screen
+// does on it (a value of the screen's own kind, or an action).
+template <class Does>
+struct KeyEntry {
+    int key;
+    Does does;
+};
+
+// The entry for the key in the table, or null when the table has none.
+template <class Does, std::size_t N>
+const KeyEntry<Does>* key_entry(const KeyEntry<Does> (&table)[N], int key) {
+    for (const KeyEntry<Does>& entry : table) {
         if (entry.key == key) return &entry;
     }
     return nullptr;

@@ -42,3 +42,38 @@ std::string read_line(size_t max_length) {
         }
     }
 }
+
+namespace {
+
+// The field from its start: the line's end that fits before the cursor's
+// cell, and blanks after it.
+void draw_field(const std::string& line, int start_x, int start_y, int width) {
+    const size_t room = static_cast<size_t>(width - 1);
+    const std::string shown = line.size() > room ? line.substr(line.size() - room) : line;
+    gotoxy(start_x, start_y);
+    cprintf("%s%*s", shown.c_str(), width - static_cast<int>(shown.size()), "");
+    gotoxy(start_x + static_cast<int>(shown.size()), start_y);
+}
+
+}   // namespace
+
+std::string read_field(size_t max_length, int width) {
+    const int start_x = wherex();
+    const int start_y = wherey();
+    std::string line;
+    for (;;) {
+        const int key = cgetch();
+        if (key == keycode::enter) return line;
+        const size_t before = line.size();
+        if (key == keycode::prefix_function || key == keycode::prefix_extended) {
+            cgetch();
+        } else if (key == keycode::backspace) {
+            if (!line.empty()) line.pop_back();
+        } else if (key == keycode::esc) {
+            line.clear();
+        } else if (key >= ' ' && key <= 0xFF && key != 0x7F && line.size() < max_length) {
+            line += static_cast<char>(key);
+        }
+        if (line.size() != before) draw_field(line, start_x, start_y, width);
+    }
+}

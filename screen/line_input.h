@@ -10,3 +10,8 @@
 // (the prefix 0 or 224 and the code after it) and the other control codes
 // are ignored, so the arrows never reach the line.
 std::string read_line(size_t max_length);
+
+// The same in a field of `width` columns from the cursor, on its row alone:
+// a line longer than the field scrolls, the field showing its last
+// characters with the cursor after them.
+std::string read_field(size_t max_length, int width);

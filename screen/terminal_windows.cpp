@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,13 +91,14 @@ class WindowsConsole : public ConsoleBackend {
 public:
     int read_key() override;
     void idle() override;
+    int waiting_key() override;
 
 private:
     void render();
     void show_console();
     void show_size_notice(WindowSize size);
     void take_event(const INPUT_RECORD& record);
-    void read_events();
+    void read_events(DWORD wait_ms);
 
     std::deque<int> pending_;
     int failed_reads_ = 0;
@@ -105,7 +107,9 @@ private:
     Clock::time_point last_render_{};
 };
 
-WindowsConsole windows_console;
+// Made when the console is taken over, not before main, where running out
+// of memory could not be told.
+std::optional<WindowsConsole> windows_console;
 
 void WindowsConsole::show_console() {
     const std::vector<CHAR_INFO> frame = console_frame();
@@ -162,11 +166,11 @@ void WindowsConsole::take_event(const INPUT_RECORD& record) {
     pending_.insert(pending_.end(), codes.begin(), codes.end());
 }
 
-// The events waiting, or none after a while without one. A console that
+// The events waiting, or none after `wait_ms` without one. A console that
 // keeps refusing to be read is gone: the program ends as when its window
 // is closed.
-void WindowsConsole::read_events() {
-    if (WaitForSingleObject(found.input, SIZE_CHECK_MS) == WAIT_TIMEOUT) return;
+void WindowsConsole::read_events(DWORD wait_ms) {
+    if (WaitForSingleObject(found.input, wait_ms) == WAIT_TIMEOUT) return;
     INPUT_RECORD records[64];
     DWORD count = 0;
     if (!ReadConsoleInputW(found.input, records, static_cast<DWORD>(std::size(records)), &count)) {
@@ -180,8 +184,16 @@ void WindowsConsole::read_events() {
 int WindowsConsole::read_key() {
     while (pending_.empty()) {
         render();
-        read_events();
+        read_events(SIZE_CHECK_MS);
     }
+    const int key = pending_.front();
+    pending_.pop_front();
+    return key;
+}
+
+int WindowsConsole::waiting_key() {
+    if (pending_.empty()) read_events(0);
+    if (pending_.empty()) return -1;
     const int key = pending_.front();
     pending_.pop_front();
     return key;
@@ -209,6 +221,7 @@ Result<Found, std::string> console_as_found() {
 }   // namespace
 
 bool terminal_start(std::string& problem) {
+    if (!windows_console) windows_console.emplace();
     const Result<Found, std::string> console = console_as_found();
     if (!console.ok()) {
         problem = console.why();
@@ -227,7 +240,7 @@ bool terminal_start(std::string& problem) {
     SetConsoleOutputCP(CELL_CODE_PAGE);
     SetConsoleMode(found.input, PROGRAM_INPUT_MODE);
     SetConsoleActiveScreenBuffer(own_buffer);
-    console_attach(&windows_console);
+    console_attach(&*windows_console);
     return true;
 }
 

@@ -16,7 +16,8 @@ cd "$root" || exit 2
 #   platform  the system interface (folders, files, and what else differs
 #             between POSIX and Windows), one implementation for each: the
 #             bottom, which every other folder may include.
-#   text      code page 850 and UTF-8, text and input files.
+#   text      code page 850 and UTF-8, text and input files, and the sink
+#             that every long work reports its progress through.
 #   ending    how the process ends on a signal or a failure, in every mode:
 #             needs nothing else.
 #   listings  the reader of tree listings: their encodings and shapes, their
@@ -30,9 +31,13 @@ cd "$root" || exit 2
 #             and the terminal back end.
 #   results   the result record and the results viewer.
 #   browser   the directory browser.
-#   archives  the main menu and the archive creation. The creation walks to
-#             its folder with the browser, and the menu's second item is the
-#             results viewer, so it may call both; neither calls back.
+#   archives  the archive creation, which walks to its folder with the
+#             browser.
+#   state     what the program keeps from one screen to the next: the last
+#             search's results and where the browser opens.
+#   menu      the main menu and the about screen. The menu's items are the
+#             archive creation and the results viewer, so it may call both;
+#             neither calls back.
 #   search    the search screen: the home screen, which opens the menu and
 #             fills the result list.
 #   main      the entry point: chooses the screen or a command-line mode.
@@ -48,8 +53,10 @@ declare -A allowed=(
     [results]="platform text ending listings shell engine screen"
     [browser]="platform text ending listings shell engine screen"
     [archives]="platform text ending listings shell engine screen browser results"
-    [search]="platform text ending listings shell engine screen results browser archives"
-    [main]="platform text ending listings shell engine cli screen results browser archives search"
+    [state]="platform text ending listings shell engine screen results"
+    [menu]="platform text ending listings shell engine screen results browser archives"
+    [search]="platform text ending listings shell engine screen results browser archives state menu"
+    [main]="platform text ending listings shell engine cli screen results browser archives state menu search"
 )
 
 # Folders that hold no part of the program.

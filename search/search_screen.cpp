@@ -1,13 +1,13 @@
 
-#include "archives/main_menu.h"
+#include "search/search_screen.h"
 #include "engine/search_run.h"
+#include "menu/main_menu.h"
 #include "results/result_list.h"
 #include "results/visual_res.h"
 #include "screen/conio.h"
 #include "screen/keys.h"
 #include "screen/palette.h"
 #include "screen/screen_draw.h"
-#include "search/ombrev.h"
 #include "search/search_sink.h"
 #include "shell/dir_listing.h"
 #include "shell/drive_c.h"
@@ -84,21 +84,17 @@ enum class KeywordEnd { search, leave, complete };
 enum class PromptKey { menu, leave, search, erase };
 
 // The keys that do more at the prompt than type a character.
-struct PromptKeyEntry {
-    int key;
-    PromptKey does;
-};
-constexpr PromptKeyEntry PROMPT_KEYS[] = {
+constexpr KeyEntry<PromptKey> PROMPT_KEYS[] = {
     {KEY_MENU, PromptKey::menu}, {keycode::esc, PromptKey::leave},       {keycode::enter, PromptKey::search},
     {0, PromptKey::search},      {keycode::backspace, PromptKey::erase},
 };
 
 // Reads the keyword key by key until Enter (or the code 0), Esc, a full
 // keyword, or a menu item that asks for the completion line.
-KeywordEnd read_keyword(std::string& keyword, ProgramState& state) {
+KeywordEnd read_keyword(std::string& keyword, const ProgramState& state, const Shell& shell) {
     while (keyword.size() < KEYWORD_MAX) {
         const int key = cgetch();
-        const PromptKeyEntry* entry = key_entry(PROMPT_KEYS, key);
+        const KeyEntry<PromptKey>* entry = key_entry(PROMPT_KEYS, key);
         if (!entry) {
             keyword += key == '.' ? ' ' : static_cast<char>(key);
             echo_keyword_char(keyword, keyword.size() - 1);
@@ -106,7 +102,8 @@ KeywordEnd read_keyword(std::string& keyword, ProgramState& state) {
         }
         switch (entry->does) {
         case PromptKey::menu:
-            if (main_menu(state.list_res, state.creation) == MenuEnd::completion) return KeywordEnd::complete;
+            if (main_menu(shell, state.list_res, state.browser_start) == MenuEnd::completion)
+                return KeywordEnd::complete;
             draw_search_screen();
             redraw_keyword(keyword);
             break;
@@ -139,11 +136,14 @@ void draw_progress(const std::string& archive, int percent) {
 
 // Media 1 to 17 go down column 3, 18 to 34 down column 40, and from the
 // 35th on the grid starts again at the top. A line stops at column 79, so
-// that it never runs onto the next row.
-void draw_medium_line(int medium, int hits, const std::string& archive) {
+// that it never runs onto the next row. The count of an archive that was
+// not read whole (cut or failing while the search read it) is marked with
+// a '?' behind it: it may not be the medium's.
+void draw_medium_line(int medium, int hits, const std::string& archive, bool read_whole) {
     const int column = 3 + 37 * ((medium % 34) / 17);
     gotoxy(column, 7 + medium % 17);
-    const std::string line = std::to_string(hits) + " parole trovate in " + archive.substr(0, NAME_FIELD) + "  ";
+    const std::string line =
+        std::to_string(hits) + (read_whole ? "" : "?") + " parole trovate in " + archive.substr(0, NAME_FIELD) + "  ";
     cputs_glyphs(std::string_view(line).substr(0, static_cast<size_t>(80 - column)));
 }
 
@@ -171,21 +171,22 @@ std::string scan_archives(std::vector<ListedArchive> archives, const std::string
         ArchiveScan& scan = found.scan;
         list_res.emplace_back(scan.count, archive.shown, std::string(),
                               HitPlaces{archive.on_disk, scan.text_size, scan.stamp, scan.read_whole}, keyword);
-        draw_medium_line(last_index(list_res), scan.count, archive.shown);
+        draw_medium_line(last_index(list_res), scan.count, archive.shown, scan.read_whole);
     }
     return run.keyword_shown();
 }
 
 // Lists the archives and scans them; returns the keyword as the completion
 // line shows it.
-std::string run_search(const std::string& keyword, ResultList& list_res) {
+std::string run_search(const Shell& shell, const std::string& keyword, ResultList& list_res) {
     list_res.clear();
-    const ShellReply reply = shell_system("dir /b *.txt > c:/dir.txt");
+    const ShellReply reply = shell.system("dir /b *.txt > c:/dir.txt");
     cprintf("%s", reply.messages.c_str());
     gotoxy(2, 6);
     rigac(77, '\xC4');
     draw_status_searching();
-    std::optional<std::vector<ListedArchive>> archives = archives_listed_in(drive_c_path(LISTING));
+    std::optional<std::vector<ListedArchive>> archives =
+        archives_listed_in(shell.drive_c().path(LISTING), reply.listed);
     if (!reply.written || !archives) {
         // Shown where the progress line would stand, as an archive's failure
         // is; a listing that could not be written whole is never scanned.
@@ -214,13 +215,13 @@ bool complete(const std::string& keyword, const ResultList& list_res) {
 
 }   // namespace
 
-int ombrev_main(ProgramState& state) {
+int ombrev_main(ProgramState& state, const Shell& shell) {
     for (;;) {
         draw_search_screen();
         std::string keyword;
-        const KeywordEnd end = read_keyword(keyword, state);
+        const KeywordEnd end = read_keyword(keyword, state, shell);
         if (end == KeywordEnd::leave) return 1;
-        const std::string shown = end == KeywordEnd::search ? run_search(keyword, state.list_res) : keyword;
+        const std::string shown = end == KeywordEnd::search ? run_search(shell, keyword, state.list_res) : keyword;
         if (!complete(shown, state.list_res)) return 0;
     }
 }

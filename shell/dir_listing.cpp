@@ -18,17 +18,6 @@ bool ends_with_folded(const std::string& name, const std::string& suffix) {
     });
 }
 
-struct ListedName {
-    std::string shown;     // code page 850, as the listing file holds it
-    std::string on_disk;   // the system's bytes
-};
-
-// The last listing, and the folder it was made in.
-struct LastListing {
-    FolderIdentity folder;
-    std::vector<ListedName> names;
-} last_listing;
-
 }   // namespace
 
 bool name_less(const std::string& a, const std::string& b) {
@@ -49,7 +38,7 @@ std::string listed_name(const char* name) {
     return shown;
 }
 
-std::vector<std::string> list_current_folder(const ListingFilter& filter) {
+std::vector<ListedName> list_current_folder(const ListingFilter& filter) {
     std::vector<ListedName> listed;
     const WalkFolder folder = WalkFolder::current();
     std::vector<char> buffer(LISTING_BLOCK);
@@ -62,18 +51,5 @@ std::vector<std::string> list_current_folder(const ListingFilter& filter) {
         if (a.shown != b.shown) return name_less(a.shown, b.shown);
         return a.on_disk < b.on_disk;
     });
-    std::vector<std::string> names;
-    names.reserve(listed.size());
-    for (const ListedName& name : listed) names.push_back(name.shown);
-    last_listing = LastListing{folder.identity(), std::move(listed)};
-    return names;
-}
-
-std::string listed_name_on_disk(size_t index, const std::string& shown) {
-    const WalkFolder folder = WalkFolder::current();
-    if (folder.is_open() && folder.identity() == last_listing.folder && index < last_listing.names.size() &&
-        last_listing.names[index].shown == shown) {
-        return last_listing.names[index].on_disk;
-    }
-    return cp850_to_utf8(shown);
+    return listed;
 }

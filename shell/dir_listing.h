@@ -11,12 +11,16 @@ struct ListingFilter {
     std::string suffix;    // "*.txt": only names ending so (any case); empty for all
 };
 
-std::vector<std::string> list_current_folder(const ListingFilter& filter);
-// The name, as the system spells it, of entry `index` of the last listing
-// of the current folder, when that entry reads `shown`; otherwise `shown`
-// turned back from code page 850. Two names that differ only where they
-// read '?' are so still told apart, each opened by its own bytes.
-std::string listed_name_on_disk(size_t index, const std::string& shown);
+// An entry of a listing: its name as the listing shows it, and as the system
+// spells it. Two names that differ only where they read '?' are so still
+// told apart, each opened by its own bytes.
+struct ListedName {
+    std::string shown;     // code page 850, as the listing file holds it
+    std::string on_disk;   // the system's bytes
+};
+
+// The entries of the current folder, in the listing's order.
+std::vector<ListedName> list_current_folder(const ListingFilter& filter);
 // A file name as a listing shows it: code page 850, with a '?' for each
 // line break in it, so that one name is always one line.
 std::string listed_name(const char* name);

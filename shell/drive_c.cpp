@@ -1,15 +1,15 @@
 #include "shell/drive_c.h"
 
 #include <iterator>
+#include <utility>
 
+#include "platform/files.h"
 #include "platform/private_folder.h"
+#include "platform/program.h"
 
 namespace {
 
 constexpr const char* PREFIX = "ombrev-c-";
-
-// The run's folder, empty before drive_c_create.
-std::string folder;
 
 }   // namespace
 
@@ -19,8 +19,8 @@ void drive_c_sweep() {
     }
 }
 
-Result<Done, std::string> drive_c_create() {
-    using Made = Result<Done, std::string>;
+Result<DriveC, std::string> drive_c_create() {
+    using Made = Result<DriveC, std::string>;
     for (const TemporaryFolder& base : temporary_folders()) {
         if (!safe_from_others(base.real)) {
             return Made::failed("the temporary folder " + base.named +
@@ -28,24 +28,24 @@ Result<Done, std::string> drive_c_create() {
                                 "theirs); set TMPDIR to a folder of your own");
         }
         remove_abandoned_folders(base.real, PREFIX);
-        folder = make_private_folder(base.real, PREFIX);
-        if (!folder.empty()) return Done{};
+        std::string folder = make_private_folder(base.real, PREFIX);
+        if (!folder.empty()) return DriveC(std::move(folder));
     }
-    return Made::failed("no temporary folder can be made in $TMPDIR nor in /tmp");
+    return Made::failed(std::string("no temporary folder can be made in ") + SYSTEM_WORDS.temporary_folders);
 }
 
-// Only the program's own fixed names are ever written in the folder.
+// Only the program's own fixed names are ever written in the folder. One
+// still being written is closed first: Windows removes no open file.
 void drive_c_remove() {
     static const char* const names[] = {"dir.txt", "temp.txt", "temp.obv"};
+    close_written_file_at_once();
     remove_private_folder(names, std::size(names));
 }
 
-const std::string& drive_c_folder() { return folder; }
-
-std::string drive_c_path(const std::string& name) {
+std::string DriveC::path(const std::string& name) const {
     if (name.size() > 3 && (name[0] == 'c' || name[0] == 'C') && name[1] == ':' &&
         (name[2] == '/' || name[2] == '\\')) {
-        return folder.empty() ? std::string() : folder + "/" + name.substr(3);
+        return folder_.empty() ? std::string() : folder_ + "/" + name.substr(3);
     }
     return name;
 }

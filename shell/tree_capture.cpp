@@ -1,34 +1,35 @@
 #include "shell/tree_capture.h"
 
 #include <algorithm>
-#include <atomic>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/folders.h"
 #include "platform/walk_folder.h"
 #include "shell/dir_listing.h"
 #include "text/cp850.h"
+#include "text/progress_sink.h"
 
 namespace {
 
 constexpr size_t OUTPUT_BLOCK = 1 << 20;
 constexpr size_t DIRECTORY_BLOCK = 64 * 1024;
 
-// The listing's lines, gathered into large blocks before they are written.
-// The lines of the capture under way, for a progress line drawn elsewhere.
-std::atomic<unsigned long long> lines_so_far{0};
-
+// The listing's lines, gathered into large blocks before they are written;
+// each line is a step of progress.
 class TreeOutput {
 public:
-    explicit TreeOutput(std::ostream& out) : out_(out) { block_.reserve(OUTPUT_BLOCK + 4096); }
+    TreeOutput(std::ostream& out, ProgressSink& progress) : out_(out), progress_(progress) {
+        block_.reserve(OUTPUT_BLOCK + 4096);
+    }
     ~TreeOutput() { flush(); }
     TreeOutput(const TreeOutput&) = delete;
     TreeOutput& operator=(const TreeOutput&) = delete;
 
     void line(const std::string& prefix, const char* unit, const std::string& name) {
-        lines_so_far.fetch_add(1, std::memory_order_relaxed);
+        progress_.progress();
         block_ += prefix;
         block_ += unit;
         block_ += name;
@@ -46,6 +47,7 @@ private:
     }
 
     std::ostream& out_;
+    ProgressSink& progress_;
     std::string block_;
 };
 
@@ -60,13 +62,31 @@ struct Listing {
     std::vector<Folder> folders;
 };
 
+// The folder that the capture leaves out: its name, and which folder it is.
+struct LeftOut {
+    std::string name;
+    FolderIdentity identity;
+};
+
+LeftOut left_out_folder(const std::string& path) {
+    size_t name = path.size();
+    while (name > 0 && !is_path_separator(path[name - 1])) --name;
+    if (name == 0 || name == path.size()) return {};
+    return LeftOut{path.substr(name), WalkFolder::at(path).identity()};
+}
+
+bool is_left_out(const WalkFolder& folder, const WalkEntry& entry, const LeftOut& left_out) {
+    return entry.kind == EntryKind::folder && !left_out.name.empty() && entry.name == left_out.name &&
+           folder.named(entry.name).identity() == left_out.identity;
+}
+
 // The folder's visible entries, each group in the listing's order.
-Listing read_listing(const WalkFolder& folder, std::vector<char>& buffer, int& unreadable) {
+Listing read_listing(const WalkFolder& folder, std::vector<char>& buffer, int& unreadable, const LeftOut& left_out) {
     Listing listing;
     FolderRead read = folder.read(buffer);
     if (!read.whole) ++unreadable;
     for (WalkEntry& entry : read.entries) {
-        if (entry.hidden) continue;
+        if (entry.hidden || is_left_out(folder, entry, left_out)) continue;
         if (entry.kind == EntryKind::file) {
             listing.files.push_back(listed_name(entry.name.c_str()));
         } else {
@@ -103,6 +123,7 @@ struct Walk {
     std::vector<Level> levels;
     std::string prefix;   // the branches of the levels above
     int unreadable = 0;   // folders that could not be read
+    LeftOut left_out;     // the program's own folder
 };
 
 // A subfolder to list under its line, or a closed one when nothing is
@@ -123,7 +144,7 @@ WalkFolder open_subfolder(Walk& walk, const WalkFolder& parent, const Folder& fo
 // level that then lies too far above it gives up its folder. The chosen
 // folder (level 0) is kept open throughout.
 void enter_level(Walk& walk, WalkFolder folder, const std::string& name) {
-    Listing listing = read_listing(folder, walk.buffer, walk.unreadable);
+    Listing listing = read_listing(folder, walk.buffer, walk.unreadable, walk.left_out);
     const char* unit = listing.folders.empty() ? "    " : "|   ";
     for (const std::string& file : listing.files) walk.output.line(walk.prefix, unit, file);
     if (!listing.files.empty()) walk.output.line(walk.prefix, unit, "");
@@ -188,19 +209,16 @@ void write_heading(TreeOutput& output, const WalkFolder& root) {
 
 }   // namespace
 
-int tree_capture(std::ostream& out) {
-    lines_so_far.store(0, std::memory_order_relaxed);
-    TreeOutput output(out);
+int tree_capture(std::ostream& out, const std::string& left_out, ProgressSink& progress) {
+    TreeOutput output(out, progress);
     WalkFolder root = WalkFolder::current();
     const bool opened = root.is_open();
     write_heading(output, root);
     output.line(".");
-    Walk walk{output, root.identity().device, std::vector<char>(DIRECTORY_BLOCK), {}, {}};
+    Walk walk{output, root.identity().device, std::vector<char>(DIRECTORY_BLOCK), {}, {}, 0, left_out_folder(left_out)};
     if (!opened || !list_tree(walk, std::move(root))) {
         output.line("Nessuna sottocartella esistente ");
         output.line("");
     }
     return walk.unreadable + (opened ? 0 : 1);
 }
-
-unsigned long long tree_capture_lines() { return lines_so_far.load(std::memory_order_relaxed); }

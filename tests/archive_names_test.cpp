@@ -8,7 +8,7 @@
 
 #include "results/result_list.h"
 #include "results/visual_res.h"
-#include "search/ombrev.h"
+#include "search/search_screen.h"
 #include "tests/console_fixture.h"
 
 namespace {

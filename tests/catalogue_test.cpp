@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/capture_archive.h"
+#include "engine/medium_name.h"
 
 namespace {
 
@@ -139,6 +139,26 @@ TEST_F(CatalogueFoldersTest, WithoutSamplesTheNewFolderStaysEmptyAndTheNoteSaysW
     EXPECT_EQ(new_catalogue_note(folder, root + "/none", {}),
               "New catalogue folder: '" + folder + "'\nNo sample archives were found in '" + root +
                   "/none': create an archive from the main menu (\\ at the prompt).\n");
+}
+
+// A folder or a sample named with a C1 control, a bidi override or a byte
+// that is not UTF-8 reaches the terminal with each of them as '?'.
+TEST_F(CatalogueFoldersTest, TheNoteShowsNoControlFormatCharacterOrStrayByte) {
+    const std::string folder = root +
+                               "/csi\xC2\x9B"
+                               "2J\x9Bx\xFF";
+    const std::string sample = "es\xE2\x80\xAEtxt.exe.txt";
+    EXPECT_EQ(new_catalogue_note(folder, folder, {sample}),
+              "New catalogue folder: '" + root +
+                  "/csi?2J?x?'\n"
+                  "It holds sample archives to try a search on (type musica, for example):\n"
+                  "    'es?txt.exe.txt'\n"
+                  "Remove them when you no longer need them:\n"
+                  "    cd '" +
+                  root + "/csi?2J?x?' && rm 'es?txt.exe.txt'\n");
+    EXPECT_EQ(new_catalogue_note(root + "/x", folder, {}),
+              "New catalogue folder: '" + root + "/x'\nNo sample archives were found in '" + root +
+                  "/csi?2J?x?': create an archive from the main menu (\\ at the prompt).\n");
 }
 
 // A disk that fills up in the middle of a copy (a file size limit): the

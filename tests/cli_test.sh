@@ -51,12 +51,27 @@ expect 2 "" "terminal" -C "$work/catalogue"
 # cannot start and makes nothing; --search finds nothing; an --archive that
 # fails makes nothing either.
 expect 2 "" "^ombrev: the catalogue folder $data is missing; the first start in a terminal makes it\$"
-expect 1 "" "" --search musica
+# --search says where the catalogue would be and how to start one.
+first_contact="^ombrev: no catalogue yet: $data does not exist; start ombrev in a terminal to make it with sample archives, or save a medium's tree into it with ombrev --archive NAME FOLDER\$"
+expect 1 "" "$first_contact" --search musica
+# A keyword that cannot be searched for is told there too, before the
+# catalogue folder is looked at.
+expect 2 "" "^ombrev: the keyword is empty\$" --search ""
+expect 2 "" "^ombrev: the keyword .*not UTF-8" --search $'foto\xff'
+# Two modes at once are refused, and neither is carried out.
+expect 2 "" "^ombrev: options --search and --archive cannot go together; see ombrev --help\$" --archive x "$work" --search foto
 mkdir -p "$work/start/Dati"
 touch "$work/start/Dati/brano.mp3"
 cd "$work/start" || exit 1
 expect 2 "" "may not hold a blank" --archive "a b" Dati
 expect 2 "" "cannot enter" --archive disco Manca
+# A current folder that was removed is not taken for the catalogue folder.
+mkdir "$work/gone"
+(cd "$work/gone" && rmdir "$work/gone" && exec "$binary" -C "$work/catalogue" --archive vuoto .) >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 2 ] && [ ! -s "$work/out" ] && grep -qx "ombrev: cannot tell the current folder: .*" "$work/err" &&
+    [ -z "$(ls -A "$work/catalogue")" ] ||
+    fail "--archive NAME . in a removed folder: status $status, $(cat "$work/err"), $(ls -A "$work/catalogue")"
 [ ! -e "$HOME" ] || fail "a failed command left $(find "$HOME")"
 # --archive makes it, for the user alone, with the archive only; the next
 # search finds it there.
@@ -70,7 +85,13 @@ mkdir "$work/start/mio"
 OMBREV_CATALOGUE=mio expect 0 "^altro\.txt: 5 lines\$" "" --archive altro Dati
 [ -f "$work/start/mio/altro.txt" ] || fail "\$OMBREV_CATALOGUE not taken"
 OMBREV_CATALOGUE="" expect 0 "^disco	brano\.mp3\$" "" --search brano
-XDG_DATA_HOME="$work/xdg" expect 1 "" "" --search brano
+XDG_DATA_HOME="$work/xdg" expect 1 "" "^ombrev: no catalogue yet: $work/xdg/ombrev does not exist" --search brano
+# A capture of the folder that holds the private temporary folder leaves
+# that out.
+mkdir -p "$work/start/tmp"
+TMPDIR="$work/start/tmp" expect 0 "^holder\.txt: " "" --archive holder .
+grep -a -q "tmp" "$data/holder.txt" && ! grep -a -q -E "ombrev-c-|temp\.obv|dir\.txt" "$data/holder.txt" ||
+    fail "the capture of the folder holding \$TMPDIR: $(cat "$data/holder.txt")"
 cd / || exit 1
 # Output that cannot be written is an error, not a quiet success.
 "$binary" --version >/dev/full 2>"$work/err"
@@ -114,9 +135,11 @@ printf 'disco\t2\0' | cmp -s - "$work/out" || { echo "FAIL: --count --null: $(od
 expect 2 "" "^ombrev: option --null goes with --search or --ls; see ombrev --help\$" -0
 expect 2 "" "^ombrev: cannot use '' as the catalogue folder: the name is empty" -C ''
 expect 2 "" "^ombrev: cannot use '' as the catalogue folder: the name is empty" --catalogue= --search help
-# A keyword that code page 850 cannot hold whole is refused, not shortened.
-expect 2 "" "^ombrev: the keyword holds a character that code page 850 lacks" -C "$work/search" --search $'help\xe2\x82\xac'
-expect 2 "" "^ombrev: the keyword holds a character that code page 850 lacks" -C "$work/search" --search $'\xc1\x81pple'
+# A keyword that code page 850 cannot hold whole is compared with the
+# listings' own spelling: code page 850 archives hold nothing of it. Bytes
+# that are not UTF-8 are refused.
+expect 1 "" "" -C "$work/search" --search $'help\xe2\x82\xac'
+expect 2 "" "^ombrev: the keyword holds bytes that are not UTF-8" -C "$work/search" --search $'\xc1\x81pple'
 # An archive read short of the size it had at opening (here a kernel file,
 # which says 4096 bytes and holds fewer) is not taken as complete: it is
 # reported, the other archives are searched, and the status is 2.
@@ -170,6 +193,52 @@ touch "$work/overlong/Dati/"$'\xc1\x81pple.mp3'
 expect 0 "^disco\.txt: " "" -C "$work/overlong/catalogue" --archive disco "$work/overlong/Dati"
 expect 1 "" "" -C "$work/overlong/catalogue" --search Apple
 expect 0 "^disco	\?\?pple\.mp3\$" "" -C "$work/overlong/catalogue" --search pple
+# Out of memory at any moment, before main as much as after: status 2 and a
+# message, never an abort. Below what the system's loader needs to map the
+# program, the loader refuses it (status 127, with a message of its own):
+# the limit where that ends is halved for, then from a little below it
+# every limit in 4 KiB steps (where the program starts; the search in
+# 128 KiB steps), until 16 in a row are enough.
+if ! grep -q -a -m 1 __asan_init "$binary"; then
+    mkdir "$work/tight"
+    printf '|   foto.jpg\r\n' >"$work/tight/a.txt"
+    # under KB ARGS...: the program's status under that address-space limit.
+    under() {
+        local kb=$1
+        shift
+        (ulimit -v "$kb" && exec "$binary" "$@") >"$work/out" 2>"$work/err" </dev/null
+    }
+    for mode in version search; do
+        args=(--version) step=4
+        [ "$mode" = search ] && args=(-C "$work/tight" --search foto) step=128
+        low=1024 high=262144
+        while ((high - low > 4)); do
+            middle=$(((low + high) / 2))
+            if under "$middle" "${args[@]}"; [ $? -eq 127 ]; then low=$middle; else high=$middle; fi
+        done
+        enough=0
+        for ((kb = low - 256; kb < high + 65536 && enough < 16; kb += step)); do
+            under "$kb" "${args[@]}"
+            status=$?
+            if [ "$status" -eq 0 ]; then
+                enough=$((enough + 1))
+                continue
+            fi
+            enough=0
+            case $status in
+            2) grep -q "^ombrev: " "$work/err" ;;
+            127) [ -s "$work/err" ] ;;
+            *) false ;;
+            esac || {
+                fail "ombrev ${args[*]} under ulimit -v $kb: status $status, $(head -c 200 "$work/err")"
+                break
+            }
+        done
+        [ "$enough" -eq 16 ] || fail "ombrev ${args[*]} never ran under ulimit -v up to $kb"
+    done
+    rm -r "$work/tight"
+fi
+
 # The paths of 1.2 million hits come out one by one under a 40 MB limit:
 # nothing is kept per hit. (AddressSanitizer cannot run under a memory
 # limit.)

@@ -85,6 +85,14 @@ TEST(CommandLineTest, ErrorsNameTheOptionAndHelp) {
         {{"--version=2"}, "option --version takes no argument; see ombrev --help"},
         {{"musica"}, "unexpected argument 'musica'; see ombrev --help"},
         {{"-V", "musica"}, "unexpected argument 'musica'; see ombrev --help"},
+        {{"--archive", "x", "dir", "--search", "foto"},
+         "options --search and --archive cannot go together; see ombrev --help"},
+        {{"--search", "foto", "--archive", "x", "dir"},
+         "options --search and --archive cannot go together; see ombrev --help"},
+        {{"-h", "--search", "a", "--archive", "b", "c"},
+         "options --search and --archive cannot go together; see ombrev --help"},
+        {{"--archive", "x", "dir", "--count"}, "option --count goes with --search; see ombrev --help"},
+        {{"--archive", "x", "dir", "-0"}, "option --null goes with --search; see ombrev --help"},
     };
     for (const auto& [words, message] : cases) {
         const CommandLine line = parse(words);

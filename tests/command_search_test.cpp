@@ -8,7 +8,7 @@
 #include "engine/search_run.h"
 #include "results/result_list.h"
 #include "screen/keys.h"
-#include "search/ombrev.h"
+#include "search/search_screen.h"
 #include "tests/console_fixture.h"
 #include "text/utf8.h"
 
@@ -60,7 +60,7 @@ TEST_F(CommandSearchTest, CountsAreTheSearchScreensAndPathsFollowTheHits) {
     for (const std::string& word : {std::string("HELP"), std::string("help me"), std::string("città"),
                                     std::string("d:"), std::string("assente")}) {
         list_res.clear();
-        type(keyword_from_argument(word).value());
+        type(keyword_from_argument(word).value().text);
         keys({keycode::enter, 'x'});
         EXPECT_EQ(run([this] { return search_screen(); }), 0) << word;
         std::string screen_counts;
@@ -108,27 +108,42 @@ TEST_F(CommandSearchTest, AFullStopFindsAFullStop) {
     EXPECT_EQ(entries_of(list_res[0]), "photo jpg:");
 }
 
-TEST_F(CommandSearchTest, KeywordsTheViewerCouldNotTypeAreRefused) {
+TEST_F(CommandSearchTest, KeywordsInAnyScriptAndThoseRefused) {
+    std::string many_han;
+    for (int i = 0; i < 250; ++i) many_han += "\u5317";
     const struct {
         std::string argument;
         std::string keyword;
+        WordSpelling spelling;
         bool refused;
     } cases[] = {
-        {"Città.MP3", "Citt\x85.MP3", false},
-        {"a\xE2\x82\xAC"
+        {"Città.MP3", "Citt\x85.MP3", WordSpelling::cp850, false},
+        // A character that code page 850 lacks: the keyword stays in UTF-8.
+        {"a\u20AC"
          "b",
-         "", true},                   // the euro sign has no byte: it would be lost
-        {"\xC1\x81pple", "", true},   // overlong 'A': not UTF-8
-        {std::string(250, 'x'), std::string(KEYWORD_MAX, 'x'), false},
-        {"", "", true},
-        {"\xE2\x82\xAC", "", true},
-        {"a\\b", "", true},
-        {"a\tb", "", true},
+         "a\u20AC"
+         "b",
+         WordSpelling::utf8, false},
+        {"\u5317\u4EAC", "\u5317\u4EAC", WordSpelling::utf8, false},
+        {"\u041C\u043E\u0441\u043A\u0432\u0430", "\u041C\u043E\u0441\u043A\u0432\u0430", WordSpelling::utf8, false},
+        {many_han, many_han.substr(0, 3 * KEYWORD_MAX), WordSpelling::utf8, false},   // characters, not bytes
+        {"\xC1\x81pple", "", WordSpelling::cp850, true},                              // overlong 'A': not UTF-8
+        {"\u5317\xFF", "", WordSpelling::cp850, true},
+        {std::string(250, 'x'), std::string(KEYWORD_MAX, 'x'), WordSpelling::cp850, false},
+        {"", "", WordSpelling::cp850, true},
+        {"a\\b", "", WordSpelling::cp850, true},
+        {"\u5317\\", "", WordSpelling::cp850, true},
+        {"a\tb", "", WordSpelling::cp850, true},
+        {"\u5317\t", "", WordSpelling::cp850, true},
+        {"\u5317\u0085", "", WordSpelling::cp850, true},   // a C1 control
     };
     for (const auto& c : cases) {
-        const Result<std::string, std::string> keyword = keyword_from_argument(c.argument);
-        EXPECT_EQ(keyword.ok() ? keyword.value() : "", c.keyword) << c.argument;
+        const Result<SearchKeyword, std::string> keyword = keyword_from_argument(c.argument);
+        EXPECT_EQ(keyword.ok() ? keyword.value().text : "", c.keyword) << c.argument;
         EXPECT_EQ(!keyword.ok(), c.refused) << c.argument;
+        if (keyword.ok()) {
+            EXPECT_EQ(keyword.value().spelling, c.spelling) << c.argument;
+        }
     }
     EXPECT_EQ(search_here("a\\b", false).status, 2);
 }
@@ -225,4 +240,35 @@ TEST_F(CommandSearchTest, NamesArePrintedAsTheListingSpellsThem) {
         const Printed printed = search_here("help", false);
         EXPECT_EQ(printed.out, c.printed) << c.what;
     }
+}
+
+// A keyword that code page 850 cannot write is compared with each name as
+// its listing spells it, A to Z in either case; code page 850 listings
+// cannot hold it.
+TEST_F(CommandSearchTest, KeywordsInAnyScriptFindNamesSpelledSo) {
+    const std::string tree =
+        "C:.\r\n\u2502   \u5317\u4EAC.txt\r\n\u2502   "
+        "\r\n\u2514\u2500\u2500\u2500\u041C\u043E\u0441\u043A\u0432\u0430\r\n"
+        "        Foto \u041C\u041E\u0421\u041A\u0412\u0410 city.jpg\r\n"
+        "        \u5317\u4EAC-\u041C\u043E\u0441\u043A\u0432\u0430 ab.txt";
+    write_file("utf16.txt", utf16(tree, true));
+    write_file("utf8.txt", tree);
+    write_file("vecchio.txt", "C:.\r\n|   ????.txt\r\n|   Moskva.txt\r\n");
+    expect_paths(
+        "\u5317\u4EAC",
+        "utf16\t\u5317\u4EAC.txt\n"
+        "utf16\t\u041C\u043E\u0441\u043A\u0432\u0430/\u5317\u4EAC-\u041C\u043E\u0441\u043A\u0432\u0430 ab.txt\n"
+        "utf8\t\u5317\u4EAC.txt\n"
+        "utf8\t\u041C\u043E\u0441\u043A\u0432\u0430/\u5317\u4EAC-\u041C\u043E\u0441\u043A\u0432\u0430 ab.txt\n");
+    // Only A to Z is folded: the upper-case Cyrillic name is another word.
+    EXPECT_EQ(search_here("\u041C\u043E\u0441\u043A\u0432\u0430", true).out, "utf16\t2\nutf8\t2\n");
+    EXPECT_EQ(search_here("\u0432\u0430 AB", true).out, "utf16\t1\nutf8\t1\n");
+    EXPECT_EQ(search_here("\u041C\u041E\u0421\u041A\u0412\u0410 CITY", true).out, "utf16\t1\nutf8\t1\n");
+    // In code page 850 listings alone: nothing, and no error.
+    std::remove("utf16.txt");
+    std::remove("utf8.txt");
+    const Printed none = search_here("\u5317\u4EAC", false);
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "");
 }

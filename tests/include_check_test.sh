@@ -11,7 +11,7 @@ bash "$check" "$root" || { echo "FAIL: the sources break the include rules"; exi
 
 copy=$(mktemp -d)
 trap 'rm -rf "$copy"' EXIT
-folders=(platform text shell engine cli screen results browser archives search main)
+folders=(platform text shell engine cli screen results browser archives state menu search main)
 fails=0
 while IFS='|' read -r file include expected; do
     rm -rf "${copy:?}"/* && cp -r "${folders[@]/#/$root/}" "$copy"/
@@ -23,9 +23,9 @@ while IFS='|' read -r file include expected; do
         fails=1
     fi
 done <<'CASES'
-results/elemento.h|search/ombrev.h|results -> search
+results/elemento.h|search/search_screen.h|results -> search
 screen/keys.h|shell/shell.h|screen -> shell
-browser/listing.h|archives/about.h|browser -> archives
+browser/listing.h|menu/about.h|browser -> menu
 shell/shell.h|results/elemento.h|shell -> results
 shell/shell.cpp|screen/conio.h|shell -> screen
 engine/scan_text.h|screen/conio.h|engine -> screen

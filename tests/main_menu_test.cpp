@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "archives/about.h"
-#include "archives/main_menu.h"
+#include "menu/about.h"
+#include "menu/main_menu.h"
 #include "screen/conio.h"
 #include "screen/keys.h"
 #include "tests/console_fixture.h"

@@ -8,7 +8,7 @@
 #include "results/visual_res.h"
 #include "screen/conio.h"
 #include "screen/keys.h"
-#include "search/ombrev.h"
+#include "search/search_screen.h"
 #include "tests/console_fixture.h"
 
 namespace {
@@ -163,6 +163,30 @@ TEST_F(ResultsTest, ALongNameIsCutBeforeTheMediumNumber) {
     EXPECT_EQ(run([this] { return view_results(); }), keycode::enter);
     EXPECT_EQ(row(5), "\xBA Dettagli ricerca:   Voce trovata in " + std::string(21, 'n') + "Supporto 1/1        \xBA");
     EXPECT_EQ(row(6), "\xBA" + std::string(77, '\xC4') + " \xBA");
+}
+
+// Past 9,999 media the number gives the name field the columns it needs:
+// row 5 keeps within its frame, and nothing of it reaches row 6.
+TEST_F(ResultsTest, TheMediumNumberKeepsWithinTheFrame) {
+    size_t first_key = 0;   // the keys are counted from the test's start
+    for (const int media : {9999, 10000, 100000}) {
+        list_res.clear();
+        console_reset();
+        for (int i = 0; i < media; ++i) add_medium(list_res, "m.txt", "uno:");
+        keys({224, 81, keycode::esc});   // the last medium, then the one before
+        EXPECT_EQ(run([this] { return view_results(); }), keycode::esc);
+        const std::string last = std::to_string(media);
+        const size_t width = std::max<size_t>(20, ("Supporto " + last + "/" + last + " ").size());
+        const std::string field = "Voce trovata in m.txt" + std::string(80, ' ');
+        for (const auto& [key, number] : {std::pair{first_key, media}, std::pair{first_key + 2, media - 1}}) {
+            const std::string shown = "Supporto " + std::to_string(number) + "/" + last + " ";
+            EXPECT_EQ(seen_at_key(key).row(5), "\xBA Dettagli ricerca:   " + field.substr(0, 57 - width) + shown +
+                                                   std::string(width - shown.size(), ' ') + "\xBA")
+                << number << "/" << media;
+            EXPECT_EQ(seen_at_key(key).row(6), "\xBA" + std::string(77, '\xC4') + " \xBA") << number << "/" << media;
+        }
+        first_key += 3;
+    }
 }
 
 TEST_F(ResultsTest, RowsShowEachSegmentWithoutTheHiddenCharacters) {

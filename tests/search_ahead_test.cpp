@@ -16,7 +16,7 @@
 
 #include "engine/search_run.h"
 #include "results/result_list.h"
-#include "search/ombrev.h"
+#include "search/search_screen.h"
 #include "tests/console_fixture.h"
 #include "tests/engine/engine_test.h"
 

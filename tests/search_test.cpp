@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "results/result_list.h"
-#include "search/ombrev.h"
+#include "search/search_screen.h"
 #include "shell/drive_c.h"
 #include "tests/console_fixture.h"
 #include "tests/engine/engine_test.h"
@@ -150,6 +150,40 @@ TEST_F(SearchScreenTest, GridPlacesMediaInTwoColumnsAndWrapsAtThe35th) {
     EXPECT_EQ(text_at(3, 23, 27), "1 parole trovate in m17.txt");
     EXPECT_EQ(text_at(40, 7, 27), "1 parole trovate in m18.txt");
     EXPECT_EQ(text_at(40, 23, 27), "1 parole trovate in m34.txt");
+}
+
+// An archive cut while the search reads it keeps its place on the grid,
+// its count marked as unsure. The search reads the archive on its own
+// thread or on the one that scans ahead, and only the first is cut in the
+// middle (the cut comes with the screen's refresh): the search is run again
+// until it was, and each run's line must tell how its archive was read.
+TEST_F(SearchScreenTest, AnArchiveCutDuringTheSearchHasItsCountMarked) {
+    std::string archive = "D:.\r\n";
+    while (archive.size() < (2u << 20)) archive += "|   foto " + std::to_string(archive.size()) + ".jpg\r\n";
+    std::filesystem::create_directory("a.txt");   // cannot be opened: b.txt waits for its key
+    bool cut_seen = false;
+    for (int run_number = 0; run_number < 50 && !cut_seen; ++run_number) {
+        write_file("b.txt", archive);
+        bool cut = false;
+        during_work([&] {
+            if (cut) return;
+            cut = true;
+            std::filesystem::resize_file("b.txt", archive.size() / 2);
+        });
+        console_reset();
+        list_res.clear();
+        type("foto");
+        keys({ENTER, 'x', 'x'});
+        EXPECT_EQ(run([this] { return search_screen(); }), 0);
+        ASSERT_EQ(list_res.size(), 1u);
+        const bool whole = list_res[0].places.read_whole;
+        const std::string count = std::to_string(list_res[0].trovate);
+        EXPECT_SCREEN(3, 7, count + (whole ? "" : "?") + " parole trovate in b.txt  ");
+        EXPECT_SCREEN(3, 8, std::string(30, ' '));
+        cut_seen = !whole;
+    }
+    during_work(nullptr);
+    EXPECT_TRUE(cut_seen);
 }
 
 TEST_F(SearchScreenTest, KeysAfterTheSearchDecideTheNextCycleOrTheExit) {

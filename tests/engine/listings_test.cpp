@@ -18,6 +18,7 @@
 #include "listings/listing_decoder.h"
 #include "listings/listing_form.h"
 #include "shell/drive_c.h"
+#include "shell/shell.h"
 #include "tests/engine/engine_test.h"
 #include "tests/engine/scan_reference.h"
 #include "tests/engine/walked_paths.h"
@@ -170,6 +171,119 @@ TEST_F(ListingsTest, EveryShapeAndEncodingGivesTheSameHitsAndPaths) {
     }
 }
 
+// Listings of other people's folders: a small case of each shape's pitfall,
+// in every encoding and in blocks small and large.
+TEST_F(ListingsTest, EachShapesPitfallGivesTheEntriesHits) {
+    struct Row {
+        const char* what;
+        std::string text;   // UTF-8
+        std::string word;   // code page 850, as typed
+        std::set<std::string> paths;
+        int count;
+    };
+    const std::string bar = "\u00AA   ";   // the ANSI best fit's bar, as code page 850 reads it
+    const std::vector<Row> rows = {
+        {"tree /f /a, no line end at the end",
+         "C:.\r\n|   readme.txt\r\n\\---Musica\r\n        Help.mp3",
+         "help",
+         {"Musica/Help.mp3"},
+         1},
+        {"find ., no line end at the end", ".\n./a.txt\n./Foto/mare.jpg", "mare", {"Foto/mare.jpg"}, 1},
+        {"Linux tree, no line end at the end",
+         ".\n\u251C\u2500\u2500 a\n\u2514\u2500\u2500 mare.jpg",
+         "MARE",
+         {"mare.jpg"},
+         1},
+        {"ANSI best fit, folders only",
+         "C:.\r\n+---alpha\r\n" + bar + "+---beta\r\n" + bar + "+---gamma\r\n+---delta\r\n",
+         "-",
+         {},
+         0},
+        {"ANSI best fit, folders only",
+         "C:.\r\n+---alpha\r\n" + bar + "+---beta\r\n" + bar + "+---gamma\r\n+---delta\r\n",
+         "beta",
+         {"alpha/beta"},
+         1},
+        {"ANSI best fit, a spacer line",
+         "C:.\r\n+---alpha\r\n" + bar + "+---beta\r\n" + bar + "+---gamma\r\n" + bar + "\r\n+---delta\r\n",
+         "\xA6",
+         {},
+         0},
+        {"tree -f",
+         ".\n\u251C\u2500\u2500 ./remapping\n\u2502   \u2514\u2500\u2500 ./remapping/index.js\n\u2514\u2500\u2500 "
+         "./map.js\n",
+         "map",
+         {"remapping", "map.js"},
+         2},
+        {"Linux tree, a link",
+         ".\n\u251C\u2500\u2500 browserslist -> ../browserslist/cli.js\n\u2514\u2500\u2500 index.js\n",
+         ".js",
+         {"index.js"},
+         1},
+        {"ls -R, a folder",
+         ".:\nnode_modules\n\n./node_modules:\ninternmap\n\n./node_modules/internmap:\na.js\n",
+         "internmap",
+         {"node_modules/internmap"},
+         1},
+        {"ls -R, its headers",
+         ".:\nnode_modules\n\n./node_modules:\ninternmap\n\n./node_modules/internmap:\na.js\n",
+         ":",
+         {},
+         0},
+        {"find ., one line", "./only.txt\n", "only", {"only.txt"}, 1},
+        {"dir /s /b, one line", "C:\\MEDIA\\only.txt\r\n", "only", {"only.txt"}, 1},
+        {"dir /s /b",
+         "C:\\MEDIA\\Foto\r\nC:\\MEDIA\\Musica\r\nC:\\MEDIA\\Musica\\a.mp3\r\n",
+         "a.mp3",
+         {"Musica/a.mp3"},
+         1},
+        {"dir /s /b", "C:\\MEDIA\\Foto\r\nC:\\MEDIA\\Musica\r\nC:\\MEDIA\\Musica\\a.mp3\r\n", "musica", {"Musica"}, 1},
+        {"tree /f after its prompt",
+         "F:\\workspace\\proj>tree /f\r\nFolder PATH listing\r\nVolume serial number is 1234-5678\r\nF:.\r\n"
+         "\u2502   readme.txt\r\n\u2502\r\n\u2514\u2500\u2500\u2500proj\r\n        a.txt\r\n",
+         "proj",
+         {"(none) F:\\workspace\\proj>tree /f", "proj"},
+         2},
+        {"tree /f after its prompt",
+         "F:\\workspace\\proj>tree /f\r\nFolder PATH listing\r\nVolume serial number is 1234-5678\r\nF:.\r\n"
+         "\u2502   readme.txt\r\n\u2502\r\n\u2514\u2500\u2500\u2500proj\r\n        a.txt\r\n",
+         "f:",
+         {"(none) F:\\workspace\\proj>tree /f", "."},
+         2},
+        // A tree /a name loses the prefix characters it begins with; a flat
+        // list's keeps them.
+        {"tree /f /a, a name after the prefix", "C:.\r\n    *star.txt\r\n", "*star", {}, 0},
+        {"find ., a whole last name", ".\n./*star.txt\n", "*star", {"*star.txt"}, 1},
+    };
+    for (const Row& row : rows) {
+        for (const Encoding& encoding : ENCODINGS) {
+            write_file("a.txt", encoded(row.text, encoding.encoding, encoding.bom));
+            for (const size_t block : {SCAN_BLOCK, size_t{7}}) {
+                const Found found = search("a.txt", row.word, block);
+                const std::string where = std::string(row.what) + ", " + encoding.what + ", " + row.word +
+                                          ", blocks of " + std::to_string(block);
+                EXPECT_EQ(found.count, row.count) << where;
+                EXPECT_EQ(found.paths, row.paths) << where;
+            }
+        }
+    }
+}
+
+// UTF-16 that ends in a lone surrogate or an odd byte: the text before it
+// is still a line.
+TEST_F(ListingsTest, AUtf16ListingsBrokenEndEndsItsLastLine) {
+    const std::string lines = encoded(".\n./a.txt\n./readme.txt", ListingEncoding::utf16le, true);
+    const std::vector<std::pair<std::string, std::string>> ends = {{"x", "readme.txt"}, {"\x3D\xD8", "readme.txt?"}};
+    for (const auto& [end, path] : ends) {
+        write_file("a.txt", lines + end);
+        for (const size_t block : {SCAN_BLOCK, size_t{7}}) {
+            const Found found = search("a.txt", "readme", block);
+            EXPECT_EQ(found.count, 1) << path << ", blocks of " << block;
+            EXPECT_EQ(found.paths, std::set<std::string>{path}) << path << ", blocks of " << block;
+        }
+    }
+}
+
 TEST_F(ListingsTest, FlatListsCompareTheLastNameOnly) {
     write_file("a.txt", "./Foto\n./Foto/a.jpg\n./Foto/b.jpg\nC:\\FOTO\\C.JPG\nC:\\ALTRO\\FOTO\n");
     const Found found = search("a.txt", "foto");
@@ -183,8 +297,11 @@ TEST_F(ListingsTest, LinuxTreeLinksAndWholeNames) {
     for (const std::string root : {".", "docs", "/home/a/docs"}) {
         write_file("a.txt", root + "\n\xC3\xC4\xC4 " + root + "/doc\n\xB3   \xC0\xC4\xC4 " + root +
                                 "/doc/nota.txt\n\xC0\xC4\xC4 ultima -> /tmp/nota\n");
-        EXPECT_EQ(search("a.txt", "nota").paths, (std::set<std::string>{"doc/nota.txt", "ultima"})) << root;
-        std::set<std::string> docs = {"doc", "doc/nota.txt"};
+        // The entry's last name alone is compared: not the folders above it,
+        // nor a link's target.
+        EXPECT_EQ(search("a.txt", "nota").paths, std::set<std::string>{"doc/nota.txt"}) << root;
+        EXPECT_EQ(search("a.txt", "ultima").paths, std::set<std::string>{"ultima"}) << root;
+        std::set<std::string> docs = {"doc"};
         if (root != ".") docs.insert(".");   // the root line itself
         EXPECT_EQ(search("a.txt", "doc").paths, docs) << root;
     }
@@ -216,6 +333,57 @@ TEST_F(ListingsTest, TheEncodingIsToldWhereverTheFirstOtherByteLies) {
             const Found found = search("a.txt", "perch\x82", block);
             EXPECT_EQ(found.count, 1) << what << ", blocks of " << block;
             EXPECT_EQ(found.paths, std::set<std::string>{"Citt\x85/Perch\x82.doc"}) << what << ", blocks of " << block;
+        }
+    }
+    // Spelled for the command line as the listing spells it, once told.
+    write_file("a.txt", ascii + "./\u65E5\u672C_annotations.py\n./Citt\u00E0/Perch\u00E9.doc\n");
+    const ArchiveStamp stamp = *archive_stamp("a.txt");
+    for (const auto& [word, path] : std::vector<std::pair<std::string, std::string>>{
+             {"annotations", "\u65E5\u672C_annotations.py"}, {"perch\x82", "Citt\u00E0/Perch\u00E9.doc"}}) {
+        const WalkedPaths walked = walked_paths("a.txt", stamp, word, {}, HitWalk::Spelling::utf8);
+        ASSERT_EQ(walked.paths.size(), 1u) << path;
+        EXPECT_EQ(walked.paths.begin()->second.text, path);
+    }
+    // Told late as code page 850, a block of box characters is spelled in
+    // three bytes of UTF-8 for each byte read.
+    write_file("a.txt", ascii + "./" + std::string(300'000, '\xC4') + "/Perch\x82.doc\n");
+    const WalkedPaths boxes = walked_paths("a.txt", *archive_stamp("a.txt"), "perch\x82", {}, HitWalk::Spelling::utf8);
+    EXPECT_EQ(boxes.paths.size(), 1u);
+}
+
+// A word that code page 850 cannot write is compared with the names as the
+// listing spells them, wherever the blocks end; a code page 850 listing
+// cannot hold it.
+TEST_F(ListingsTest, AWordInAnyScriptIsComparedWithTheListingsSpelling) {
+    const std::string beijing = "\u5317\u4EAC";
+    const std::string moscow = "\u041C\u043E\u0441\u043A\u0432\u0430";
+    const std::string long_name = std::string(200, 'x') + beijing + " City.jpg";
+    const std::string tree = "C:.\r\n\u2502   " + beijing + ".txt\r\n\u2502\r\n\u2514\u2500\u2500\u2500" + moscow +
+                             "\r\n        " + long_name + "\r\n        plain.txt";
+    const std::vector<std::pair<std::string, std::set<std::string>>> words = {
+        {beijing, {beijing + ".txt", moscow + "/" + long_name}},
+        {"\u043C\u043E\u0441\u043A\u0432\u0430", {}},   // only A to Z is folded
+        {moscow, {moscow}},
+        {beijing + " CITY", {moscow + "/" + long_name}},
+    };
+    for (const Encoding& encoding : ENCODINGS) {
+        write_file("a.txt", encoded(tree, encoding.encoding, encoding.bom));
+        for (const auto& [word, paths] : words) {
+            for (const size_t block : {SCAN_BLOCK, size_t{7}}) {
+                ArchiveFile file("a.txt");
+                ArchiveScanner scanner(block);
+                const ArchiveScan scan = scanner.scan(file, SearchWord(word, WordSpelling::utf8));
+                const std::set<std::string> expected =
+                    encoding.encoding == ListingEncoding::cp850 ? std::set<std::string>{} : paths;
+                const std::string where =
+                    std::string(encoding.what) + ", " + word + ", blocks of " + std::to_string(block);
+                EXPECT_EQ(scan.count, static_cast<int>(expected.size())) << where;
+                const WalkedPaths walked =
+                    walked_paths("a.txt", scan.stamp, word, {}, HitWalk::Spelling::utf8, WordSpelling::utf8);
+                std::set<std::string> found;
+                for (const auto& [line, hit] : walked.paths) found.insert(hit.text);
+                EXPECT_EQ(found, expected) << where;
+            }
         }
     }
 }
@@ -326,18 +494,22 @@ TEST_F(ListingsTest, EmptyAndBrokenListingsAreSearchedQuietly) {
 struct Entry {
     std::string name;   // UTF-8, as on disk
     bool folder = false;
+    std::string target;            // a link's
     std::vector<Entry> children;   // files first, then folders, each by name
 };
 
 Entry walk(const fs::path& folder) {
-    Entry entry{folder.filename().string(), true, {}};
+    Entry entry{folder.filename().string(), true, {}, {}};
     std::vector<fs::path> files, folders;
     for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
         (e.is_directory() ? folders : files).push_back(e.path());
     }
     std::sort(files.begin(), files.end());
     std::sort(folders.begin(), folders.end());
-    for (const fs::path& f : files) entry.children.push_back(Entry{f.filename().string(), false, {}});
+    for (const fs::path& f : files) {
+        const std::string target = fs::is_symlink(f) ? fs::read_symlink(f).string() : "";
+        entry.children.push_back(Entry{f.filename().string(), false, target, {}});
+    }
     for (const fs::path& f : folders) entry.children.push_back(walk(f));
     return entry;
 }
@@ -365,19 +537,22 @@ void windows_tree(const Entry& entry, const std::string& indent, const Drawing& 
     }
 }
 
-void linux_tree(const Entry& entry, const std::string& indent, const Drawing& d, std::vector<std::string>& out) {
+// With `whole` (tree -f), each name behind the path of its folder.
+void linux_tree(const Entry& entry, const std::string& indent, const Drawing& d, std::vector<std::string>& out,
+                const std::string& whole = "") {
     for (size_t i = 0; i < entry.children.size(); ++i) {
         const Entry& child = entry.children[i];
         const bool last = i + 1 == entry.children.size();
-        out.push_back(indent + (last ? d.corner : d.tee) + child.name);
-        if (child.folder) linux_tree(child, indent + (last ? "    " : d.bar), d, out);
+        const std::string name = whole.empty() ? child.name : whole + "/" + child.name;
+        out.push_back(indent + (last ? d.corner : d.tee) + name + (child.target.empty() ? "" : " -> " + child.target));
+        if (child.folder) linux_tree(child, indent + (last ? "    " : d.bar), d, out, whole.empty() ? "" : name);
     }
 }
 
-void find_list(const Entry& entry, const std::string& at, std::vector<std::string>& out) {
+void find_list(const Entry& entry, const std::string& at, std::vector<std::string>& out, const char* separator = "/") {
     for (const Entry& child : entry.children) {
-        out.push_back(at + "/" + child.name);
-        if (child.folder) find_list(child, at + "/" + child.name, out);
+        out.push_back(at + separator + child.name);
+        if (child.folder) find_list(child, at + separator + child.name, out, separator);
     }
 }
 
@@ -398,12 +573,16 @@ TEST_F(ListingsTest, AFolderCapturedAndWrittenInEveryShapeGivesTheSameHits) {
                              "media/Q musica/-q.mp3", "media/Q musica/q+.mp3"}) {
         write_file(file, "");
     }
+    // A link whose target alone holds the word (where the system makes links).
+    std::error_code no_link;
+    fs::create_symlink("../q1.txt", "media/Q musica/zlink", no_link);
     fs::create_directory("catalogue");
     const std::string catalogue = folder + "/catalogue";
-    ASSERT_TRUE(drive_c_create().ok());
+    const Result<DriveC, std::string> made = drive_c_create();
+    ASSERT_TRUE(made.ok());
     prepare_archive_writing(catalogue);
     fs::current_path("media");
-    const bool captured = capture_archive("own.txt", catalogue).ok();
+    const bool captured = capture_archive(Shell(made.value()), "own.txt", catalogue).ok();
     const Entry tree = walk(".");
     fs::current_path("..");
     drive_c_remove();
@@ -422,7 +601,9 @@ TEST_F(ListingsTest, AFolderCapturedAndWrittenInEveryShapeGivesTheSameHits) {
         {"find .", {"."}},
         {"ls -R", {}},
         {"tree /f, narrow units", {"C:."}},
-        {"Linux tree of the folder given", {"media"}}};
+        {"Linux tree of the folder given", {"media"}},
+        {"tree -f", {"."}},
+        {"dir /s /b", {}}};
     windows_tree(tree, "", ascii, shapes[0].second);
     windows_tree(tree, "", boxes, shapes[1].second);
     linux_tree(tree, "", linux, shapes[2].second);
@@ -431,14 +612,18 @@ TEST_F(ListingsTest, AFolderCapturedAndWrittenInEveryShapeGivesTheSameHits) {
     ls_list(tree, ".", shapes[4].second);
     windows_tree(tree, "", narrow, shapes[5].second);
     linux_tree(tree, "", linux, shapes[6].second);
+    linux_tree(tree, "", linux, shapes[7].second, ".");
+    find_list(tree, "C:\\MEDIA", shapes[8].second, "\\");
     for (const auto& [what, lines] : shapes) {
         for (const Encoding& encoding : ENCODINGS) {
-            write_file("a.txt", encoded(joined(lines, "\r\n"), encoding.encoding, encoding.bom));
-            const Found found = search("a.txt", "q");
-            const std::string where = std::string(what) + ", " + encoding.what;
-            EXPECT_EQ(found.paths, own.paths) << where;
-            // ls -R names every folder twice: in its parent, and as a header.
-            if (std::string(what) != "ls -R") {
+            // Ended by a line end, or not.
+            for (const size_t cut : {0, 2}) {
+                std::string text = joined(lines, "\r\n");
+                text.resize(text.size() - cut);
+                write_file("a.txt", encoded(text, encoding.encoding, encoding.bom));
+                const Found found = search("a.txt", "q");
+                const std::string where = std::string(what) + ", " + encoding.what + (cut ? ", no last line end" : "");
+                EXPECT_EQ(found.paths, own.paths) << where;
                 EXPECT_EQ(found.count, own.count) << where;
             }
         }

@@ -100,8 +100,7 @@ TEST_F(LongLineTest, MemoryStaysBoundedWhateverTheLineLength) {
             const ArchiveScan scan = scanner.scan(file, SearchWord("needle"), nullptr, &matched);
             const long growth = status_kib("VmHWM") - before;
             std::fprintf(stderr, "line end %d: peak grew by %ld KiB\n", ended ? 1 : 0, growth);
-            const std::string expected = ended ? std::string(SHOWN_LINE, 'y') + ":" : "";
-            return growth < 8 * 1024 && scan.count == (ended ? 1 : 0) && matched.lines == expected;
+            return growth < 8 * 1024 && scan.count == 1 && matched.lines == std::string(SHOWN_LINE, 'y') + ":";
         });
         EXPECT_TRUE(bounded) << (ended ? "with" : "without") << " a line end";
     }

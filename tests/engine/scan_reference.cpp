@@ -9,7 +9,9 @@ ReferenceScan reference_scan(const std::string& archive, const std::string& word
     static const std::string prefix = "- \\/:*?<>|+";
     ReferenceScan result;
     size_t start = 0;
-    for (size_t lf; (lf = archive.find('\n', start)) != std::string::npos; start = lf + 1) {
+    // The last line may have no line end.
+    for (size_t lf = 0; start < archive.size(); start = lf + 1) {
+        lf = std::min(archive.find('\n', start), archive.size());
         std::string line = archive.substr(start, lf - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         line.erase(0, std::min(line.find_first_not_of(prefix), line.size()));
@@ -25,4 +27,15 @@ void MatchedLines::matched(std::string_view text, uint64_t line) {
     for (const char c : text) lines += static_cast<char>(fold_byte(static_cast<unsigned char>(c)));
     lines += ':';
     offsets.push_back(line);
+}
+
+int confront(std::string word, std::string line) {
+    lower_in_place(word);
+    lower_in_place(line);
+    if (word.empty()) return 0;
+    int occurrences = 0;
+    for (size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + word.size())) {
+        ++occurrences;
+    }
+    return occurrences;
 }

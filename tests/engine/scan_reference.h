@@ -8,6 +8,11 @@
 
 #include "engine/archive_scan.h"
 
+// The plain rule that the scan is checked against: the number of times the
+// word stands in the line from the left, without overlap, both lower-cased
+// in A to Z; 0 for an empty word. A line matches when this is not 0.
+int confront(std::string word, std::string line);
+
 struct ReferenceScan {
     int count = 0;
     std::string lines;   // the matched-lines text

@@ -162,6 +162,6 @@ TEST_F(ArchiveScanTest, AVeryLongLineAndTheNextArchive) {
 
     write_file("short.txt", "|   x\r\n|   needle two\r\n|   unfinished needle");
     const SearchedArchive next = search_one("short.txt", "needle");
-    EXPECT_EQ(next.count, 1);
-    EXPECT_EQ(next.lines, "needle two:");
+    EXPECT_EQ(next.count, 2);
+    EXPECT_EQ(next.lines, "needle two:unfinished needle:");
 }

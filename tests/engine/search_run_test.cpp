@@ -10,6 +10,7 @@
 #include "engine/count_file.h"
 #include "engine/search_run.h"
 #include "tests/engine/engine_test.h"
+#include "tests/engine/scan_reference.h"
 
 using ScanTest = FolderTest;
 
@@ -42,10 +43,10 @@ TEST_F(ScanTest, MatchesLinesBehindTheirPrefixWithoutRegardToCase) {
          "a\xFF"
          "b:",
          "\xFF"},
-        {"ok\r\nlast line ok", "ok", 1, "ok:", "ok"},   // an unfinished last line is not examined
-        {"", "Word", 0, "", "Word"},                    // nothing compared: the word stays
-        {"one\ntwo\r\n", "O", 2, "one:two:", "o"},      // a lone LF ends a line too
-        {"a\rb\r\n", "a\rb", 1, "a\rb:", "a\rb"},       // a lone CR is an ordinary byte
+        {"ok\r\nlast line ok", "ok", 2, "ok:last line ok:", "ok"},   // a last line without its line end counts
+        {"", "Word", 0, "", "Word"},                                 // nothing compared: the word stays
+        {"one\ntwo\r\n", "O", 2, "one:two:", "o"},                   // a lone LF ends a line too
+        {"a\rb\r\n", "a\rb", 1, "a\rb:", "a\rb"},                    // a lone CR is an ordinary byte
         {"x\r\r\n", "x\r", 1, "x\r:", "x\r"},
         {crlf({"|   " + long_name + "Z"}), "xz", 1, long_name + "z:", "xz"},
         // A matched line longer than 4 KiB is kept for display cut to its first 4 KiB.

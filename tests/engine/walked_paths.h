@@ -28,10 +28,11 @@ private:
 
 inline WalkedPaths walked_paths(const std::string& archive, const ArchiveStamp& scanned, const std::string& word,
                                 const HitPathsProgress& progress = {},
-                                HitWalk::Spelling spelling = HitWalk::Spelling::cp850) {
+                                HitWalk::Spelling spelling = HitWalk::Spelling::cp850,
+                                WordSpelling word_spelling = WordSpelling::cp850) {
     WalkedPaths walked;
     walked_paths_detail::EveryPath every(walked.paths);
-    HitWalk walk(archive, scanned, word, true, spelling);
+    HitWalk walk(archive, scanned, word, true, spelling, word_spelling);
     walked.end = walk.run(every, progress);
     return walked;
 }

@@ -94,5 +94,66 @@ else
     echo "FAIL: --archive without -C did not write %LOCALAPPDATA%\\ombrev\\$medium.txt"
 fi
 
+# A drive letter names a medium: O: alone and O:\ are its root, O:Musica a
+# folder of it taken from that drive's current folder (its root here), as
+# the system reads it. The drive is the tree folder, mapped in the prefix.
+drive="$WINEPREFIX/dosdevices/o:"
+if [ -e "$drive" ] || [ -L "$drive" ]; then
+    echo "SKIP: drive O: is mapped already in the prefix"
+else
+    ln -s "$tree" "$drive"
+    (cd "$tree/Musica" && on_linux -C "$catalogue" --archive lmusica . >/dev/null)
+    for typed in 'O:' 'O:\' 'O:Musica'; do
+        rm -f "$catalogue/drive.txt"
+        check "--archive drive $typed" "status 0" "$(windows -C "$catalogue" --archive drive "$typed" | tail -1)"
+        expected="$catalogue/linux.txt"
+        [ "$typed" = 'O:Musica' ] && expected="$catalogue/lmusica.txt"
+        check "--archive drive $typed lists the drive" "$(tail -n +3 "$expected" | od -c)" \
+            "$(tail -n +3 "$catalogue/drive.txt" 2>/dev/null | od -c)"
+    done
+    rm -f "$drive" "$catalogue/drive.txt" "$catalogue/lmusica.txt"
+fi
+
+# A catalogue folder named with backslashes, its parents missing, is made
+# folder by folder.
+deep_catalogue="Z:$(printf '%s' "$work" | tr / '\\')\\nuovo\\cataloghi\\mio"
+check "--archive into a new folder named with backslashes" "status 0" \
+    "$(cd "$tree" && OMBREV_CATALOGUE="$deep_catalogue" windows --archive nuovo . | tail -1)"
+check "the folders made on the way" "$(od -c <"$catalogue/linux.txt")" \
+    "$(od -c <"$work/nuovo/cataloghi/mio/nuovo.txt" 2>/dev/null)"
+
+# A default catalogue folder not made yet: --search says where it would be
+# and how to start one, and ends with 1.
+missing_catalogue="Z:$(printf '%s' "$work" | tr / '\\')\\manca"
+message=$(OMBREV_CATALOGUE="$missing_catalogue" "$wine" "$exe" --search musica 2>&1 >/dev/null)
+check "--search in a catalogue not made yet: status" "1" "$(OMBREV_CATALOGUE="$missing_catalogue" "$wine" "$exe" --search musica >/dev/null 2>&1; echo $?)"
+check "--search in a catalogue not made yet: the message" \
+    "ombrev: no catalogue yet: $missing_catalogue does not exist; start ombrev in a terminal to make it with sample archives, or save a medium's tree into it with ombrev --archive NAME FOLDER" \
+    "$message"
+
+# Windows words: the help names the Windows folders and no Linux one.
+help=$("$wine" "$exe" --help 2>/dev/null)
+check "--help names %LOCALAPPDATA%" "1" "$(grep -c -F '%LOCALAPPDATA%\ombrev' <<<"$help")"
+check "--help names %OMBREV_CATALOGUE%" "1" "$(grep -c -F '%OMBREV_CATALOGUE%' <<<"$help")"
+check "--help names no Linux word" "" "$(grep -E 'XDG|~/|man ombrev|\$OMBREV' <<<"$help")"
+
+# The capture of a folder that holds the program's private folder (in
+# %TEMP%) leaves it out.
+mkdir -p "$work/holder/temp"
+printf x >"$work/holder/a.txt"
+temp="Z:$(printf '%s' "$work/holder/temp" | tr / '\\')"
+check "--archive of the folder that holds %TEMP%" "status 0" \
+    "$(cd "$work/holder" && TEMP="$temp" TMP="$temp" windows -C "$catalogue" --archive holder . | tail -1)"
+check "the private folder is left out of the capture" "" "$(grep -a -i 'ombrev-c-\|ombrev.lock\|temp.obv' "$catalogue/holder.txt")"
+check "the capture lists the rest" "1" "$(grep -a -c 'temp' "$catalogue/holder.txt")"
+
+# A reader that goes away early: the search stops quietly, as on Linux.
+mkdir -p "$work/many"
+for i in $(seq 3000); do echo "|   foto numero $i con un nome lungo abbastanza da riempire la pipe.jpg"; done |
+    sed 's/$/\r/' >"$work/many/molte.txt"
+"$wine" "$exe" -C "$work/many" --search foto 2>"$work/pipe.err" | head -1 >/dev/null
+check "--search into a closed pipe: status" "2" "${PIPESTATUS[0]}"
+check "--search into a closed pipe: quiet" "" "$(cat "$work/pipe.err")"
+
 echo "windows command line: $passed passed, $failures failed"
 [ "$failures" -eq 0 ]

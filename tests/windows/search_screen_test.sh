@@ -139,4 +139,59 @@ e2e_wait_for "Finestra troppo piccola: servono 80x25, ora 60x20" 20
 e2e_screen | grep -q "Ombrev Finder" && e2e_fail "the screen was drawn in a window too small for it"
 e2e_keys C-c
 wine_expect_exit 58
+# The first start makes the catalogue folder with the sample archives that
+# lie in "samples" beside the program, and its note names cmd's commands.
+mkdir -p "$E2E_WORK/app/samples"
+cp "$exe" "$E2E_WORK/app/ombrev.exe"
+cp "$(dirname "$0")/../../samples/"*.txt "$E2E_WORK/app/samples/"
+first="$E2E_WORK/primo"
+OMBREV_CATALOGUE="Z:$(printf '%s' "$first" | tr / '\\')" wine_run "$E2E_WORK" "'$E2E_WORK/app/ombrev.exe'"
+e2e_wait_for "Inserisci la parola" 20
+e2e_keys Escape
+wine_expect_exit 1
+[ "$(cd "$first" 2>/dev/null && ls | tr '\n' ' ')" = "esdisco.txt esfoto.txt eslavoro.txt " ] ||
+    e2e_fail "the first start did not copy the samples beside the program: $(ls -A "$first" 2>&1)"
+
+# The command line in wine's console, from a shell: accented letters reach
+# the console's cells whole; the progress line of a long capture is drawn
+# and blanked with what the console understands, also when Ctrl+C ends the
+# capture, which then leaves nothing in %TEMP% nor in the catalogue.
+e2e_start_shell "$catalogue"
+e2e_run "'$wine' '$exe' -C . --search lima; echo END=\$?"
+e2e_wait_for "END=0" 20
+e2e_wait_for "Viaggi/Perù - Lima.jpg"
+e2e_wait_for "Viaggi/São Paulo À Lima.jpg"
+big="$E2E_WORK/grande"
+for folder in $(seq 60); do
+    mkdir -p "$big/cartella $folder"
+    (cd "$big/cartella $folder" && seq 1000 | sed 's/$/.jpg/' | xargs touch)
+done
+e2e_run "clear; '$wine' '$exe' -C . --archive grande '$big'; echo END=\$?"
+e2e_wait_for "END=0" 60
+e2e_screen | grep -q -F "[K" && e2e_fail "the progress line wrote an escape sequence: $(e2e_screen)"
+e2e_screen | grep -q -x -E "grande\.txt: 60[0-9]{3} lines *" || e2e_fail "the capture's report: $(e2e_screen)"
+e2e_screen | grep -q "listed so far" && e2e_fail "the progress line was left: $(e2e_screen)"
+temp=("$WINEPREFIX"/drive_c/users/*/AppData/Local/Temp "$WINEPREFIX"/drive_c/users/*/Temp)
+# The progress line shows after a second of capture: a machine that lists
+# the tree faster is given a tree twice as large, until it shows.
+progress_or_end() { grep -q -E -e "entries listed so far" -e "END$attempt=[0-9]" <<<"$1"; }
+for attempt in 1 2 3 4 5 6; do
+    e2e_run "clear; '$wine' '$exe' -C . --archive interrot '$big'; echo END$attempt=\$?"
+    e2e_poll "the capture's progress line" 60 progress_or_end
+    e2e_screen | grep -q "entries listed so far" && break
+    echo "capture $attempt ended within a second: the tree is doubled" >&2
+    [ "$attempt" = 6 ] && e2e_fail "no capture lasted long enough to show its progress"
+    rm -f "$catalogue/interrot.txt"
+    cp -al "$big" "$E2E_WORK/copia" && mv "$E2E_WORK/copia" "$big/copia $attempt" ||
+        e2e_fail "cannot grow the tree"
+done
+e2e_keys C-c
+ended() { grep -q -E "END$attempt=[0-9]" <<<"$1"; }
+e2e_poll "the capture to end" 10 ended
+# (Wine's own notes on the volume it cannot read may share the rows.)
+e2e_screen | grep -q "listed so far" && e2e_fail "the progress line was left after Ctrl+C: $(e2e_screen)"
+[ -z "$(find "${temp[@]}" -maxdepth 1 -name 'ombrev-c-*' 2>/dev/null)" ] ||
+    e2e_fail "Ctrl+C left $(find "${temp[@]}" -name 'ombrev-c-*' 2>/dev/null)"
+[ -z "$(ls -A "$catalogue" | grep -v -x -E '(città|perù|grande)\.txt')" ] ||
+    e2e_fail "Ctrl+C left in the catalogue: $(ls -A "$catalogue")"
 echo "search_screen_test: ok"

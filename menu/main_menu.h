@@ -1,7 +1,10 @@
 // The main menu pop-up over the search screen.
 #pragma once
-#include "archives/nuovo_archivio.h"
+#include <string>
+
 #include "results/result_list.h"
+
+class Shell;
 
 // How the menu ended; the values are the codes it answers with.
 enum class MenuEnd {
@@ -11,6 +14,7 @@ enum class MenuEnd {
     viewer_left = 27,   // the viewer ended with Esc
 };
 
-// Runs the chosen item: the creation with its state, the viewer over the
-// last search's results.
-MenuEnd main_menu(const ResultList& list_res, Creation& creation);
+// Runs the chosen item: the creation, its browser opening on
+// `browser_start` and its commands carried out by `shell`, the viewer over
+// the last search's results.
+MenuEnd main_menu(const Shell& shell, const ResultList& list_res, const std::string& browser_start);

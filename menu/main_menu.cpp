@@ -1,7 +1,7 @@
-#include "archives/main_menu.h"
+#include "menu/main_menu.h"
 
-#include "archives/about.h"
 #include "archives/nuovo_archivio.h"
+#include "menu/about.h"
 #include "results/result_list.h"
 #include "results/visual_res.h"
 #include "screen/conio.h"
@@ -33,11 +33,7 @@ enum class MenuKey { down, up, choose, leave };
 // The second code of down arrow and Page Down (or a typed P or Q) moves
 // down, that of up arrow and Page Up (or H or I) moves up; the selection
 // wraps round at both ends.
-struct MenuKeyEntry {
-    int key;
-    MenuKey does;
-};
-constexpr MenuKeyEntry KEYS[] = {
+constexpr KeyEntry<MenuKey> KEYS[] = {
     {keycode::down, MenuKey::down},  {keycode::page_down, MenuKey::down}, {keycode::up, MenuKey::up},
     {keycode::page_up, MenuKey::up}, {keycode::enter, MenuKey::choose},   {keycode::esc, MenuKey::leave},
 };
@@ -54,25 +50,38 @@ int move_selection(int selected, MenuKey does) {
 MenuKey choose(int& selected) {
     for (;;) {
         draw_items(selected);
-        const MenuKeyEntry* entry = key_entry(KEYS, cgetch());
+        const KeyEntry<MenuKey>* entry = key_entry(KEYS, cgetch());
         if (!entry) continue;
         if (entry->does == MenuKey::choose || entry->does == MenuKey::leave) return entry->does;
         selected = move_selection(selected, entry->does);
     }
 }
 
+// How the menu answers for the viewer's end.
+MenuEnd menu_end(ViewerEnd end) {
+    switch (end) {
+    case ViewerEnd::new_search:
+        return MenuEnd::completion;
+    case ViewerEnd::left:
+        return MenuEnd::viewer_left;
+    case ViewerEnd::empty:
+        break;
+    }
+    return MenuEnd::back;
+}
+
 }   // namespace
 
-MenuEnd main_menu(const ResultList& list_res, Creation& creation) {
+MenuEnd main_menu(const Shell& shell, const ResultList& list_res, const std::string& browser_start) {
     int selected = 1;
     win(60, 20, WINDOW, "Ombrev Finder MENU");
     if (choose(selected) == MenuKey::leave) return MenuEnd::back;
     switch (selected) {
     case 1:
-        nuovo_archivio(creation);
+        nuovo_archivio(shell, browser_start);
         return MenuEnd::back;
     case 2:
-        return static_cast<MenuEnd>(visual_res(list_res, last_index(list_res)));
+        return menu_end(visual_res(list_res, last_index(list_res)));
     default:
         about();
         return MenuEnd::back;

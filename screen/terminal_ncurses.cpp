@@ -20,6 +20,7 @@
 #include <deque>
 #include <exception>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -75,6 +76,7 @@ class Terminal : public ConsoleBackend {
 public:
     int read_key() override;
     void idle() override;
+    int waiting_key() override;
     void render();
     void use_colour(bool colour) { colour_ = colour; }
 
@@ -82,6 +84,7 @@ private:
     int pair_for(int attribute);
     attr_t video_for(int attribute);
     void queue_key(wint_t key, int status);
+    void take_read(wint_t key, int status);
     bool too_small() const { return !window_holds_console(COLS, LINES); }
     void show_size_notice();
     void come_back();
@@ -95,7 +98,9 @@ private:
     Clock::time_point last_render_{};
 };
 
-Terminal terminal;
+// Made when the terminal is taken over, not before main, where running out
+// of memory could not be told.
+std::optional<Terminal> terminal;
 SCREEN* terminal_screen = nullptr;
 
 // What the handlers need, made ready at start so that they only write() and
@@ -350,15 +355,33 @@ int Terminal::read_key() {
             }
             continue;
         }
-        failed_reads_ = 0;
-        if (status == KEY_CODE_YES && key == KEY_RESIZE) {
-            clearok(curscr, TRUE);
-            erase();
-        } else if (!too_small()) {
-            // While the size notice shows, keys do nothing.
-            queue_key(key, status);
-        }
+        take_read(key, status);
     }
+    const int key = pending_.front();
+    pending_.pop_front();
+    return key;
+}
+
+void Terminal::take_read(wint_t key, int status) {
+    failed_reads_ = 0;
+    if (status == KEY_CODE_YES && key == KEY_RESIZE) {
+        clearok(curscr, TRUE);
+        erase();
+    } else if (!too_small()) {
+        // While the size notice shows, keys do nothing.
+        queue_key(key, status);
+    }
+}
+
+int Terminal::waiting_key() {
+    if (pending_.empty()) {
+        wint_t key = 0;
+        timeout(0);
+        const int status = get_wch(&key);
+        timeout(-1);
+        if (status != ERR) take_read(key, status);
+    }
+    if (pending_.empty()) return -1;
     const int key = pending_.front();
     pending_.pop_front();
     return key;
@@ -367,6 +390,7 @@ int Terminal::read_key() {
 }   // namespace
 
 bool terminal_start(std::string& problem) {
+    if (!terminal) terminal.emplace();
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         problem = "a terminal is needed on standard input and output";
         return false;
@@ -388,7 +412,7 @@ bool terminal_start(std::string& problem) {
     set_term(terminal_screen);
     const bool colour = has_colors() && !colour_refused();
     if (colour) start_color();
-    terminal.use_colour(colour);
+    terminal->use_colour(colour);
     cbreak();
     noecho();
     nonl();
@@ -399,7 +423,7 @@ bool terminal_start(std::string& problem) {
     prepare_restoring(shell_modes);
     taken_over = 1;
     install_handlers();
-    console_attach(&terminal);
+    console_attach(&*terminal);
     return true;
 }
 

@@ -1,7 +1,8 @@
-#include "archives/about.h"
+#include "menu/about.h"
 
 #include <string>
 
+#include "platform/program.h"
 #include "screen/conio.h"
 #include "screen/palette.h"
 #include "screen/screen_draw.h"
@@ -12,7 +13,6 @@ namespace {
 constexpr size_t MAKER_BAR_LENGTH = 69;
 
 const char* const MAKER = "Ombrev Finder - catalogo dei supporti";
-const char* const ADDRESS_TEXT = "Documentazione: README.md nella cartella dei sorgenti";
 
 const char* const DESCRIPTION[] = {
     "Questo programma serve per gestire e ritrovare file archiviati in",
@@ -48,7 +48,7 @@ void about() {
     draw_maker_bar();
     draw_description();
     gotoxy(6, 17);
-    colore(ADDRESS_TEXT, ADDRESS);
+    colore(SYSTEM_WORDS.documentation, ADDRESS);
     gotoxy(6, 19);
     cprintf("%s", PRESS_A_KEY);
     cgetch();

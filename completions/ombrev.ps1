@@ -1,0 +1,27 @@
+# PowerShell completion for ombrev: the options, each with what it does.
+# Past an option that takes a folder (-C, --catalogue, --archive NAME),
+# PowerShell offers paths as it always does. Load it in a session with
+#     . .\ombrev.ps1
+# or add that line, with the file's full path, to your $PROFILE.
+Register-ArgumentCompleter -Native -CommandName ombrev, ombrev.exe -ScriptBlock {
+    param($wordToComplete, $commandAst, $cursorPosition)
+    $options = @(
+        @('-C', 'use DIR as the catalogue folder'),
+        @('--catalogue', 'use DIR as the catalogue folder'),
+        @('--search', 'search the archives for WORD'),
+        @('--count', 'with --search, each medium''s number of hits'),
+        @('-0', 'with --search, end each record with a NUL'),
+        @('--null', 'with --search, end each record with a NUL'),
+        @('--archive', 'save the tree of FOLDER as the archive NAME.txt'),
+        @('-h', 'show the usage text and exit'),
+        @('--help', 'show the usage text and exit'),
+        @('-V', 'show the version and exit'),
+        @('--version', 'show the version and exit')
+    )
+    if (-not $wordToComplete.StartsWith('-')) { return }
+    foreach ($option in $options) {
+        if ($option[0].StartsWith($wordToComplete, [System.StringComparison]::Ordinal)) {
+            [System.Management.Automation.CompletionResult]::new($option[0], $option[0], 'ParameterName', $option[1])
+        }
+    }
+}

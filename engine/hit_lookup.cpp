@@ -1,0 +1,290 @@
+#include "engine/hit_lookup.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "listings/listing_lines.h"
+#include "listings/listing_paths.h"
+#include "platform/bytes.h"
+#include "text/input_file.h"
+
+namespace {
+
+// A line no longer than this (its CR included) is read whole by the walk,
+// wherever its blocks end; a longer one may be cut, so it is left to the walk.
+constexpr size_t LINE_MOST = 4096;
+// The text is read back from a hit in pieces of this size.
+constexpr size_t CHUNK = 64 * 1024;
+// The headings before a tree's root are read forward from the start up to here.
+constexpr size_t HEAD_MOST = 64 * 1024;
+// The file is read in windows of at least this size, which the hits after
+// the one that read it mostly fall in.
+constexpr size_t WINDOW = 256 * 1024;
+
+std::string_view without_cr(std::string_view line) {
+    return !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
+}
+
+// The units of a whole tree line after the root that opens a folder (or a
+// Linux entry) when they are at most the depth reached; none for any other
+// line, which leaves the folders above the lines after it as they were.
+std::optional<size_t> opening_units(std::string_view text, Units units) {
+    const Indent indent = tree_indent(text, units);
+    const ConnectorFound connector = connector_at(text, indent.end, units);
+    if (connector.kind == Connector::none || all_spacer(text.substr(indent.end))) return std::nullopt;
+    if (text.size() <= indent.end + connector.size) return std::nullopt;
+    return indent.units;
+}
+
+// The bytes that every connector holds: two '-' or two box lines in a row
+// ("+---", "|-- ", "├───", "├── "), or one box line in the narrow units.
+// Searched from the end of [begin, end) down, each byte kind once over.
+class ConnectorBytes {
+public:
+    ConnectorBytes(const char* begin, const char* end, bool narrow)
+        : begin_(begin), narrow_(narrow), dash_(narrow ? nullptr : end), box_(end) {}
+
+    // The last byte before `end` that can end a connector's pair (or be the
+    // narrow one); null when there is none.
+    const char* before(const char* end) {
+        for (;;) {
+            if (dash_ && dash_ >= end) dash_ = last(end, '-');
+            if (box_ && box_ >= end) box_ = last(end, '\xC4');
+            const char* found = std::max(dash_, box_);
+            if (!found) return nullptr;
+            if (narrow_ || (found > begin_ && found[-1] == *found)) return found;
+            end = found;
+        }
+    }
+
+private:
+    const char* last(const char* end, char byte) const {
+        return last_byte(begin_, byte, static_cast<size_t>(end - begin_));
+    }
+
+    const char* begin_;
+    bool narrow_;
+    const char* dash_;   // the last '-' found, or null when there is none below it
+    const char* box_;
+};
+
+// The hits of one archive, handed on in order as they come.
+// Bytes of the archive by their offset, read a window at a time.
+class ArchiveWindow {
+public:
+    ArchiveWindow(InputFile& file, uint64_t size) : file_(file), size_(size) {}
+
+    // The bytes [from, to), of the file's `size` bytes; none on a read error.
+    std::optional<std::string_view> bytes(uint64_t from, uint64_t to) {
+        if (from < lo_ || to > lo_ + window_.size()) {
+            // Read back from a hit, the window ends where the bytes asked for do.
+            lo_ = from < lo_ ? std::min(from, to - std::min<uint64_t>(to, WINDOW)) : from;
+            window_.resize(static_cast<size_t>(std::min(size_, std::max(to, lo_ + WINDOW)) - lo_));
+            if (!fill()) {
+                window_.clear();
+                return std::nullopt;
+            }
+        }
+        return std::string_view(window_).substr(static_cast<size_t>(from - lo_), static_cast<size_t>(to - from));
+    }
+
+private:
+    bool fill() {
+        if (!file_.seek(static_cast<long long>(lo_))) return false;
+        size_t filled = 0;
+        while (filled < window_.size()) {
+            const long got = file_.read_some(window_.data() + filled, window_.size() - filled);
+            if (got <= 0) return false;
+            filled += static_cast<size_t>(got);
+        }
+        return true;
+    }
+
+    InputFile& file_;
+    uint64_t size_;
+    std::string window_;
+    uint64_t lo_ = 0;
+};
+
+class Lookup {
+public:
+    enum class Step { going_on, enough, unsure, unreadable };
+
+    Lookup(InputFile& file, const ArchiveScan& scan, WalkSink& sink)
+        : file_(file, scan.text_size),
+          size_(scan.text_size),
+          sink_(sink),
+          paths_(scan.shape),
+          units_(scan.shape == ListingShape::narrow_tree ? Units::narrow : Units::wide) {}
+
+    // The hit whose line begins at `line`, after those handed on before.
+    Step hit(uint64_t line) {
+        if (line < anchor_) return Step::unsure;
+        if (!paths_.started()) {
+            const Step head = up_to_tree(line);
+            if (head != Step::going_on || anchor_ > line) return head;
+        }
+        return below_tree(line);
+    }
+    size_t handed() const { return handed_; }
+
+private:
+    Step hand_on(std::string_view text, LineKind kind, uint64_t line) {
+        ++handed_;
+        HitPath hit;
+        hit.has_path = kind == LineKind::root || kind == LineKind::folder || kind == LineKind::file;
+        if (sink_.wants_text()) hit.text = hit.has_path ? paths_.original_path() : shown_original(ListingLine{text});
+        sink_.path(hit, line);
+        return sink_.enough() ? Step::enough : Step::going_on;
+    }
+
+    // The lines before the tree begins (headings, then its root or first
+    // entry), read forward as the walk reads them, up to the hit's line.
+    Step up_to_tree(uint64_t hit) {
+        const std::optional<std::string_view> read =
+            file_.bytes(anchor_, std::min<uint64_t>(size_, anchor_ + HEAD_MOST));
+        if (!read) return Step::unreadable;
+        const std::string_view text = *read;
+        size_t from = 0;
+        while (!paths_.started()) {
+            const size_t end = text.find('\n', from);
+            if (end == std::string_view::npos || end - from > LINE_MOST) return Step::unsure;
+            const std::string_view line = without_cr(text.substr(from, end - from));
+            const LineKind kind = paths_.read(ListingLine{line});
+            const uint64_t start = anchor_;
+            anchor_ += end + 1 - from;
+            from = end + 1;
+            if (start == hit) return hand_on(line, kind, start);
+        }
+        return Step::going_on;
+    }
+
+    // A hit below the tree's start: the folders above it read back from it
+    // up to the line read last, then its own line.
+    Step below_tree(uint64_t line) {
+        std::vector<std::string> opened;   // from the nearest up
+        size_t need = SIZE_MAX;            // the units of the next folder up: fewer than this
+        uint64_t hi = line;
+        while (hi > anchor_ && need > 0) {
+            const uint64_t lo = hi - std::min<uint64_t>(CHUNK, hi - anchor_);
+            const std::optional<std::string_view> read = file_.bytes(lo, hi);
+            if (!read) return Step::unreadable;
+            const char* data = read->data();
+            const char* begin = data;
+            if (lo > anchor_) {   // the line cut by the chunk's start is read with the chunk before
+                begin = static_cast<const char*>(std::memchr(data, '\n', read->size()));
+                if (!begin) return Step::unsure;
+                ++begin;
+            }
+            ConnectorBytes connectors(begin, data + read->size(), units_ == Units::narrow);
+            const char* end = data + read->size();
+            while (need > 0) {
+                const char* found = connectors.before(end);
+                if (!found) break;
+                const char* before = last_byte(begin, '\n', static_cast<size_t>(found - begin));
+                const char* start = before ? before + 1 : begin;
+                const auto* stop = static_cast<const char*>(std::memchr(found, '\n', static_cast<size_t>(end - found)));
+                if (static_cast<size_t>(stop - start) > LINE_MOST) return Step::unsure;
+                const std::string_view text = without_cr(std::string_view(start, static_cast<size_t>(stop - start)));
+                const std::optional<size_t> units = opening_units(text, units_);
+                if (units && *units < need) {
+                    // A folder that skips a level above its child makes the child a file.
+                    if (need != SIZE_MAX && *units + 1 != need) return Step::unsure;
+                    opened.emplace_back(text);
+                    need = *units;
+                }
+                end = start;
+            }
+            hi = lo + static_cast<uint64_t>(begin - data);
+        }
+        // The top folder found opens below the line read last, which must be deep enough.
+        if (need != SIZE_MAX && need > paths_.depth()) return Step::unsure;
+        for (auto folder = opened.rbegin(); folder != opened.rend(); ++folder) paths_.read(ListingLine{*folder});
+        const std::optional<std::string_view> read = file_.bytes(line, std::min<uint64_t>(size_, line + LINE_MOST + 1));
+        if (!read) return Step::unreadable;
+        const size_t end = read->find('\n');
+        if (end == std::string_view::npos) return Step::unsure;
+        const std::string_view text = without_cr(read->substr(0, end));
+        anchor_ = line + end + 1;
+        return hand_on(text, paths_.read(ListingLine{text}), line);
+    }
+
+    ArchiveWindow file_;
+    uint64_t size_;
+    WalkSink& sink_;
+    ListingPaths paths_;
+    Units units_;
+    size_t handed_ = 0;
+    uint64_t anchor_ = 0;   // where the line after the one read last begins
+};
+
+// The matched lines of a scan of the archive's own, looked up as the scan
+// finds them, until a lookup stops.
+class LookingUp : public MatchSink {
+public:
+    explicit LookingUp(Lookup& lookup) : lookup_(lookup) {}
+    void matched(std::string_view, uint64_t line) override {
+        if (step == Lookup::Step::going_on) step = lookup_.hit(line);
+    }
+    Lookup::Step step = Lookup::Step::going_on;
+
+private:
+    Lookup& lookup_;
+};
+
+// Every hit of the scan, from the lines it placed or else from a scan of
+// its own; the archive open and as it was scanned.
+LookedUp look_up_in(InputFile& file, const std::string& archive, const ArchiveScan& scan, const std::string& word,
+                    WalkSink& sink) {
+    Lookup lookup(file, scan, sink);
+    Lookup::Step step = Lookup::Step::going_on;
+    if (scan.hit_lines.size() == static_cast<size_t>(scan.count)) {
+        for (size_t i = 0; i < scan.hit_lines.size() && step == Lookup::Step::going_on; ++i)
+            step = lookup.hit(scan.hit_lines[i]);
+    } else {
+        ArchiveFile again(archive);
+        LookingUp looking(lookup);
+        ArchiveScanner scanner;
+        const ArchiveScan rescan =
+            again.is_open() ? scanner.scan(again, SearchWord(word), nullptr, &looking) : ArchiveScan{};
+        step =
+            rescan.opened && rescan.read_whole && rescan.stamp == scan.stamp ? looking.step : Lookup::Step::unreadable;
+    }
+    LookedUp looked;
+    looked.end = step == Lookup::Step::unreadable ? WalkEnd::unreadable : WalkEnd::done;
+    looked.finished = step != Lookup::Step::unsure;
+    looked.handed = lookup.handed();
+    return looked;
+}
+
+}   // namespace
+
+bool hits_can_be_looked_up(const ArchiveScan& scan) {
+    return scan.opened && scan.read_whole && scan.encoding == ListingEncoding::cp850 &&
+           scan.shape != ListingShape::flat && scan.count > 0 &&
+           scan.text_size == static_cast<uint64_t>(scan.stamp.size);
+}
+
+LookedUp look_up_hits(const std::string& archive, const ArchiveScan& scan, const std::string& word, WalkSink& sink) {
+    LookedUp looked;
+    if (archive_stamp(archive) != scan.stamp) {
+        looked.end = WalkEnd::changed;
+        looked.finished = true;
+        return looked;
+    }
+    InputFile file(archive, InputFile::Kind::regular_only);
+    if (!file.is_open()) {
+        looked.end = WalkEnd::unreadable;
+        looked.finished = true;
+        return looked;
+    }
+    looked = look_up_in(file, archive, scan, word, sink);
+    // Replaced while it was being read: what was read belongs to another file.
+    if (archive_stamp(archive) != scan.stamp) {
+        looked.end = WalkEnd::changed;
+        looked.finished = true;
+    }
+    return looked;
+}

@@ -1,0 +1,32 @@
+// The paths of hits whose lines the scan has placed, found without walking
+// the archive: a hit's folders are read back from its own line, up to the
+// hit before it, so that what lies between two hits is passed over at the
+// speed of a byte search. It gives what the walk from the start
+// (engine/hit_walk.h) gives, in the same order, or stops where it cannot be
+// sure of that, saying how many hits it has handed on.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/archive_scan.h"
+#include "engine/hit_walk.h"
+
+// How far a lookup came: `finished` when every hit was handed on (or the
+// sink had enough), else the walk goes on after the first `handed` hits.
+struct LookedUp {
+    WalkEnd end = WalkEnd::done;
+    bool finished = false;
+    size_t handed = 0;
+};
+
+// Whether the hits of a scan can be looked up: those of a code page 850 tree.
+bool hits_can_be_looked_up(const ArchiveScan& scan);
+
+// Hands each hit's path (or its line, where it has none) to the sink in
+// UTF-8, as HitWalk with Spelling::utf8 does, stopping at the sink's
+// enough(). The hits are those the scan placed, or, when it placed none or
+// not all, those that a scan of the archive for the word (code page 850)
+// finds again. The archive is named as the system spells it.
+LookedUp look_up_hits(const std::string& archive, const ArchiveScan& scan, const std::string& word, WalkSink& sink);

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/archive_scan.h"
+#include "engine/hit_lookup.h"
+#include "engine/hit_walk.h"
+#include "tests/engine/engine_test.h"
+
+namespace {
+
+// Every path (or line) handed on, in order; the first `skip` dropped, as
+// after a lookup that stopped.
+class Records : public WalkSink {
+public:
+    void path(const HitPath& hit, uint64_t) override {
+        if (skip > 0) {
+            --skip;
+            return;
+        }
+        texts.push_back(hit.text);
+    }
+    std::vector<std::string> texts;
+    size_t skip = 0;
+};
+
+ArchiveScan scanned(const std::string& archive, const std::string& word, size_t placed) {
+    ArchiveFile file(archive);
+    ArchiveScanner scanner;
+    return scanner.scan_placing(file, SearchWord(word), nullptr, placed);
+}
+
+// The records of a lookup, from the lines the scan placed or by a scan of
+// its own, and the walk's after where the lookup stopped; whether the
+// lookup went through alone.
+std::vector<std::string> looked_up(const std::string& archive, const std::string& word, size_t placed, bool& alone) {
+    const ArchiveScan scan = scanned(archive, word, placed);
+    Records records;
+    alone = hits_can_be_looked_up(scan);
+    if (alone) {
+        const LookedUp looked = look_up_hits(archive, scan, word, records);
+        EXPECT_EQ(looked.end, WalkEnd::done);
+        if (looked.finished) return records.texts;
+        alone = false;
+        records.skip = looked.handed;
+    }
+    HitWalk walk(archive, scan.stamp, word, true, HitWalk::Spelling::utf8);
+    EXPECT_EQ(walk.run(records), WalkEnd::done);
+    return records.texts;
+}
+
+std::vector<std::string> walked(const std::string& archive, const std::string& word) {
+    const ArchiveScan scan = scanned(archive, word, 0);
+    Records records;
+    HitWalk walk(archive, scan.stamp, word, true, HitWalk::Spelling::utf8);
+    EXPECT_EQ(walk.run(records), WalkEnd::done);
+    return records.texts;
+}
+
+// A tree of `lines` lines drawn with the units and connectors given, its
+// names drawn from a few words (so that every word hits often and rarely
+// alike), now and then a line that breaks the drawing's rules.
+std::string random_tree(uint64_t seed, size_t lines, const std::string& unit, const std::string& folder,
+                        const std::string& last, bool linux_root) {
+    uint64_t state = seed;
+    const auto next = [&state](uint64_t below) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (state >> 33) % below;
+    };
+    const std::vector<std::string> words = {"foto", "musica -- live", "alfa-beta", "zeta", "+---piu", "x \xC4\xC4 y"};
+    std::string text = linux_root ? ".\n" : "Elenco del percorso delle cartelle\r\nC:.\r\n";
+    size_t depth = 0;
+    for (size_t i = 0; i < lines; ++i) {
+        std::string indent;
+        const uint64_t kind = next(20);
+        if (kind < 4 && depth < 30) {   // a folder one level down, or back up
+            const size_t units = next(depth + 1);
+            for (size_t u = 0; u < units; ++u) indent += unit;
+            text += indent + (next(2) ? folder : last) + words[next(words.size())] + std::to_string(i) + "\r\n";
+            depth = units + 1;
+        } else if (kind == 4) {   // a folder that skips levels, or a spacer
+            text += std::string(4 * (depth + 2), ' ') + folder + "salto" + "\r\n";
+            text += unit + "\r\n";
+        } else {
+            for (size_t u = 0; u <= depth; ++u) indent += unit;
+            text += indent + words[next(words.size())] + " " + std::to_string(i) +
+                    (next(50) ? "" : std::string(5000, 'L')) + "\r\n";
+        }
+    }
+    return text;
+}
+
+using HitLookupTest = FolderTest;
+
+// The paths looked up from the hits' lines are the walk's, byte for byte
+// and in order, for every tree shape, hit densities from a few to every
+// line, folders that skip a level, long lines and headings; whether the
+// lines were placed by the search's scan or found by a scan of its own.
+TEST_F(HitLookupTest, LookedUpPathsAreTheWalksInEveryTreeShape) {
+    struct Shape {
+        std::string unit, folder, last;
+        bool linux_root;
+    };
+    const std::vector<Shape> shapes = {
+        {"|   ", "+---", "\\---", false},
+        {"\xB3   ", "\xC3\xC4\xC4\xC4", "\xC0\xC4\xC4\xC4", false},
+        {"\xA6   ", "+---", "\\---", false},
+        {"\xB3  ", "\xC3\xC4", "\xC0\xC4", false},
+        {"\xB3   ", "\xC3\xC4\xC4 ", "\xC0\xC4\xC4 ", true},
+        {"|   ", "|-- ", "`-- ", true},
+    };
+    bool some_alone = false;
+    for (size_t s = 0; s < shapes.size(); ++s) {
+        const Shape& shape = shapes[s];
+        write_file("a.txt", random_tree(s + 1, 20000, shape.unit, shape.folder, shape.last, shape.linux_root));
+        for (const std::string word : {"foto", "zeta", "piu", "live", "12345", "salto", "1", "elenco", "c:", "l"}) {
+            const std::vector<std::string> expected = walked("a.txt", word);
+            for (const size_t placed : {size_t{0}, size_t{4096}}) {
+                bool alone = false;
+                EXPECT_EQ(looked_up("a.txt", word, placed, alone), expected) << s << " " << word << " " << placed;
+                some_alone = some_alone || alone;
+            }
+        }
+    }
+    EXPECT_TRUE(some_alone);
+}
+
+// Lists and listings in other encodings are walked as before.
+TEST_F(HitLookupTest, FlatListsAndOtherEncodingsAreLeftToTheWalk) {
+    write_file("flat.txt", "./a\n./a/foto.jpg\n./b/foto.png\n");
+    EXPECT_FALSE(hits_can_be_looked_up(scanned("flat.txt", "foto", 4096)));
+    write_file("utf8.txt", "C:.\n+---citt\xC3\xA0\n|       foto.jpg\n");
+    EXPECT_FALSE(hits_can_be_looked_up(scanned("utf8.txt", "foto", 4096)));
+    write_file("tree.txt", "C:.\r\n+---citt\x85\r\n|       foto.jpg\r\n");
+    EXPECT_TRUE(hits_can_be_looked_up(scanned("tree.txt", "foto", 4096)));
+    bool alone = false;
+    EXPECT_EQ(looked_up("tree.txt", "foto", 4096, alone), std::vector<std::string>{"citt\xC3\xA0/foto.jpg"});
+    EXPECT_TRUE(alone);
+}
+
+}   // namespace

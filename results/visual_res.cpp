@@ -106,15 +106,16 @@ int moved_lit(int lit, ViewerKey does, int rows) {
 }
 
 // Opens the folder of the hit in its medium's tree, the hit under the
-// cursor, until Esc; a hit with no path (a heading) opens nothing.
+// cursor, until Esc, and gives the viewer's screen back as it was; a hit
+// with no path (a heading) opens nothing.
 void open_hit_folder(FolderIndexes& indexes, const Elemento& medium, const HitPath& hit) {
     std::vector<std::string> folder = hit.has_path ? folder_names(hit.text) : std::vector<std::string>{};
     if (folder.empty() || medium.places.archive.empty()) return;
     const std::string name = std::move(folder.back());
     folder.pop_back();
+    const ConsoleCopy viewer = console_copy();
     walk_medium(indexes, ListedArchive{medium.supporto, medium.places.archive}, std::move(folder), name);
-    draw_viewer_screen();
-    draw_heading(true);
+    console_put_back(viewer);
 }
 
 int next_medium(int index, const KeyEntry<ViewerKey>* entry, int last) {

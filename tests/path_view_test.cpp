@@ -129,6 +129,63 @@ TEST_F(PathViewTest, AnArchiveChangedOrRemovedSinceTheSearchIsReported) {
     EXPECT_EQ(seen_at_key(11).row(7), page_row("help a.txt"));
 }
 
+// Every cell of two screens, text and colour.
+void expect_same_screen(const ScreenShot& seen, const ScreenShot& before) {
+    for (int y = 1; y <= 25; ++y) {
+        EXPECT_EQ(seen.row(y), before.row(y)) << "row " << y;
+        for (int x = 1; x <= 80; ++x) EXPECT_EQ(seen.attr_at(x, y), before.attr_at(x, y)) << x << "," << y;
+    }
+}
+
+// Up and Down light a path of the page, wrapping round it, and leave the
+// rest as it was; 'a' opens the lit hit's folder in its medium's tree with
+// the hit under the cursor, and Esc there gives back the viewer's page as
+// it was. Any other key shows the first sub-page with no path lit.
+TEST_F(PathViewTest, ArrowsLightAPathAndAOpensItsFolder) {
+    write_file("disco1.txt", medium());
+    type("help");
+    keys({enter, enter});
+    keys({'p', 'P', 'P', 'H', 'H', 'a', esc, 'x', esc});
+    EXPECT_EQ(run([this] { return search_screen(); }), 0);
+    for (size_t key = 7; key <= 14; ++key) {
+        if (key == 12) continue;   // the tree
+        expect_path_page(seen_at_key(key), 0);
+    }
+    struct Lit {
+        size_t key;
+        int row;   // 0 for none
+    };
+    for (const Lit& lit : {Lit{7, 0}, Lit{8, 7}, Lit{9, 8}, Lit{10, 7}, Lit{11, 22}, Lit{13, 22}, Lit{14, 0}}) {
+        for (int y = 7; y <= 22; ++y) {
+            EXPECT_TRUE(seen_at_key(lit.key).attrs_are(4, y, 74, y == lit.row ? 112 : 7)) << lit.key << ", row " << y;
+        }
+    }
+    const ScreenShot& tree = seen_at_key(12);
+    EXPECT_EQ(tree.text_at(3, 2, 24), "Supporto: disco1/Musica ");
+    EXPECT_EQ(tree.text_at(1, 19, 14), "\xBA\x10help114.txt ");
+    EXPECT_EQ(tree.attr_at(2, 19), 10);
+    expect_same_screen(seen_at_key(13), seen_at_key(11));
+}
+
+// From the second sub-page: the right arrow shows it with no path lit, and
+// Esc on the tree comes back to it; a long folder's place shows its end.
+TEST_F(PathViewTest, AFolderOpenedFromTheSecondSubPage) {
+    write_file("disco1.txt", medium());
+    type("help");
+    keys({enter, enter});
+    keys({'p', keycode::prefix_extended, keycode::right, 'P', 'a', esc, 'P', esc});
+    EXPECT_EQ(run([this] { return search_screen(); }), 0);
+    EXPECT_TRUE(seen_at_key(9).attrs_are(4, 7, 74, 7));
+    EXPECT_TRUE(seen_at_key(10).attrs_are(4, 7, 74, 112));
+    expect_path_page(seen_at_key(10), 16);
+    const ScreenShot& tree = seen_at_key(11);
+    const std::string place = "disco1/" + LONG_FOLDER;
+    EXPECT_EQ(tree.text_at(13, 2, 68), "..." + place.substr(place.size() - 64) + "\xBA");
+    EXPECT_EQ(tree.text_at(2, 5, 18), "\x10+help finale.txt ");
+    expect_same_screen(seen_at_key(12), seen_at_key(10));
+    expect_same_screen(seen_at_key(13), seen_at_key(10));   // Down wraps over the one path
+}
+
 }   // namespace
 
 namespace {

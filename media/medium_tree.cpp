@@ -33,8 +33,8 @@ ListScreen folder_screen(FolderIndexes& indexes, const ListedArchive& medium, co
         return screen;
     }
     for (const FolderEntry& entry : listed.value().entries) screen.rows.push_back(ListRow{entry.name, entry.folder});
-    const auto found = std::find_if(screen.rows.begin(), screen.rows.end(),
-                                    [&lit](const ListRow& row) { return row.name == lit; });
+    const auto found =
+        std::find_if(screen.rows.begin(), screen.rows.end(), [&lit](const ListRow& row) { return row.name == lit; });
     if (found != screen.rows.end()) screen.select(static_cast<int>(found - screen.rows.begin()));
     return screen;
 }

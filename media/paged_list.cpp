@@ -121,8 +121,8 @@ KeyAnswer up_folder(ListScreen&) { return {Move::step, ListStep::up_folder}; }
 KeyAnswer back(ListScreen&) { return {Move::step, ListStep::back}; }
 
 constexpr KeyEntry<KeyAnswer (*)(ListScreen&)> LIST_KEYS[] = {
-    {keycode::down, cursor_down}, {keycode::up, cursor_up},        {keycode::page_down, page_down},
-    {keycode::page_up, page_up},  {keycode::enter, enter},         {keycode::backspace, up_folder},
+    {keycode::down, cursor_down}, {keycode::up, cursor_up}, {keycode::page_down, page_down},
+    {keycode::page_up, page_up},  {keycode::enter, enter},  {keycode::backspace, up_folder},
     {keycode::esc, back},
 };
 

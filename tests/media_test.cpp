@@ -20,8 +20,8 @@ std::string crlf(const std::vector<std::string>& lines) {
 
 // A tree /f /a listing: a file and two folders at the top, one inside Musica.
 const std::vector<std::string> DISCO = {
-    "D:.", "|   radice.txt", "+---Musica", "|   |   concerto.mp3", "|   \\---Rock", "|           brano.mp3",
-    "\\---Foto", "        duomo.jpg",
+    "D:.",           "|   radice.txt",        "+---Musica", "|   |   concerto.mp3",
+    "|   \\---Rock", "|           brano.mp3", "\\---Foto",  "        duomo.jpg",
 };
 
 // The keys after which the main menu opens its fourth item: Up from the

@@ -5,6 +5,7 @@
 
 #include "screen/keys.h"
 #include "tests/console_fixture.h"
+#include "tests/engine/engine_test.h"
 
 namespace {
 
@@ -12,17 +13,9 @@ using keycode::backspace;
 using keycode::enter;
 using keycode::esc;
 
-std::string crlf(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
-}
-
 // A tree /f /a listing: a file and two folders at the top, one inside Musica.
-const std::vector<std::string> DISCO = {
-    "D:.",           "|   radice.txt",        "+---Musica", "|   |   concerto.mp3",
-    "|   \\---Rock", "|           brano.mp3", "\\---Foto",  "        duomo.jpg",
-};
+const std::string DISCO = crlf({"D:.", "|   radice.txt", "+---Musica", "|   |   concerto.mp3", "|   \\---Rock",
+                                "|           brano.mp3", "\\---Foto", "        duomo.jpg"});
 
 // The keys after which the main menu opens its fourth item: Up from the
 // first wraps to it.
@@ -55,7 +48,7 @@ protected:
 // up with the folder left under the cursor, Esc goes back one step and
 // ends the item from the list.
 TEST_F(MediaTest, TheListOfTheMediaAndAMediumsTree) {
-    write_file("disco1.txt", crlf(DISCO));
+    write_file("disco1.txt", DISCO);
     write_file("linux.txt", ".\n\xE2\x94\x9C\xE2\x94\x80\xE2\x94\x80 a\n\xE2\x94\x94\xE2\x94\x80\xE2\x94\x80 b.txt\n");
     open_item({enter, 'P', enter, backspace, esc, esc});
     EXPECT_EQ(run([this] { return menu(); }), 0);
@@ -103,11 +96,9 @@ TEST_F(MediaTest, TheListOfTheMediaAndAMediumsTree) {
 // keys put the cursor on the page's first name; Enter on a file,
 // Backspace at the top and the browser's capture keys do nothing.
 TEST_F(MediaTest, KeysOnAMediumsTree) {
-    std::vector<std::string> lines = {"D:."};
-    for (int i = 1; i <= 23; ++i) lines.push_back("|   f" + std::to_string(100 + i) + ".txt");
-    lines.push_back("\\---Cartella");
-    lines.push_back("        dentro.txt");
-    write_file("grande.txt", crlf(lines));
+    std::string grande = crlf({"D:."});
+    for (int i = 1; i <= 23; ++i) grande += crlf({"|   f" + std::to_string(100 + i) + ".txt"});
+    write_file("grande.txt", grande + crlf({"\\---Cartella", "        dentro.txt"}));
     struct Case {
         std::vector<int> moves;
         const char* page;

@@ -10,7 +10,6 @@
 #include "engine/hit_paths.h"
 #include "engine/search_run.h"
 #include "media/medium_tree.h"
-
 #include "results/medium_pages.h"
 #include "results/result_list.h"
 #include "screen/conio.h"

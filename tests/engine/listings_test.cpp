@@ -676,8 +676,7 @@ TEST_F(ListingsTest, EveryFolderOfEveryShapeAndEncodingIsListedAsOnDisk) {
     struct Form {
         const char* what;
         std::vector<std::string> lines;
-        bool empty_folders;     // an empty folder is told from a file
-        std::string top = "";   // the path of the tree's top folder
+        bool empty_folders;   // an empty folder is told from a file
     };
     std::vector<Form> forms = {
         {"tree /f /a", {"Folder PATH listing", "Volume serial number is 1234-5678", "C:."}, true},
@@ -687,7 +686,7 @@ TEST_F(ListingsTest, EveryFolderOfEveryShapeAndEncodingIsListedAsOnDisk) {
         {"Linux tree of the folder given", {"media"}, false},
         {"find .", {"."}, false},
         {"ls -R", {}, true},
-        {"dir /s /b", {}, false, "C:/media"},
+        {"dir /s /b", {}, false},
     };
     windows_tree(tree, "", ascii, forms[0].lines);
     windows_tree(tree, "", boxes, forms[1].lines);
@@ -700,7 +699,7 @@ TEST_F(ListingsTest, EveryFolderOfEveryShapeAndEncodingIsListedAsOnDisk) {
     dir_list(tree, "C:\\media", forms[7].lines);
     for (const Form& form : forms) {
         std::map<std::string, std::vector<FolderEntry>> expected;
-        expected_folders(tree, form.top, form.empty_folders, expected);
+        expected_folders(tree, "", form.empty_folders, expected);
         for (const Encoding& encoding : ENCODINGS) {
             for (const bool last_line_end : {true, false}) {
                 std::string text = joined(form.lines, "\r\n");
@@ -724,7 +723,7 @@ TEST_F(ListingsTest, EveryFolderOfEveryShapeAndEncodingIsListedAsOnDisk) {
                     EXPECT_EQ(sorted(alone.value().entries), entries) << where << ": " << path;
                 }
                 EXPECT_FALSE(index.value().list({"Foto", "nessuna"}).value().exists) << where;
-                EXPECT_FALSE(index.value().list(folder_names(form.top + "/leggimi.txt/x")).value().exists) << where;
+                EXPECT_FALSE(index.value().list({"leggimi.txt", "x"}).value().exists) << where;
             }
         }
     }

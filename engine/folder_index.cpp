@@ -369,38 +369,48 @@ bool FolderIndex::visit(Reading& reading, const std::vector<uint64_t>& lines, Li
     return true;
 }
 
-// The name that each entry's line gives its `component`th folder name, in
-// the entries' order: for each chain of folders above them, a reader of
-// paths reads the chain's lines, then each entry's line in a copy of it.
-bool FolderIndex::read_names(Reading& reading, const std::vector<Child>& entries, size_t component,
-                             std::vector<std::string>& names) const {
-    names.assign(entries.size(), std::string());
+// Hands each entry's line, read with the folders above it, to `each` as
+// the names of its path, with the entry's index: for each chain of folders
+// above the entries, a reader of paths reads the chain's lines, then each
+// entry's line in a copy of it.
+template <class Each>
+bool FolderIndex::read_paths(Reading& reading, const std::vector<Child>& entries, const Each& each) const {
     std::map<int32_t, std::vector<size_t>> by_context;
     for (size_t i = 0; i < entries.size(); ++i) by_context[context_of(entries[i].line)].push_back(i);
-    for (const auto& group : by_context) {
-        const std::vector<size_t>& members = group.second;
-        std::vector<uint64_t> chain;
-        for (int32_t node = group.first; node >= 0; node = nodes_[static_cast<size_t>(node)].above)
-            chain.push_back(nodes_[static_cast<size_t>(node)].line);
-        std::reverse(chain.begin(), chain.end());
+    for (const auto& [context, members] : by_context) {
+        std::vector<uint64_t> lines;
+        for (int32_t node = context; node >= 0; node = nodes_[static_cast<size_t>(node)].above)
+            lines.push_back(nodes_[static_cast<size_t>(node)].line);
+        std::reverse(lines.begin(), lines.end());
+        const size_t chain = lines.size();
         ListingPaths base(shape_, originals_);
         // The chain's lines, read in order, come before its entries' lines.
-        std::vector<uint64_t> lines = chain;
         for (const size_t member : members) lines.push_back(entries[member].line);
+        const std::vector<size_t>& of = members;
         const bool read = visit(reading, lines, base, [&](size_t at, const ListingLine& line) {
-            if (at < chain.size()) {
+            if (at < chain) {
                 base.read(line);
                 return;
             }
             ListingPaths paths = base;
             paths.read(line);
-            std::vector<std::string> path =
-                folder_names(spelling_ == Spelling::utf8 ? paths.original_path() : paths.path());
-            if (component < path.size()) names[members[at - chain.size()]] = std::move(path[component]);
+            each(of[at - chain], folder_names(spelling_ == Spelling::utf8 ? paths.original_path() : paths.path()));
         });
         if (!read) return false;
     }
     return true;
+}
+
+// The name that each entry's line gives its `component`th folder name, in
+// the entries' order.
+std::optional<std::vector<std::string>> FolderIndex::read_names(Reading& reading, const std::vector<Child>& entries,
+                                                                size_t component) const {
+    std::vector<std::string> names(entries.size());
+    const bool read = read_paths(reading, entries, [&](size_t i, std::vector<std::string> path) {
+        if (component < path.size()) names[i] = std::move(path[component]);
+    });
+    if (!read) return std::nullopt;
+    return names;
 }
 
 // Notes the folders that a listed folder's entry names, while the notes
@@ -432,52 +442,67 @@ Result<FolderListing, IndexTrouble> FolderIndex::list(const std::vector<std::str
             break;
         }
     }
-    std::vector<std::string> names;
     FolderListing listing;
     for (;; ++depth) {
         std::vector<Child> entries = children(folders);
         if (depth < folder.size()) std::erase_if(entries, [](const Child& entry) { return entry.folder == NO_FOLDER; });
-        if (!read_names(reading, entries, depth, names)) return Listed::failed(IndexTrouble::unreadable);
+        std::optional<std::vector<std::string>> names = read_names(reading, entries, depth);
+        if (!names) return Listed::failed(IndexTrouble::unreadable);
         if (depth == folder.size()) {
-            listing.entries = merged(entries, names, folder);
+            listing = merged(entries, std::move(*names), folder);
             break;
         }
         folders.clear();
         for (size_t i = 0; i < entries.size(); ++i) {
-            if (names[i] == folder[depth]) folders.push_back(entries[i].folder);
+            if ((*names)[i] == folder[depth]) folders.push_back(entries[i].folder);
         }
         if (folders.empty()) return listing;
     }
     if (archive_stamp(archive_) != stamp_) return Listed::failed(IndexTrouble::changed);
-    listing.exists = true;
     return listing;
 }
 
+Result<std::vector<std::string>, IndexTrouble> FolderIndex::path_at(uint32_t line, size_t depth) {
+    using Path = Result<std::vector<std::string>, IndexTrouble>;
+    if (archive_stamp(archive_) != stamp_) return Path::failed(IndexTrouble::changed);
+    Reading reading(archive_, spelling_ == Spelling::utf8);
+    if (!reading.file.is_open()) return Path::failed(IndexTrouble::unreadable);
+    std::vector<std::string> path;
+    if (!read_paths(reading, {Child{line, NO_FOLDER}}, [&](size_t, std::vector<std::string> names) { path = std::move(names); }))
+        return Path::failed(IndexTrouble::unreadable);
+    if (path.size() < depth) return Path::failed(IndexTrouble::changed);
+    path.resize(depth);
+    if (archive_stamp(archive_) != stamp_) return Path::failed(IndexTrouble::changed);
+    return path;
+}
+
 // A folder's entries, each name once (a folder when any entry of that name
-// is one), noting the folders for the listings below it.
-std::vector<FolderEntry> FolderIndex::merged(const std::vector<Child>& entries, std::vector<std::string>& names,
-                                             const std::vector<std::string>& folder) {
-    std::vector<FolderEntry> merged;
+// is one) with the first line that names it, noting the folders for the
+// listings below it.
+FolderListing FolderIndex::merged(const std::vector<Child>& entries, std::vector<std::string> names,
+                                  const std::vector<std::string>& folder) {
+    FolderListing listing{true, {}, {}};
     std::vector<std::vector<uint32_t>> folders;
     std::unordered_map<std::string, size_t> seen;
     for (size_t i = 0; i < entries.size(); ++i) {
-        const auto [same, added] = seen.try_emplace(names[i], merged.size());
+        const auto [same, added] = seen.try_emplace(names[i], listing.entries.size());
         if (added) {
-            merged.push_back(FolderEntry{std::move(names[i]), false});
+            listing.entries.push_back(FolderEntry{std::move(names[i]), false});
+            listing.lines.push_back(entries[i].line);
             folders.emplace_back();
         }
         if (entries[i].folder != NO_FOLDER) {
-            merged[same->second].folder = true;
+            listing.entries[same->second].folder = true;
             folders[same->second].push_back(entries[i].folder);
         }
     }
-    for (size_t i = 0; i < merged.size(); ++i) {
-        if (!merged[i].folder) continue;
+    for (size_t i = 0; i < listing.entries.size(); ++i) {
+        if (!listing.entries[i].folder) continue;
         std::vector<std::string> path = folder;
-        path.push_back(merged[i].name);
+        path.push_back(listing.entries[i].name);
         note_found(std::move(path), std::move(folders[i]));
     }
-    return merged;
+    return listing;
 }
 
 Result<FolderListing, IndexTrouble> FolderIndexes::list(const std::string& archive,
@@ -491,36 +516,48 @@ Result<FolderListing, IndexTrouble> FolderIndexes::list(const std::string& archi
 Result<FolderListing, IndexTrouble> FolderIndexes::list_once(const std::string& archive,
                                                              const std::vector<std::string>& folder) {
     using Listed = Result<FolderListing, IndexTrouble>;
+    Result<FolderIndex*, IndexTrouble> whole = whole_index(archive);
+    if (!whole.ok() && whole.why() == IndexTrouble::too_large) {
+        // Only the folder asked for, for this once.
+        Result<FolderIndex, IndexTrouble> built =
+            FolderIndex::build(archive, spelling_, std::numeric_limits<size_t>::max(), &folder);
+        if (!built.ok()) return Listed::failed(built.why());
+        return built.value().list(folder);
+    }
+    if (!whole.ok()) return Listed::failed(whole.why());
+    Listed listed = whole.value()->list(folder);
+    // The notes of found folders grow with each listing.
+    drop_until(0);
+    return listed;
+}
+
+Result<std::vector<std::string>, IndexTrouble> FolderIndexes::path_at(const std::string& archive, uint32_t line,
+                                                                      size_t depth) {
+    using Path = Result<std::vector<std::string>, IndexTrouble>;
+    Result<FolderIndex*, IndexTrouble> whole = whole_index(archive);
+    if (!whole.ok()) return Path::failed(whole.why());
+    return whole.value()->path_at(line, depth);
+}
+
+// The kept index of the archive as it is now, built and kept when missing.
+Result<FolderIndex*, IndexTrouble> FolderIndexes::whole_index(const std::string& archive) {
+    using Whole = Result<FolderIndex*, IndexTrouble>;
     const std::optional<ArchiveStamp> now = archive_stamp(archive);
     const auto kept = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.archive == archive; });
     if (kept != kept_.end() && now && kept->index.stamp() == *now) {
         kept->used = ++uses_;
-        Listed listed = kept->index.list(folder);
-        // The notes of found folders grow with each listing.
-        drop_until(0);
-        return listed;
+        return &kept->index;
     }
     if (kept != kept_.end()) kept_.erase(kept);
-    if (!now) return Listed::failed(IndexTrouble::unreadable);
+    if (!now) return Whole::failed(IndexTrouble::unreadable);
     // A quarter of the archive, the notes of found folders (a sixteenth)
     // included.
     const size_t limit = std::min(budget_, static_cast<size_t>(now->size / 4 - now->size / 16));
     Result<FolderIndex, IndexTrouble> built = FolderIndex::build(archive, spelling_, limit);
-    if (!built.ok() && built.why() == IndexTrouble::too_large) {
-        // Only the folder asked for, for this once.
-        built = FolderIndex::build(archive, spelling_, std::numeric_limits<size_t>::max(), &folder);
-        if (!built.ok()) return Listed::failed(built.why());
-        return built.value().list(folder);
-    }
-    if (!built.ok()) return Listed::failed(built.why());
-    Listed listed = built.value().list(folder);
-    keep(archive, std::move(built.value()));
-    return listed;
-}
-
-void FolderIndexes::keep(const std::string& archive, FolderIndex index) {
-    drop_until(index.memory());
-    kept_.push_back(Kept{archive, std::move(index), ++uses_});
+    if (!built.ok()) return Whole::failed(built.why());
+    drop_until(built.value().memory());
+    kept_.push_back(Kept{archive, std::move(built.value()), ++uses_});
+    return &kept_.back().index;
 }
 
 // Drops the indexes used least lately until `room` more bytes fit the budget.

@@ -718,6 +718,15 @@ TEST_F(ListingsTest, EveryFolderOfEveryShapeAndEncodingIsListedAsOnDisk) {
                     ASSERT_TRUE(listed.ok()) << where << ": " << path;
                     EXPECT_TRUE(listed.value().exists) << where << ": " << path;
                     EXPECT_EQ(sorted(listed.value().entries), entries) << where << ": " << path;
+                    // Each entry's first line leads back to its path.
+                    ASSERT_EQ(listed.value().lines.size(), listed.value().entries.size()) << where << ": " << path;
+                    for (size_t i = 0; i < listed.value().lines.size(); ++i) {
+                        std::vector<std::string> entry = names;
+                        entry.push_back(listed.value().entries[i].name);
+                        const auto back = index.value().path_at(listed.value().lines[i], entry.size());
+                        ASSERT_TRUE(back.ok()) << where << ": " << path;
+                        EXPECT_EQ(back.value(), entry) << where << ": " << path;
+                    }
                     const Result<FolderListing, IndexTrouble> alone = once.list("a.txt", names);
                     ASSERT_TRUE(alone.ok()) << where << ": " << path;
                     EXPECT_EQ(sorted(alone.value().entries), entries) << where << ": " << path;

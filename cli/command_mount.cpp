@@ -57,8 +57,7 @@ struct Entry {
 };
 
 fuse_ino_t inode(const Entry& e) {
-    return fuse_ino_t{e.slot} << SLOT_SHIFT | (e.folder ? FOLDER_BIT : 0) | fuse_ino_t{e.depth} << DEPTH_SHIFT |
-           e.line;
+    return fuse_ino_t{e.slot} << SLOT_SHIFT | (e.folder ? FOLDER_BIT : 0) | fuse_ino_t{e.depth} << DEPTH_SHIFT | e.line;
 }
 
 Entry entry_of(fuse_ino_t ino) {
@@ -129,7 +128,8 @@ public:
         if (ino == FUSE_ROOT_ID) {
             for (const ListedArchive& archive : archives()) {
                 const std::optional<size_t> slot = archive_slot(archive.on_disk);
-                if (slot) entries.push_back(DirEntry{medium_name(archive.on_disk), inode(Entry{*slot, true, 0, 0}), true});
+                if (slot)
+                    entries.push_back(DirEntry{medium_name(archive.on_disk), inode(Entry{*slot, true, 0, 0}), true});
             }
             return entries;
         }
@@ -143,10 +143,10 @@ public:
             // A name the kernel cannot take ("." or "..", a "/" of a flat
             // list's name) is left out.
             if (entry.name == "." || entry.name == ".." || entry.name.find('/') != std::string::npos) continue;
-            entries.push_back(DirEntry{entry.name,
-                                       inode(Entry{folder.slot, entry.folder,
-                                                   std::min<size_t>(folder.depth + 1, DEPTH_MAX), of.lines[i]}),
-                                       entry.folder});
+            entries.push_back(DirEntry{
+                entry.name,
+                inode(Entry{folder.slot, entry.folder, std::min<size_t>(folder.depth + 1, DEPTH_MAX), of.lines[i]}),
+                entry.folder});
         }
         return entries;
     }
@@ -212,8 +212,8 @@ private:
     std::optional<size_t> medium_slot(const std::string& name) {
         slot_trouble_ = ENOENT;
         const std::vector<ListedArchive>& all = archives();
-        const auto archive =
-            std::find_if(all.begin(), all.end(), [&](const ListedArchive& a) { return medium_name(a.on_disk) == name; });
+        const auto archive = std::find_if(all.begin(), all.end(),
+                                          [&](const ListedArchive& a) { return medium_name(a.on_disk) == name; });
         if (archive == all.end()) return std::nullopt;
         return archive_slot(archive->on_disk);
     }
@@ -286,8 +286,8 @@ private:
         Result<FolderListing, IndexTrouble> listed = indexes_.list(slots_[folder.slot].archive, path.value());
         if (!listed.ok()) return Found::failed(listed.why() == IndexTrouble::changed ? ENOENT : EIO);
         if (!listed.value().exists) return Found::failed(ENOENT);
-        Listed made{ino, std::move(path.value()), std::move(listed.value().entries), std::move(listed.value().lines),
-                    {}};
+        Listed made{
+            ino, std::move(path.value()), std::move(listed.value().entries), std::move(listed.value().lines), {}};
         made.by_name.reserve(made.entries.size());
         for (size_t i = 0; i < made.entries.size(); ++i) made.by_name.try_emplace(made.entries[i].name, i);
         listings_.push_front(std::move(made));
@@ -296,7 +296,7 @@ private:
     }
 
     FolderIndexes indexes_{FolderIndex::Spelling::utf8};
-    std::vector<Slot> slots_ = std::vector<Slot>(1);   // slot 0 is none
+    std::vector<Slot> slots_ = std::vector<Slot>(1);    // slot 0 is none
     std::unordered_map<std::string, size_t> slot_of_;   // each archive's last slot
     int slot_trouble_ = ENOENT;
     std::list<Listed> listings_;
@@ -426,7 +426,8 @@ void unmount_on_abnormal_end() {
 std::string fuse_device_trouble() {
     if (access("/dev/fuse", F_OK) != 0)
         return "FUSE is missing (no /dev/fuse; the fuse3 package and the fuse kernel module provide it)";
-    if (access("/dev/fuse", R_OK | W_OK) != 0) return std::string("FUSE cannot be used: /dev/fuse: ") + std::strerror(errno);
+    if (access("/dev/fuse", R_OK | W_OK) != 0)
+        return std::string("FUSE cannot be used: /dev/fuse: ") + std::strerror(errno);
     return {};
 }
 
@@ -493,8 +494,8 @@ int command_mount(const std::string& where, FILE* err) {
     mounted_on[0] = '\0';
     fuse_session_destroy(session);
     if (served < 0 && served != -EINTR) {
-        write_text(err, "ombrev: the mount on " + shown_safely(where) + " ended by an error: " +
-                            std::strerror(-served) + "\n");
+        write_text(err, "ombrev: the mount on " + shown_safely(where) +
+                            " ended by an error: " + std::strerror(-served) + "\n");
         return 2;
     }
     return 0;

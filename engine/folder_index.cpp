@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr size_t BLOCK = 256 * 1024;
 constexpr uint32_t NO_FOLDER = std::numeric_limits<uint32_t>::max();
 // What a note of a found folder takes besides its names and numbers.
 constexpr size_t FOUND_NOTE = 64;
@@ -67,18 +66,6 @@ std::vector<std::string> folder_names(std::string_view path) {
     return {views.begin(), views.end()};
 }
 
-// What one pass or one listing reads with: the archive open and its text
-// block by block, its lines whole.
-struct FolderIndex::Reading {
-    Reading(const std::string& archive, bool originals)
-        : file(archive, InputFile::Kind::regular_only), reader(BLOCK, originals) {}
-    InputFile file;
-    ListingReader reader;
-    WholeLines lines;
-    bool positioned = false;
-    uint64_t next_at = 0;   // the text's offset of the next block
-};
-
 // The pass that builds an index: each line with a path is read by the
 // reader of paths, and its names become entries below the folders that
 // the line before left open.
@@ -104,7 +91,7 @@ public:
             split_path(path_, names_);
             add(drawn_folder, static_cast<uint32_t>(start));
         }
-        follow(paths, kind, start);
+        chain_.note(paths, kind, start);
         return ++lines_ % CHECK_EVERY != 0 || size() <= limit_;
     }
 
@@ -157,7 +144,7 @@ private:
         }
         open_.resize(same);
         uint32_t parent = same == 0 ? 0 : folder_of(same - 1);
-        const int32_t context = chain();
+        const int32_t context = chain_.node(index_.nodes_);
         if (index_.contexts_.empty() || index_.contexts_.back().second != context)
             index_.contexts_.emplace_back(line, context);
         for (size_t k = same; k < names.size(); ++k) {
@@ -180,42 +167,6 @@ private:
         return open.folder;
     }
 
-    // The folders' lines that stand above the next line, as they change.
-    void follow(const ListingPaths& paths, LineKind kind, uint64_t start) {
-        if (!started_ && paths.started()) {
-            started_ = true;
-            start_line_ = start;
-        }
-        if (kind == LineKind::root) {
-            live_.clear();
-            live_nodes_.clear();
-        }
-        if (kind != LineKind::folder) return;
-        const size_t depth = paths.depth();
-        live_.resize(depth - 1);
-        live_nodes_.resize(depth - 1);
-        live_.push_back(start);
-        live_nodes_.push_back(-1);
-    }
-
-    // The node of the folders above the line read now, made where missing.
-    int32_t chain() {
-        std::vector<FolderNode>& nodes = index_.nodes_;
-        if (started_ && start_node_ < 0) {
-            start_node_ = static_cast<int32_t>(nodes.size());
-            nodes.push_back(FolderNode{start_line_, -1});
-        }
-        int32_t above = start_node_;
-        for (size_t i = 0; i < live_.size(); ++i) {
-            if (live_nodes_[i] < 0) {
-                live_nodes_[i] = static_cast<int32_t>(nodes.size());
-                nodes.push_back(FolderNode{live_[i], above});
-            }
-            above = live_nodes_[i];
-        }
-        return above;
-    }
-
     FolderIndex& index_;
     size_t limit_;
     const std::vector<std::string>* only_;
@@ -225,11 +176,7 @@ private:
     // Each entry's folder (high half) and line (low half), until finish().
     std::vector<uint64_t> entries_;
     std::vector<Open> open_;   // the entries of the last line's path
-    bool started_ = false;
-    uint64_t start_line_ = 0;
-    int32_t start_node_ = -1;
-    std::vector<uint64_t> live_;
-    std::vector<int32_t> live_nodes_;
+    FolderChain chain_;        // the folders above the line read now
 };
 
 Result<FolderIndex, IndexTrouble> FolderIndex::build(const std::string& archive, Spelling spelling, size_t limit,
@@ -245,7 +192,7 @@ Result<FolderIndex, IndexTrouble> FolderIndex::build(const std::string& archive,
     index.stamp_ = *before;
     index.spelling_ = spelling;
     index.whole_ = only == nullptr;
-    Reading reading(archive, spelling == Spelling::utf8);
+    MarkedReading reading(archive, spelling == Spelling::utf8);
     if (!reading.file.is_open()) return Built::failed(IndexTrouble::unreadable);
     Builder builder(index, limit, only);
     std::optional<ListingPaths> paths;
@@ -318,63 +265,12 @@ std::vector<FolderIndex::Child> FolderIndex::children(const std::vector<uint32_t
     return entries;
 }
 
-// Positions the reading so that its next block holds `offset`, from the
-// mark before it.
-bool FolderIndex::go_to(Reading& reading, uint64_t offset) const {
-    const auto after = std::upper_bound(marks_.begin(), marks_.end(), offset,
-                                        [](uint64_t at, const ListingMark& mark) { return at < mark.at; });
-    reading.positioned = true;
-    if (after == marks_.begin()) {
-        reading.next_at = 0;
-        reading.reader.restart();
-        return reading.file.seek(0);
-    }
-    reading.next_at = (after - 1)->at;
-    return reading.reader.resume(reading.file, *(after - 1));
-}
-
-// Hands each of the lines that begin at `lines` (in order) to `each`, with
-// its index in `lines`, in one sweep forward, going to a later mark where
-// that is shorter; false when the archive cannot be read.
-template <class Each>
-bool FolderIndex::visit(Reading& reading, const std::vector<uint64_t>& lines, ListingPaths& paths,
-                        const Each& each) const {
-    size_t next = 0;
-    uint64_t from = 0;
-    const auto on_line = [&](const ListingLine& line, uint64_t start, uint64_t) {
-        for (; next < lines.size() && lines[next] <= start; ++next) {
-            if (lines[next] == start) each(next, line);
-        }
-        return next < lines.size();
-    };
-    reading.positioned = false;
-    while (next < lines.size()) {
-        if (!reading.positioned || lines[next] >= reading.next_at + BLOCK) {
-            if (!go_to(reading, lines[next])) return false;
-            from = lines[next];
-            reading.lines.restart(from);
-        }
-        const Result<ListingBlock, ListingReadFailed> read = reading.reader.next(reading.file);
-        if (!read.ok()) return false;
-        if (read.value().begin == read.value().end) {   // a last line without its line end
-            reading.lines.finish(reading.next_at, on_line);
-            return true;
-        }
-        reading.next_at = read.value().at + static_cast<uint64_t>(read.value().end - read.value().begin);
-        if (reading.next_at <= from) continue;
-        const BlockPart part = part_from(read.value(), from);
-        reading.lines.add(part.text, part.original, part.at, paths, on_line);
-        from = reading.next_at;
-    }
-    return true;
-}
-
 // Hands each entry's line, read with the folders above it, to `each` as
 // the names of its path, with the entry's index: for each chain of folders
 // above the entries, a reader of paths reads the chain's lines, then each
 // entry's line in a copy of it.
 template <class Each>
-bool FolderIndex::read_paths(Reading& reading, const std::vector<Child>& entries, const Each& each) const {
+bool FolderIndex::read_paths(MarkedReading& reading, const std::vector<Child>& entries, const Each& each) const {
     std::map<int32_t, std::vector<size_t>> by_context;
     for (size_t i = 0; i < entries.size(); ++i) by_context[context_of(entries[i].line)].push_back(i);
     for (const auto& [context, members] : by_context) {
@@ -387,7 +283,7 @@ bool FolderIndex::read_paths(Reading& reading, const std::vector<Child>& entries
         // The chain's lines, read in order, come before its entries' lines.
         for (const size_t member : members) lines.push_back(entries[member].line);
         const std::vector<size_t>& of = members;
-        const bool read = visit(reading, lines, base, [&](size_t at, const ListingLine& line) {
+        const bool read = reading.visit(marks_, lines, base, [&](size_t at, const ListingLine& line) {
             if (at < chain) {
                 base.read(line);
                 return;
@@ -403,7 +299,8 @@ bool FolderIndex::read_paths(Reading& reading, const std::vector<Child>& entries
 
 // The name that each entry's line gives its `component`th folder name, in
 // the entries' order.
-std::optional<std::vector<std::string>> FolderIndex::read_names(Reading& reading, const std::vector<Child>& entries,
+std::optional<std::vector<std::string>> FolderIndex::read_names(MarkedReading& reading,
+                                                                const std::vector<Child>& entries,
                                                                 size_t component) const {
     std::vector<std::string> names(entries.size());
     const bool read = read_paths(reading, entries, [&](size_t i, std::vector<std::string> path) {
@@ -428,7 +325,7 @@ void FolderIndex::note_found(std::vector<std::string> path, std::vector<uint32_t
 Result<FolderListing, IndexTrouble> FolderIndex::list(const std::vector<std::string>& folder) {
     using Listed = Result<FolderListing, IndexTrouble>;
     if (archive_stamp(archive_) != stamp_) return Listed::failed(IndexTrouble::changed);
-    Reading reading(archive_, spelling_ == Spelling::utf8);
+    MarkedReading reading(archive_, spelling_ == Spelling::utf8);
     if (!reading.file.is_open()) return Listed::failed(IndexTrouble::unreadable);
     // From the deepest folder on the way that a listing before found.
     std::vector<uint32_t> folders{0};
@@ -465,10 +362,11 @@ Result<FolderListing, IndexTrouble> FolderIndex::list(const std::vector<std::str
 Result<std::vector<std::string>, IndexTrouble> FolderIndex::path_at(uint32_t line, size_t depth) {
     using Path = Result<std::vector<std::string>, IndexTrouble>;
     if (archive_stamp(archive_) != stamp_) return Path::failed(IndexTrouble::changed);
-    Reading reading(archive_, spelling_ == Spelling::utf8);
+    MarkedReading reading(archive_, spelling_ == Spelling::utf8);
     if (!reading.file.is_open()) return Path::failed(IndexTrouble::unreadable);
     std::vector<std::string> path;
-    if (!read_paths(reading, {Child{line, NO_FOLDER}}, [&](size_t, std::vector<std::string> names) { path = std::move(names); }))
+    if (!read_paths(reading, {Child{line, NO_FOLDER}},
+                    [&](size_t, std::vector<std::string> names) { path = std::move(names); }))
         return Path::failed(IndexTrouble::unreadable);
     if (path.size() < depth) return Path::failed(IndexTrouble::changed);
     path.resize(depth);

@@ -76,7 +76,6 @@ public:
     bool whole() const { return whole_; }
 
 private:
-    struct Reading;
     class Builder;
     FolderIndex() = default;
 
@@ -89,15 +88,12 @@ private:
     int32_t context_of(uint32_t line) const;
     std::vector<Child> children(const std::vector<uint32_t>& folders) const;
     template <class Each>
-    bool read_paths(Reading& reading, const std::vector<Child>& entries, const Each& each) const;
-    std::optional<std::vector<std::string>> read_names(Reading& reading, const std::vector<Child>& entries,
+    bool read_paths(MarkedReading& reading, const std::vector<Child>& entries, const Each& each) const;
+    std::optional<std::vector<std::string>> read_names(MarkedReading& reading, const std::vector<Child>& entries,
                                                        size_t component) const;
     FolderListing merged(const std::vector<Child>& entries, std::vector<std::string> names,
                          const std::vector<std::string>& folder);
     void note_found(std::vector<std::string> path, std::vector<uint32_t> folders);
-    template <class Each>
-    bool visit(Reading& reading, const std::vector<uint64_t>& lines, ListingPaths& paths, const Each& each) const;
-    bool go_to(Reading& reading, uint64_t offset) const;
 
     std::string archive_;
     ArchiveStamp stamp_;

@@ -1,6 +1,7 @@
 #include "engine/folder_index.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
@@ -17,6 +18,8 @@ constexpr uint32_t NO_FOLDER = std::numeric_limits<uint32_t>::max();
 constexpr size_t FOUND_NOTE = 64;
 // The index's size is checked this often (in lines) while it grows.
 constexpr uint32_t CHECK_EVERY = 4096;
+// The entries noted by a pass are kept in chunks of this many.
+constexpr size_t ENTRY_CHUNK = size_t{1} << 16;
 
 std::string_view text_of(const ListingBlock& block) {
     return {block.begin, static_cast<size_t>(block.end - block.begin)};
@@ -46,14 +49,29 @@ namespace {
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
-// The names of the path, as views into it, into `names`.
-void split_path(std::string_view path, std::vector<std::string_view>& names) {
-    names.clear();
-    size_t from = 0;
+// How many bytes the two begin with alike.
+size_t common_prefix(std::string_view a, std::string_view b) {
+    const size_t size = std::min(a.size(), b.size());
+    size_t at = 0;
+    for (; at + sizeof(uint64_t) <= size; at += sizeof(uint64_t)) {
+        uint64_t x = 0;
+        uint64_t y = 0;
+        std::memcpy(&x, a.data() + at, sizeof x);
+        std::memcpy(&y, b.data() + at, sizeof y);
+        if (x != y) break;
+    }
+    while (at < size && a[at] == b[at]) ++at;
+    return at;
+}
+
+// Hands where each name of the path from `from` on begins and ends to
+// `each`, empty names left out.
+template <class Each>
+void each_name(std::string_view path, size_t from, const Each& each) {
     while (from < path.size()) {
         size_t end = from;
         while (end < path.size() && !is_separator(path[end])) ++end;
-        if (end > from) names.push_back(path.substr(from, end - from));
+        if (end > from) each(from, end);
         from = end + 1;
     }
 }
@@ -61,9 +79,9 @@ void split_path(std::string_view path, std::vector<std::string_view>& names) {
 }   // namespace
 
 std::vector<std::string> folder_names(std::string_view path) {
-    std::vector<std::string_view> views;
-    split_path(path, views);
-    return {views.begin(), views.end()};
+    std::vector<std::string> names;
+    each_name(path, 0, [&](size_t begin, size_t end) { names.emplace_back(path.substr(begin, end - begin)); });
+    return names;
 }
 
 // The pass that builds an index: each line with a path is read by the
@@ -87,9 +105,7 @@ public:
             // 850 text spells them as its original does. The folder asked for
             // is named in the spelling asked for.
             const bool spelled = index_.originals_ || (only_ && index_.spelling_ == Spelling::utf8);
-            path_ = spelled ? paths.original_path() : paths.path();
-            split_path(path_, names_);
-            add(drawn_folder, static_cast<uint32_t>(start));
+            add(spelled ? paths.original_path() : paths.path(), drawn_folder, static_cast<uint32_t>(start));
         }
         chain_.note(paths, kind, start);
         return ++lines_ % CHECK_EVERY != 0 || size() <= limit_;
@@ -100,18 +116,31 @@ public:
     bool finish() {
         std::vector<uint32_t>& first = index_.first_child_;
         first.assign(index_.folder_line_.size() + 1, 0);
-        for (const uint64_t entry : entries_) ++first[(entry >> 32) + 1];
+        for (const std::vector<uint64_t>& chunk : entries_) {
+            for (const uint64_t entry : chunk) ++first[(entry >> 32) + 1];
+        }
         for (size_t i = 1; i < first.size(); ++i) first[i] += first[i - 1];
-        index_.children_.resize(entries_.size());
+        index_.children_.resize(entry_count_);
         std::vector<uint32_t> next(first.begin(), first.end() - 1);
-        for (const uint64_t entry : entries_) index_.children_[next[entry >> 32]++] = static_cast<uint32_t>(entry);
+        for (std::vector<uint64_t>& chunk : entries_) {
+            for (const uint64_t entry : chunk) index_.children_[next[entry >> 32]++] = static_cast<uint32_t>(entry);
+            chunk = {};
+        }
         entries_ = {};
         return size() <= limit_;
     }
 
 private:
+    // A name in a path: where it begins and ends.
+    struct Name {
+        uint32_t begin;
+        uint32_t end;
+    };
+    static std::string_view name_in(std::string_view path, Name name) {
+        return path.substr(name.begin, name.end - name.begin);
+    }
     struct Open {
-        std::string name;
+        Name name;   // in open_path_
         uint32_t line;
         uint32_t folder;   // NO_FOLDER for a file
     };
@@ -120,38 +149,67 @@ private:
     size_t size() const {
         const FolderIndex& i = index_;
         return sizeof(FolderIndex) + i.archive_.size() + i.marks_.size() * sizeof(ListingMark) +
-               (entries_.size() + 3 * i.folder_line_.size()) * sizeof(uint32_t) + i.nodes_.size() * sizeof(FolderNode) +
+               (entry_count_ + 3 * i.folder_line_.size()) * sizeof(uint32_t) + i.nodes_.size() * sizeof(FolderNode) +
                i.contexts_.size() * sizeof(i.contexts_[0]);
     }
 
-    // The line's names, the last drawn as a folder or not; those that the
-    // last line left open are the same entries.
-    void add(bool drawn_folder, uint32_t line) {
-        std::vector<std::string_view>& names = names_;
+    // The names of the line's path, the last drawn as a folder or not;
+    // those that the last line left open are the same entries.
+    void add(std::string path, bool drawn_folder, uint32_t line) {
+        split(path);
+        std::vector<Name>& names = names_;
         if (only_) {
             const size_t kept = std::min(names.size(), only_->size() + 1);
-            if (!std::equal(names.begin(), names.begin() + static_cast<long>(std::min(kept, only_->size())),
-                            only_->begin()))
-                return;
+            for (size_t k = 0; k < std::min(kept, only_->size()); ++k) {
+                if (name_in(path, names[k]) != (*only_)[k]) return;
+            }
             if (kept < names.size()) drawn_folder = true;
             names.resize(kept);
         }
         size_t same = 0;
-        while (same < std::min(open_.size(), names.size()) && open_[same].name == names[same]) ++same;
+        while (same < std::min(open_.size(), names.size()) &&
+               name_in(open_path_, open_[same].name) == name_in(path, names[same]))
+            ++same;
         if (same == names.size()) {
             if (drawn_folder && same > 0) folder_of(same - 1);
             return;
         }
         open_.resize(same);
+        for (size_t k = 0; k < same; ++k) open_[k].name = names[k];
         uint32_t parent = same == 0 ? 0 : folder_of(same - 1);
         const int32_t context = chain_.node(index_.nodes_);
         if (index_.contexts_.empty() || index_.contexts_.back().second != context)
             index_.contexts_.emplace_back(line, context);
         for (size_t k = same; k < names.size(); ++k) {
-            entries_.push_back(uint64_t{parent} << 32 | line);
-            open_.push_back(Open{std::string(names[k]), line, NO_FOLDER});
+            add_entry(parent, line);
+            open_.push_back(Open{names[k], line, NO_FOLDER});
             if (k + 1 < names.size() || drawn_folder) parent = folder_of(k);
         }
+        open_path_ = std::move(path);
+    }
+
+    // Notes the names of the path in names_, as where each begins and ends
+    // in it: those the open entries' path shares byte for byte where they
+    // stand, the rest split anew.
+    void split(std::string_view path) {
+        const size_t common = common_prefix(path, open_path_);
+        names_.clear();
+        size_t from = 0;
+        for (const Open& open : open_) {
+            const size_t end = open.name.end;
+            if (end > common || (end < path.size() && !is_separator(path[end]))) break;
+            names_.push_back(open.name);
+            from = end;
+        }
+        each_name(path, from, [&](size_t begin, size_t end) {
+            names_.push_back(Name{static_cast<uint32_t>(begin), static_cast<uint32_t>(end)});
+        });
+    }
+
+    void add_entry(uint32_t parent, uint32_t line) {
+        if (entries_.empty() || entries_.back().size() == ENTRY_CHUNK) entries_.emplace_back().reserve(ENTRY_CHUNK);
+        entries_.back().push_back(uint64_t{parent} << 32 | line);
+        ++entry_count_;
     }
 
     // The folder number of an open entry, which becomes a folder now if it
@@ -171,11 +229,13 @@ private:
     size_t limit_;
     const std::vector<std::string>* only_;
     uint64_t lines_ = 0;
-    std::string path_;   // the path of the line read last, and its names
-    std::vector<std::string_view> names_;
-    // Each entry's folder (high half) and line (low half), until finish().
-    std::vector<uint64_t> entries_;
+    // Each entry's folder (high half) and line (low half), until finish(),
+    // in chunks that are never moved as the list grows.
+    std::vector<std::vector<uint64_t>> entries_;
+    size_t entry_count_ = 0;
     std::vector<Open> open_;   // the entries of the last line's path
+    std::string open_path_;    // that path
+    std::vector<Name> names_;  // the names of the path read last
     FolderChain chain_;        // the folders above the line read now
 };
 

@@ -132,14 +132,16 @@ bool MarkedReading::go_to(const std::vector<ListingMark>& marks, uint64_t offset
 bool MarkedReading::visit(const std::vector<ListingMark>& marks, const std::vector<uint64_t>& starts,
                           const ListingPaths& paths, const std::function<void(size_t, const ListingLine&)>& each) {
     size_t next = 0;
-    uint64_t from = 0;
-    const auto on_line = [&](const ListingLine& line, uint64_t start, uint64_t) {
+    // Reading stops after a line that the next one asked for does not
+    // follow, and goes on at that one.
+    const auto on_line = [&](const ListingLine& line, uint64_t start, uint64_t after) {
         for (; next < starts.size() && starts[next] <= start; ++next) {
             if (starts[next] == start) each(next, line);
         }
-        return next < starts.size();
+        return next < starts.size() && starts[next] <= after;
     };
     positioned = false;
+    uint64_t from = 0;
     while (next < starts.size()) {
         // Far ahead: a later mark is nearer. A line begun in the last block
         // is finished by the next one, read on.
@@ -155,10 +157,20 @@ bool MarkedReading::visit(const std::vector<ListingMark>& marks, const std::vect
             break;
         }
         next_at = read.value().at + static_cast<uint64_t>(read.value().end - read.value().begin);
-        if (next_at <= from) continue;
-        const ListingBlock block = block_from(read.value(), from);
-        lines.add(text_of(block), original_of(block), block.at, paths, on_line);
-        from = next_at;
+        while (next < starts.size() && from < next_at) {
+            const ListingBlock block = block_from(read.value(), from);
+            if (lines.add(text_of(block), original_of(block), block.at, paths, on_line) || next == starts.size()) break;
+            from = starts[next];
+            lines.restart(from);
+        }
+        // The line the block ends in is finished by the next block, unless
+        // no line asked for begins before the next block.
+        if (next < starts.size() && starts[next] >= next_at) {
+            from = starts[next];
+            lines.restart(from);
+        } else {
+            from = next_at;
+        }
     }
     positioned = false;   // the reader stands past the last line
     return true;

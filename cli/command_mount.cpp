@@ -93,8 +93,7 @@ public:
         if (parent == FUSE_ROOT_ID) {
             const std::optional<size_t> slot = medium_slot(name);
             if (!slot) return Found::failed(slot_trouble_);
-            ++slots_[*slot].lookups;
-            return attributes(inode(Entry{*slot, true, 0, 0}));
+            return known(inode(Entry{*slot, true, 0, 0}));
         }
         const Entry folder = entry_of(parent);
         if (!folder.folder) return Found::failed(ENOTDIR);
@@ -109,8 +108,7 @@ public:
         std::vector<std::string> path = of.path;
         path.push_back(found.name);
         keep_path(ino, std::move(path));
-        ++slots_[folder.slot].lookups;
-        return attributes(ino);
+        return known(ino);
     }
 
     // The kernel forgets `count` lookups of the entry: a slot of an archive
@@ -152,6 +150,14 @@ public:
     }
 
 private:
+    // The entry's attributes, handed to the kernel: one lookup more of its
+    // slot.
+    Result<struct stat, int> known(fuse_ino_t ino) {
+        Result<struct stat, int> found = attributes(ino);
+        if (found.ok()) ++slots_[entry_of(ino).slot].lookups;
+        return found;
+    }
+
     // An archive as it was when its medium was looked up; `lookups` counts
     // its entries the kernel knows.
     struct Slot {

@@ -474,6 +474,7 @@ int command_mount(const std::string& where, FILE* err) {
     CatalogueTree catalogue;
     const fuse_lowlevel_ops operations = tree_operations();
     fuse_session* session = fuse_session_new(&args, &operations, sizeof(operations), &catalogue);
+    fuse_opt_free_args(&args);   // the options as libfuse copied them
     if (!session) {
         write_text(err, "ombrev: cannot mount the catalogue: FUSE cannot be started\n");
         return 2;

@@ -233,10 +233,10 @@ private:
     // in chunks that are never moved as the list grows.
     std::vector<std::vector<uint64_t>> entries_;
     size_t entry_count_ = 0;
-    std::vector<Open> open_;   // the entries of the last line's path
-    std::string open_path_;    // that path
-    std::vector<Name> names_;  // the names of the path read last
-    FolderChain chain_;        // the folders above the line read now
+    std::vector<Open> open_;    // the entries of the last line's path
+    std::string open_path_;     // that path
+    std::vector<Name> names_;   // the names of the path read last
+    FolderChain chain_;         // the folders above the line read now
 };
 
 Result<FolderIndex, IndexTrouble> FolderIndex::build(const std::string& archive, Spelling spelling, size_t limit,

@@ -265,7 +265,7 @@ int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
     // A keyword that cannot be searched for is told whether or not the
     // catalogue folder is there.
     if (line.action == CommandAction::search) {
-        if (const Result<std::string, std::string> keyword = keyword_from_argument(line.word); !keyword.ok()) {
+        if (const auto keyword = keyword_from_argument(line.word); !keyword.ok()) {
             return fail(keyword.why(), err);
         }
     }

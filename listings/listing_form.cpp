@@ -152,14 +152,20 @@ DrawingSign drawing_sign(std::string_view line, const DoubleByteDrawing& drawing
     return line.starts_with(drawing.bar) && before_name ? DrawingSign::bar : DrawingSign::none;
 }
 
-// The double-byte code page whose drawing begins the first lines: one
-// connector, or SURE lines of bars; code page 850 when none does.
+// The double-byte code page whose drawing begins the first lines below a
+// Windows root line ("C:.", "D:\\FOTO"): one connector, or SURE lines of
+// bars; code page 850 when none does.
 ListingEncoding double_byte_drawing(std::string_view text) {
     std::array<int, DOUBLE_BYTE_DRAWINGS.size()> bars{};
+    bool rooted = false;
     for (size_t n = 0; n < SHAPE_LINES && !text.empty(); ++n) {
         const size_t end = text.find('\n');
         const std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (!rooted) {
+            rooted = looks_like_root(line) && !line.starts_with('.');
+            continue;
+        }
         if (line.empty() || static_cast<unsigned char>(line[0]) < 0x80) continue;
         for (size_t i = 0; i < DOUBLE_BYTE_DRAWINGS.size(); ++i) {
             const DrawingSign sign = drawing_sign(line, DOUBLE_BYTE_DRAWINGS[i]);
@@ -178,20 +184,13 @@ bool is_double_byte(ListingEncoding encoding) {
                        [encoding](const DoubleByteDrawing& drawing) { return drawing.encoding == encoding; });
 }
 
-ListingEncoding text_encoding(std::string_view text, bool line_start) {
-    if (looks_like_utf8(text)) return ListingEncoding::utf8;
-    if (next_non_ascii(text) == text.size()) return ListingEncoding::cp850;
-    // The drawing is looked for at the start of whole lines only.
-    if (!line_start) text.remove_prefix(std::min(text.find('\n'), text.size() - 1) + 1);
-    return double_byte_drawing(text);
-}
-
 EncodingFound listing_encoding(std::string_view head) {
     if (head.starts_with("\xFF\xFE")) return {ListingEncoding::utf16le, 2};
     if (head.starts_with("\xFE\xFF")) return {ListingEncoding::utf16be, 2};
     if (head.starts_with("\xEF\xBB\xBF")) return {ListingEncoding::utf8, 3};
     if (next_non_ascii(head) == head.size()) return {ListingEncoding::cp850, 0, true};
-    return {text_encoding(head, true), 0};
+    if (looks_like_utf8(head)) return {ListingEncoding::utf8, 0};
+    return {double_byte_drawing(head), 0};
 }
 
 ListingShape listing_shape(std::string_view head) {

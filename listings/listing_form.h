@@ -18,15 +18,12 @@ struct EncodingFound {
 // The encoding, from the listing's first bytes: a byte-order mark, or else
 // UTF-8 when the first non-ASCII bytes (up to 4 KiB of them) all form valid
 // UTF-8 sequences, or else a double-byte code page when a line among the
-// first begins with its drawing (a connector such as GBK's "├─", A9 C0 A9
-// A4, or a bar and blanks), or else code page 850. With no non-ASCII byte
-// at all, code page 850 and UTF-8 read alike so far, and `ascii_only` says
-// that the question is still open.
+// first, below a Windows root line ("C:."), begins with its drawing (a
+// connector such as GBK's "├─", A9 C0 A9 A4, or a bar and blanks), or else
+// code page 850. With no non-ASCII byte at all, code page 850 and UTF-8 read
+// alike so far, and `ascii_only` says that the question is still open (a
+// double-byte drawing cannot come later: it lies right below the root).
 EncodingFound listing_encoding(std::string_view head);
-// The same for text without a byte-order mark, all ASCII or not; without
-// `line_start`, the text begins inside a line, which is left out of the
-// look for a drawing.
-ListingEncoding text_encoding(std::string_view text, bool line_start);
 // Whether the encoding is one of the double-byte code pages.
 bool is_double_byte(ListingEncoding encoding);
 // Whether the non-ASCII bytes of `text` (up to 4 KiB of them) all form

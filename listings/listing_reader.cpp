@@ -106,7 +106,8 @@ bool ListingReader::tell_encoding_late(InputFile& file) {
         raw_filled_ += static_cast<size_t>(got);
         bytes_read_ += static_cast<uint64_t>(got);
     }
-    encoding_ = text_encoding(std::string_view(raw_.get(), std::min(raw_filled_, HEAD)), false);
+    const bool utf8 = looks_like_utf8(std::string_view(raw_.get(), std::min(raw_filled_, HEAD)));
+    encoding_ = utf8 ? ListingEncoding::utf8 : ListingEncoding::cp850;
     decoder_ = ListingDecoder(encoding_);
     undecided_ = false;
     return true;

@@ -25,8 +25,8 @@ const char* iconv_name(DoubleByteCodePage code_page) {
 class Converter {
 public:
     explicit Converter(DoubleByteCodePage code_page)
-        : cd_(iconv_open(std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE",
-                         iconv_name(code_page))) {}
+        : cd_(iconv_open(std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE", iconv_name(code_page))) {
+    }
     ~Converter() {
         if (ok()) iconv_close(cd_);
     }

@@ -61,8 +61,8 @@ std::string character_in(unsigned code_page, const std::string& character) {
     const int length = MultiByteToWideChar(CP_UTF8, 0, character.data(), static_cast<int>(character.size()), units, 2);
     char bytes[8];
     BOOL lacked = FALSE;
-    const int size = WideCharToMultiByte(code_page, WC_NO_BEST_FIT_CHARS, units, length, bytes, sizeof bytes, nullptr,
-                                         &lacked);
+    const int size =
+        WideCharToMultiByte(code_page, WC_NO_BEST_FIT_CHARS, units, length, bytes, sizeof bytes, nullptr, &lacked);
     return lacked || size <= 0 ? std::string() : std::string(bytes, static_cast<size_t>(size));
 }
 #else
@@ -195,10 +195,9 @@ std::vector<Shape> cjk_shapes() {
     auto windows = [](const std::string& u, const std::string& tee, const std::string& corner) {
         const std::string bar = u.substr(0, u.find(' '));
         return joined({"\u5377 DATA \u7684\u6587\u4EF6\u5939 PATH \u5217\u8868",
-                       "\u5377\u5E8F\u5217\u53F7\u4E3A 1234-5678", "C:.", u + "readme.txt",
-                       u + "\u5317\u4EAC.txt", bar, tee + "\u6771\u4EAC", u + u + "\u3055\u304F\u3089.jpg",
-                       u + bar, u + corner + "\u65E5\u672C", u + "        mare.jpg", corner + "\uC11C\uC6B8",
-                       "        \u672C.txt", ""},
+                       "\u5377\u5E8F\u5217\u53F7\u4E3A 1234-5678", "C:.", u + "readme.txt", u + "\u5317\u4EAC.txt", bar,
+                       tee + "\u6771\u4EAC", u + u + "\u3055\u304F\u3089.jpg", u + bar, u + corner + "\u65E5\u672C",
+                       u + "        mare.jpg", corner + "\uC11C\uC6B8", "        \u672C.txt", ""},
                       "\r\n");
     };
     return {{"tree /f with CJK names", windows("\u2502   ", "\u251C\u2500\u2500\u2500", "\u2514\u2500\u2500\u2500")},
@@ -569,14 +568,20 @@ TEST(ListingEncodingTable, ToldFromTheFirstBytes) {
         {"\xC3\xA0 \xE2\x94", ListingEncoding::utf8, 0},   // cut by the end of the head
         // The double-byte code pages, by their drawing below the root: a
         // connector, or three lines of bars.
-        {"\xBE\xED DATA\r\nC:.\r\n\xA9\xC0\xA9\xA4\xA9\xA4\xA9\xA4" "Foto\r\n", ListingEncoding::gbk, 0},
+        {"\xBE\xED DATA\r\nC:.\r\n\xA9\xC0\xA9\xA4\xA9\xA4\xA9\xA4"
+         "Foto\r\n",
+         ListingEncoding::gbk, 0},
         {"C:.\r\n\xA2\x78  a\r\n\xA2\x78  b\r\n\xA2\x78  c\r\n", ListingEncoding::big5, 0},
         {"D:\\\x8E\xCA\x90\x5E\r\n\x84\xA4\x84\x9F\x96\x7B\r\n", ListingEncoding::shift_jis, 0},
         {"C:.\n\xA6\xA7\xA6\xA1\xBC\xAD\xBF\xEF\n", ListingEncoding::uhc, 0},
-        {"C:.\r\n\xA9\xA6  a\r\n", ListingEncoding::cp850, 0},                    // one bar proves nothing
-        {"\xA9\xC0\xA9\xA4" "Foto\r\n", ListingEncoding::cp850, 0},                    // no root above
-        {"C:.\r\n    \xA9\xC0\xA9\xA4.txt\r\n", ListingEncoding::cp850, 0},      // not where lines begin
-        {"F:\\w>tree /f\r\n\xA9\xC0\xA9\xA4" "a\r\n", ListingEncoding::cp850, 0},   // a prompt is no root
+        {"C:.\r\n\xA9\xA6  a\r\n", ListingEncoding::cp850, 0},   // one bar proves nothing
+        {"\xA9\xC0\xA9\xA4"
+         "Foto\r\n",
+         ListingEncoding::cp850, 0},                                          // no root above
+        {"C:.\r\n    \xA9\xC0\xA9\xA4.txt\r\n", ListingEncoding::cp850, 0},   // not where lines begin
+        {"F:\\w>tree /f\r\n\xA9\xC0\xA9\xA4"
+         "a\r\n",
+         ListingEncoding::cp850, 0},   // a prompt is no root
     };
     for (const Case& c : cases) {
         const EncodingFound found = listing_encoding(c.head);
@@ -628,9 +633,9 @@ TEST(ListingDecoderTable, InvalidBytesAndCutCharactersWhereverTheBlockEnds) {
         {ListingEncoding::utf16be, std::string("\0a\x25\x02\0\n", 6), "a\xB3\n"},
         {ListingEncoding::cp850, "citt\x85\xFF", "citt\x85\xFF"},
         {ListingEncoding::gbk, "\xA9\xC0\xA9\xA4\xB1\xB1.txt", "\xC3\xC4?.txt"},
-        {ListingEncoding::gbk, "a\xA9\n\xA9", "a?\n?"},   // a first byte without its second
+        {ListingEncoding::gbk, "a\xA9\n\xA9", "a?\n?"},                       // a first byte without its second
         {ListingEncoding::big5, "\xA2\x7C\xA2\x77\xA5\x5F|", "\xC0\xC4?|"},   // second bytes "|" and "_"
-        {ListingEncoding::shift_jis, "\x96\x7B\\\xB1", "?\\?"},   // 本, a backslash, a half-width ｱ
+        {ListingEncoding::shift_jis, "\x96\x7B\\\xB1", "?\\?"},               // 本, a backslash, a half-width ｱ
         {ListingEncoding::uhc, "\xA6\xA2  \xBC\xAD", "\xB3  ?"},
     };
     for (const Case& c : cases) {

@@ -50,13 +50,13 @@ Read read_all(size_t block) {
     return read;
 }
 
-// The reference: each complete line's path, or the line as shown, by the
-// offset at which the line begins.
+// The reference: each line's path (a last line without its line end too),
+// or the line as shown, by the offset at which the line begins.
 std::map<uint64_t, std::string> paths_of(const Read& read) {
     ListingPaths paths(read.shape);
     std::map<uint64_t, std::string> out;
-    size_t start = 0;
-    for (size_t lf = read.text.find('\n'); lf != std::string::npos; lf = read.text.find('\n', start)) {
+    for (size_t start = 0; start < read.text.size();) {
+        const size_t lf = std::min(read.text.find('\n', start), read.text.size());
         std::string_view line(read.text.data() + start, lf - start);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const LineKind kind = paths.read(ListingLine{line});

@@ -158,8 +158,8 @@ void report_failure(const CaptureFailure& failure) {
 
 // Captures the current folder's tree and saves it under the file name in
 // the catalogue folder, and tells how it ended.
-void capture_and_save(const std::string& file_name, const std::string& progpath) {
-    const Result<CaptureReport, CaptureFailure> captured = capture_archive(file_name, progpath);
+void capture_and_save(const Shell& shell, const std::string& file_name, const std::string& progpath) {
+    const Result<CaptureReport, CaptureFailure> captured = capture_archive(shell, file_name, progpath);
     if (!captured.ok()) {
         report_failure(captured.why());
         return;
@@ -173,14 +173,14 @@ void capture_and_save(const std::string& file_name, const std::string& progpath)
 
 }   // namespace
 
-void nuovo_archivio(const std::string& browser_start) {
+void nuovo_archivio(const Shell& shell, const std::string& browser_start) {
     information_screen();
     const CatalogueFolder catalogue;
     enter_browser_start(browser_start);
-    if (browse("*").end != BrowseEnd::folder) return;
+    if (browse(shell, "*").end != BrowseEnd::folder) return;
 
     draw_name_screen();
     std::string name;
     if (!read_name(name)) return;
-    capture_and_save(shown_file_name(name), catalogue.path());
+    capture_and_save(shell, shown_file_name(name), catalogue.path());
 }

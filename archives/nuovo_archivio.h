@@ -4,7 +4,10 @@
 #pragma once
 #include <string>
 
+class Shell;
+
 // Runs the whole creation, with the browser opening on `browser_start` (the
 // folder the program was started from; empty, or gone, for the current
-// folder); the current folder is the same afterwards.
-void nuovo_archivio(const std::string& browser_start);
+// folder); the current folder is the same afterwards. `shell` carries out
+// the listings and the capture.
+void nuovo_archivio(const Shell& shell, const std::string& browser_start);

@@ -20,14 +20,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: quiet_capture FOLDER\n");
         return 2;
     }
-    if (chdir(argv[1]) != 0 || !drive_c_create().ok()) {
+    const Result<DriveC, std::string> made =
+        chdir(argv[1]) == 0 ? drive_c_create() : Result<DriveC, std::string>::failed("");
+    if (!made.ok()) {
         std::fprintf(stderr, "quiet_capture: cannot enter %s or make a temporary folder\n", argv[1]);
         return 1;
     }
+    const Shell shell(made.value());
     const auto start = std::chrono::steady_clock::now();
-    shell_system("tree /f /a > c:/temp.obv");
+    shell.system("tree /f /a > c:/temp.obv");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const int lines = CountFile("c:/temp.obv");
+    const int lines = CountFile(shell.drive_c().path("c:/temp.obv"));
     drive_c_remove();
     std::printf("seconds %.6f\nlines %d\n", seconds, lines);
     if (lines < 3) {

@@ -23,6 +23,7 @@
 #include "screen/conio.h"
 #include "search/search_screen.h"
 #include "shell/drive_c.h"
+#include "shell/shell.h"
 #include "text/cp850.h"
 
 namespace {
@@ -85,14 +86,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: quiet_search FOLDER WORD [--counts | --twice]\n");
         return 2;
     }
-    if (chdir(argv[1]) != 0 || !drive_c_create().ok()) {
+    const Result<DriveC, std::string> made =
+        chdir(argv[1]) == 0 ? drive_c_create() : Result<DriveC, std::string>::failed("");
+    if (!made.ok()) {
         std::fprintf(stderr, "quiet_search: cannot enter %s or make a temporary folder\n", argv[1]);
         return 1;
     }
+    const Shell shell(made.value());
     QuietConsole console(utf8_to_cp850(argv[2]), option == "--twice" ? 2 : 1);
     console_attach(&console);
     ProgramState state;
-    ombrev_main(state);
+    ombrev_main(state, shell);
     console_attach(nullptr);
     const ResultList& list_res = state.list_res;
     drive_c_remove();

@@ -24,6 +24,7 @@
 #include "screen/keys.h"
 #include "search/search_screen.h"
 #include "shell/drive_c.h"
+#include "shell/shell.h"
 #include "state/program_state.h"
 #include "text/cp850.h"
 
@@ -116,15 +117,18 @@ int main(int argc, char** argv) {
             subpages = std::atoi(argv[++i]);
         }
     }
-    if (chdir(argv[1]) != 0 || !drive_c_create().ok()) {
+    const Result<DriveC, std::string> made =
+        chdir(argv[1]) == 0 ? drive_c_create() : Result<DriveC, std::string>::failed("");
+    if (!made.ok()) {
         std::fprintf(stderr, "quiet_viewer: cannot enter %s or make a temporary folder\n", argv[1]);
         return 1;
     }
+    const Shell shell(made.value());
     ViewerConsole console(utf8_to_cp850(argv[2]), paths, media, subpages);
     console_attach(&console);
     {
         ProgramState state;
-        ombrev_main(state);
+        ombrev_main(state, shell);
         media = std::min(media, static_cast<int>(state.list_res.size()));
     }
     console_attach(nullptr);

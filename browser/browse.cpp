@@ -34,6 +34,7 @@ constexpr size_t TYPED_PATH_MAX = 4096;
 constexpr int TYPED_PATH_FIELD = 67;
 
 struct Browser {
+    const Shell& shell;                 // the run's interpreter, whose drive C: holds the listing
     std::vector<std::string> entries;   // code page 850 names
     ListingMode mode = ListingMode::normal;
     int page_start = 0;   // index of the entry on the page's first row
@@ -187,14 +188,14 @@ BrowserStep enter(Browser& browser) {
     if (browser.cursor >= browser.count()) return BrowserStep::list_anew;
     const std::string& entry = browser.entries[static_cast<size_t>(browser.cursor)];
     if (!is_folder(entry)) {
-        cprintf("%s", shell_system("del c:/dir.txt").messages.c_str());
+        cprintf("%s", browser.shell.system("del c:/dir.txt").messages.c_str());
         return BrowserStep::choose_file;
     }
     if (browser.mode == ListingMode::normal) {
         change_folder(cp850_to_utf8(entry));
     } else {
         // Carried out apart from the program, so the folder shown stays.
-        cprintf("%s", shell_run("lcd", {entry}).messages.c_str());
+        cprintf("%s", browser.shell.run("lcd", {entry}).messages.c_str());
     }
     browser.page_start = 0;
     browser.cursor = 0;
@@ -268,11 +269,10 @@ BrowserStep page_keys(Browser& browser) {
 
 }   // namespace
 
-Browsed browse(std::string filter) {
-    Browser browser;
-    browser.filter = std::move(filter);
+Browsed browse(const Shell& shell, std::string filter) {
+    Browser browser{shell, {}, ListingMode::normal, 0, 0, std::move(filter)};
     for (;;) {
-        const bool listed = list_entries(browser.mode, browser.entries);
+        const bool listed = list_entries(shell, browser.mode, browser.entries);
         draw_frame(browser);
         draw_hints();
         if (!listed) {

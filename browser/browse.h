@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+class Shell;
+
 // How the browser ended; the values are the codes it answers with.
 enum class BrowseEnd {
     left = 0,      // Esc: no choice
@@ -21,6 +23,6 @@ struct Browsed {
 };
 
 // Runs the browser over the current folder, moving the current folder as the
-// user walks. `filter` is the listing filter ("*" lists every entry); the
+// user walks; its listings go through `shell`. `filter` is the listing filter ("*" lists every entry); the
 // '*' command sets it to "*".
-Browsed browse(std::string filter);
+Browsed browse(const Shell& shell, std::string filter);

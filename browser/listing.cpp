@@ -24,22 +24,23 @@ bool kept_by_cleaning(long number, const std::string& line) {
 
 }   // namespace
 
-bool list_entries(ListingMode mode, std::vector<std::string>& entries) {
+bool list_entries(const Shell& shell, ListingMode mode, std::vector<std::string>& entries) {
     entries.clear();
     const ShellReply reply =
-        shell_system(mode == ListingMode::normal ? "dir *.* /b /a > c:/dir.txt" : "ldir /b /a > c:/dir.txt");
+        shell.system(mode == ListingMode::normal ? "dir *.* /b /a > c:/dir.txt" : "ldir /b /a > c:/dir.txt");
     cprintf("%s", reply.messages.c_str());
-    if (!reply.written || (mode == ListingMode::long_names && !dir_wash())) return false;
-    entries = read_entries();
+    if (!reply.written || (mode == ListingMode::long_names && !dir_wash(shell))) return false;
+    entries = read_entries(shell.drive_c());
     return true;
 }
 
-bool dir_wash() {
+bool dir_wash(const Shell& shell) {
+    const DriveC& drive_c = shell.drive_c();
     bool written = false;
     {
-        TextReader in(drive_c_path(LISTING));
+        TextReader in(drive_c.path(LISTING));
         if (!in.is_open()) return false;
-        std::ofstream out(drive_c_path(CLEANING), std::ios::binary | std::ios::trunc);
+        std::ofstream out(drive_c.path(CLEANING), std::ios::binary | std::ios::trunc);
         if (!out) return false;
         std::string line;
         bool ended = false;
@@ -52,17 +53,17 @@ bool dir_wash() {
         written = !out.fail();
     }
     if (!written) {
-        remove_file(drive_c_path(CLEANING));
+        remove_file(drive_c.path(CLEANING));
         return false;
     }
-    cprintf("%s", shell_system("del c:\\dir.txt").messages.c_str());
-    cprintf("%s", shell_system("rename c:\\temp.txt dir.txt").messages.c_str());
+    cprintf("%s", shell.system("del c:\\dir.txt").messages.c_str());
+    cprintf("%s", shell.system("rename c:\\temp.txt dir.txt").messages.c_str());
     return true;
 }
 
-std::vector<std::string> read_entries() {
+std::vector<std::string> read_entries(const DriveC& drive_c) {
     std::vector<std::string> entries;
-    TextReader in(drive_c_path(LISTING));
+    TextReader in(drive_c.path(LISTING));
     std::string line;
     bool ended = false;
     while (in.next_line(line, ended) && ended) entries.push_back(line);

@@ -5,22 +5,25 @@
 #include <string>
 #include <vector>
 
+class DriveC;
+class Shell;
+
 enum class ListingMode { normal, long_names };
 
 // Lists the current folder into the listing file with the mode's command,
 // cleans a long-name listing, and reads the entries: names in code page 850,
-// as the listing wrote them. False, with no entries, when the listing or
+// as the listing wrote them. `shell` carries out the commands. False, with no entries, when the listing or
 // its cleaned copy could not be written whole: a cut listing is never shown.
-bool list_entries(ListingMode mode, std::vector<std::string>& entries);
+bool list_entries(const Shell& shell, ListingMode mode, std::vector<std::string>& entries);
 
 // Cleans a long-name listing in place through "c:/temp.txt": drops its two
 // heading lines and, after them, every empty line and every line that starts
 // with '.' or a blank. False when either file cannot be opened or written.
-bool dir_wash();
+bool dir_wash(const Shell& shell);
 
-// The entries of the listing file, one per line ended by a line end (a last
+// The entries of the listing file on `drive_c`, one per line ended by a line end (a last
 // line without one is not taken); none when the file cannot be opened.
-std::vector<std::string> read_entries();
+std::vector<std::string> read_entries(const DriveC& drive_c);
 
 // An entry of the current folder is a folder when the file system says it is
 // a directory (a link to one counts); when the entry cannot be examined, a

@@ -19,8 +19,9 @@
 #include "platform/folders.h"
 #include "platform/signals.h"
 #include "shell/drive_c.h"
-#include "shell/tree_capture.h"
+#include "shell/shell.h"
 #include "text/cp850.h"
+#include "text/progress_sink.h"
 
 namespace {
 
@@ -40,21 +41,23 @@ Result<std::string, std::string> archive_name(const std::string& argument) {
 }
 
 // How long the progress line on standard error is while it shows (0 when
-// it does not), at file level because an abnormal end, in a signal handler,
-// blanks it.
+// it does not). At file level for capture_progress_blank, which the
+// abnormal end's signal handler (ending/ending.h, registered by main with
+// at_abnormal_end) calls to blank the line.
 std::atomic<size_t> progress_length{0};
 
 // Blanks, with spaces, which a terminal and a console alike understand.
 constexpr char BLANKS[] = "                                                                ";
 
-// While the capture runs: after a second, the lines listed so far on a
-// terminal's standard error, redrawn in place, and blanked at the end.
-class CaptureProgress {
+// While the capture runs, the sink of its progress, a step for each line
+// listed: after a second, the lines listed so far on a terminal's standard
+// error, redrawn in place, and blanked at the end.
+class CaptureProgress : public ProgressSink {
 public:
     explicit CaptureProgress(FILE* err) : err_(err) {
         if (is_terminal(err)) watcher_ = std::thread(&CaptureProgress::watch, this);
     }
-    ~CaptureProgress() {
+    ~CaptureProgress() override {
         if (!watcher_.joinable()) return;
         {
             std::lock_guard lock(mutex_);
@@ -70,12 +73,16 @@ public:
     CaptureProgress(const CaptureProgress&) = delete;
     CaptureProgress& operator=(const CaptureProgress&) = delete;
 
+    // On the capture's thread; the watcher reads the count.
+    void progress() override { lines_.fetch_add(1, std::memory_order_relaxed); }
+
 private:
     void watch() {
         std::unique_lock lock(mutex_);
         if (ended_.wait_for(lock, std::chrono::seconds(1), [this] { return done_; })) return;
         do {
-            const std::string line = "ombrev: " + std::to_string(tree_capture_lines()) + " entries listed so far";
+            const std::string line =
+                "ombrev: " + std::to_string(lines_.load(std::memory_order_relaxed)) + " entries listed so far";
             std::fprintf(err_, "\r%s", line.c_str());
             std::fflush(err_);
             progress_length.store(line.size());
@@ -83,6 +90,7 @@ private:
     }
 
     FILE* err_;
+    std::atomic<unsigned long long> lines_{0};
     std::mutex mutex_;
     std::condition_variable ended_;
     bool done_ = false;
@@ -125,10 +133,12 @@ int command_archive(const std::string& name, const std::string& folder, FILE* ou
         return 2;
     }
     const std::string catalogue = cwd.path;
-    if (const Result<Done, std::string> made = drive_c_create(); !made.ok()) {
+    const Result<DriveC, std::string> made = drive_c_create();
+    if (!made.ok()) {
         write_text(err, "ombrev: " + shown_safely(made.why()) + "\n");
         return 2;
     }
+    const Shell shell(made.value());
     prepare_archive_writing(catalogue);
     if (const Refusal entered = change_folder(folder); !entered.done()) {
         write_text(err, "ombrev: cannot enter " + shown_safely(folder) + ": " + entered.why + "\n");
@@ -137,8 +147,8 @@ int command_archive(const std::string& name, const std::string& folder, FILE* ou
     }
     const std::string file_name = medium.value() + ".txt";
     const Result<CaptureReport, CaptureFailure> captured = [&] {
-        const CaptureProgress progress(err);
-        return capture_archive(file_name, catalogue);
+        CaptureProgress progress(err);
+        return capture_archive(shell, file_name, catalogue, &progress);
     }();
     drive_c_remove();
     const bool back = change_folder(catalogue).done();

@@ -10,9 +10,11 @@
 
 namespace {
 
-// The temporary file's path while it exists, for the signal handler: a
-// fixed buffer, so that removing it needs no allocation. A longer path than
-// this could not be opened anyway.
+// The temporary file's path while it exists, at file level for
+// pending_archive_remove, which the abnormal end's signal handler
+// (ending/ending.h, registered by main with at_abnormal_end) calls: a fixed
+// buffer, so that removing it needs no allocation. A longer path than this
+// could not be opened anyway.
 char pending_path[4096];
 volatile std::sig_atomic_t pending = 0;
 

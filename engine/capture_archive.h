@@ -8,6 +8,9 @@
 #include "engine/archive_format.h"
 #include "text/result.h"
 
+class ProgressSink;
+class Shell;
+
 // How a capture ended, whether or not it was saved.
 struct CaptureReport {
     // Folders of the tree that could not be read, and so stand in the
@@ -26,5 +29,7 @@ struct CaptureFailure {
 // Captures the current folder's tree ("tree /f /a" into drive C:) and saves
 // it as the archive `file_name` (code page 850, ".txt" included) in the
 // catalogue folder; the capture is removed however it ends, and a capture
-// that could not be written whole (a full disk) saves nothing.
-Result<CaptureReport, CaptureFailure> capture_archive(const std::string& file_name, const std::string& catalogue);
+// that could not be written whole (a full disk) saves nothing. Each line
+// captured is a step told to `progress`, when given.
+Result<CaptureReport, CaptureFailure> capture_archive(const Shell& shell, const std::string& file_name,
+                                                      const std::string& catalogue, ProgressSink* progress = nullptr);

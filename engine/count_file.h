@@ -2,6 +2,5 @@
 #pragma once
 #include <string>
 
-// The number of line ends in a text file (0 when it cannot be opened); a
-// name on drive C: ("c:/dir.txt") is its file in the private folder.
-int CountFile(const std::string& name);
+// The number of line ends in a text file (0 when it cannot be opened).
+int CountFile(const std::string& path);

@@ -32,7 +32,8 @@ public:
     static size_t room_for(size_t size) { return size + HELD_MAX; }
     // The most bytes of original spelling written for `size` bytes in: a
     // single byte may be a character that UTF-8 writes in three (a box
-    // character of code page 850, a half-width katakana of Shift-JIS).
+    // character of code page 850 in a listing told late, a half-width
+    // katakana of Shift-JIS).
     static size_t original_room_for(size_t size) { return 3 * size + 3 * HELD_MAX; }
 
     // Decodes [begin, end) to `out`, which has room_for(end - begin) bytes;

@@ -13,6 +13,7 @@
 #include "screen/terminal.h"
 #include "search/search_screen.h"
 #include "shell/drive_c.h"
+#include "shell/shell.h"
 
 int main(int argc, char* argv[]) {
     // Every mode ends the same way: the private folder and a partial archive
@@ -33,10 +34,12 @@ int main(int argc, char* argv[]) {
     const int early_status = command_line_start(static_cast<int>(arguments.size()), pointers.data(), stdout, stderr);
     if (early_status >= 0) return early_status;
     use_utf8_locale();
-    if (const Result<Done, std::string> made = drive_c_create(); !made.ok()) {
+    const Result<DriveC, std::string> made = drive_c_create();
+    if (!made.ok()) {
         std::fprintf(stderr, "ombrev: %s\n", shown_safely(made.why()).c_str());
         return 2;
     }
+    const Shell shell(made.value());
     prepare_archive_writing(".");
     std::atexit(drive_c_remove);
     std::string problem;
@@ -46,7 +49,7 @@ int main(int argc, char* argv[]) {
     }
     ProgramState state;
     state.browser_start = start;
-    const int status = ombrev_main(state);
+    const int status = ombrev_main(state, shell);
     terminal_stop();
     return status;
 }

@@ -57,18 +57,31 @@ MenuKey choose(int& selected) {
     }
 }
 
+// How the menu answers for the viewer's end.
+MenuEnd menu_end(ViewerEnd end) {
+    switch (end) {
+    case ViewerEnd::new_search:
+        return MenuEnd::completion;
+    case ViewerEnd::left:
+        return MenuEnd::viewer_left;
+    case ViewerEnd::empty:
+        break;
+    }
+    return MenuEnd::back;
+}
+
 }   // namespace
 
-MenuEnd main_menu(const ResultList& list_res, const std::string& browser_start) {
+MenuEnd main_menu(const Shell& shell, const ResultList& list_res, const std::string& browser_start) {
     int selected = 1;
     win(60, 20, WINDOW, "Ombrev Finder MENU");
     if (choose(selected) == MenuKey::leave) return MenuEnd::back;
     switch (selected) {
     case 1:
-        nuovo_archivio(browser_start);
+        nuovo_archivio(shell, browser_start);
         return MenuEnd::back;
     case 2:
-        return static_cast<MenuEnd>(visual_res(list_res, last_index(list_res)));
+        return menu_end(visual_res(list_res, last_index(list_res)));
     default:
         about();
         return MenuEnd::back;

@@ -4,6 +4,8 @@
 
 #include "results/result_list.h"
 
+class Shell;
+
 // How the menu ended; the values are the codes it answers with.
 enum class MenuEnd {
     back = 0,           // Esc, or after the archive creation, the about screen
@@ -13,5 +15,6 @@ enum class MenuEnd {
 };
 
 // Runs the chosen item: the creation, its browser opening on
-// `browser_start`, the viewer over the last search's results.
-MenuEnd main_menu(const ResultList& list_res, const std::string& browser_start);
+// `browser_start` and its commands carried out by `shell`, the viewer over
+// the last search's results.
+MenuEnd main_menu(const Shell& shell, const ResultList& list_res, const std::string& browser_start);

@@ -26,7 +26,7 @@ void use_utf8_locale();
 // The folder of the sample archives that come with the program: on POSIX
 // `installed`, the data folder the build was made for; on Windows the
 // folder "samples" beside the program, where its zip puts them.
-std::string installed_samples(const std::string& installed);
+std::string installed_samples(const char* installed);
 
 // What the program's texts name that each system names its own way.
 struct SystemWords {

@@ -31,7 +31,7 @@ std::string quoted_for_shell(const std::string& text) {
     return quoted + "'";
 }
 
-std::string installed_samples(const std::string& installed) { return installed; }
+std::string installed_samples(const char* installed) { return installed; }
 
 std::string environment_variable(const char* name) {
     const char* value = std::getenv(name);

@@ -52,7 +52,7 @@ const SystemWords SYSTEM_WORDS = {
 
 std::string quoted_for_shell(const std::string& text) { return '"' + text + '"'; }
 
-std::string installed_samples(const std::string&) {
+std::string installed_samples(const char*) {
     std::wstring program(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length = GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));

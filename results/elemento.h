@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/hit_paths.h"
+#include "results/subpages.h"
 
 class Elemento {
 public:
@@ -21,9 +22,9 @@ public:
     // first moved to (x, y). Returns the key that ended the display, read
     // past its extended-key prefix.
     int print(int x, int y) const;
-    // The same from sub-page `page` (the last one when it has fewer), which
-    // is on return the sub-page that was shown.
-    int print(int x, int y, size_t& page) const;
+    // The same from sub-page `page` (the last one when it has fewer); gives
+    // the key and the sub-page shown when it came.
+    SubpageEnd print(int x, int y, size_t page) const;
 
     int trovate = 0;
     std::string supporto;

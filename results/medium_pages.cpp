@@ -2,36 +2,56 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <string_view>
 #include <utility>
 
 #include "results/subpages.h"
 #include "screen/conio.h"
+#include "screen/keys.h"
 #include "text/messages.h"
 
 namespace {
 
 // A walk that takes longer than this shows its progress.
 constexpr auto QUIET_TIME = std::chrono::milliseconds(300);
+constexpr int PERCENT_COLUMN = 46;
+constexpr int STOP_HINT_COLUMN = 56;
 
-// The progress line on the page's first row, redrawn when its figure moves.
-class ProgressLine {
+// The walk from the start through a medium: its progress on the page's
+// first row, redrawn when its figure moves, once it takes a while; and
+// the keys typed meanwhile, kept for afterwards unless Esc stops the walk.
+class Entering {
 public:
-    void operator()(uint64_t done, uint64_t total) {
-        if (std::chrono::steady_clock::now() - start_ < QUIET_TIME) return;
-        const int percent = total == 0 ? 100 : static_cast<int>(std::min(done, total) * 100 / total);
-        if (percent == shown_) return;
-        shown_ = percent;
-        draw_row_text(REBUILDING_PATHS, FIRST_ROW);
-        gotoxy(46, FIRST_ROW);
-        cprintf("%d %%", percent);
-        console_idle();
+    Entering(const char* what, uint64_t total) : what_(what), total_(total) {}
+
+    // After each block read; true once Esc was typed.
+    bool stopped(uint64_t done) {
+        stopped_ = stopped_ || console_esc_typed();
+        if (!stopped_) show(done);
+        return stopped_;
     }
 
 private:
+    void show(uint64_t done) {
+        if (std::chrono::steady_clock::now() - start_ < QUIET_TIME) return;
+        const int percent = total_ == 0 ? 100 : static_cast<int>(std::min(done, total_) * 100 / total_);
+        if (percent == shown_) return;
+        if (shown_ < 0) {
+            draw_row_text(what_, FIRST_ROW);
+            gotoxy(STOP_HINT_COLUMN, FIRST_ROW);
+            cprintf("%s", STOP_WITH_ESC);
+        }
+        shown_ = percent;
+        gotoxy(PERCENT_COLUMN, FIRST_ROW);
+        cprintf("%3d %%", percent);
+        console_idle();
+    }
+
+    const char* what_;
+    uint64_t total_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     int shown_ = -1;
+    bool stopped_ = false;
 };
 
 // The segments of a matched line: its text split at ':', the line's end
@@ -48,30 +68,35 @@ void for_each_segment(std::string_view text, Each each) {
 
 size_t segments_in(std::string_view text) { return static_cast<size_t>(std::count(text.begin(), text.end(), ':')) + 1; }
 
-// The walk from the start for the entries: counts the segments and notes
-// where each sub-page begins, up to the last of the search's hits.
+// The walk from the start for the entries: counts the segments and marks
+// where some sub-pages begin, up to the last of the search's hits.
 class EntryCount : public WalkSink {
 public:
-    EntryCount(std::function<void(uint64_t, uint32_t)> note, int hits) : note_(std::move(note)), left_(hits) {}
+    EntryCount(SubpageMarks<uint32_t>& marks, int hits) : marks_(marks), left_(hits) {}
     void matched(std::string_view text, uint64_t line) override {
         const size_t segments = segments_in(text);
-        for (size_t first = (rows + PAGE_ROWS - 1) / PAGE_ROWS * PAGE_ROWS; first < rows + segments; first += PAGE_ROWS)
-            note_(line, static_cast<uint32_t>(first - rows));
+        for (size_t first = (rows + PAGE_ROWS - 1) / PAGE_ROWS * PAGE_ROWS; first < rows + segments;
+             first += PAGE_ROWS) {
+            const size_t page = first / PAGE_ROWS;
+            if (marks_.due(page, line)) marks_.add(page, line, static_cast<uint32_t>(first - rows));
+        }
         rows += segments;
         --left_;
     }
-    bool enough() const override { return left_ <= 0; }
+    bool enough() const override { return stopped || left_ <= 0; }
     size_t rows = 0;
+    bool stopped = false;
 
 private:
-    std::function<void(uint64_t, uint32_t)> note_;
+    SubpageMarks<uint32_t>& marks_;
     int left_;
 };
 
-// One sub-page of entries, from a segment of its first line on.
+// One sub-page of entries, `skip` segments after the start of the walk's
+// first line.
 class EntryPage : public WalkSink {
 public:
-    explicit EntryPage(uint32_t skip) : skip_(skip) {}
+    explicit EntryPage(uint64_t skip) : skip_(skip) {}
     void matched(std::string_view text, uint64_t) override {
         for_each_segment(text, [this](std::string_view segment) {
             if (rows == PAGE_ROWS) return false;
@@ -87,118 +112,134 @@ public:
     int rows = 0;
 
 private:
-    uint32_t skip_;
+    uint64_t skip_;
 };
 
-// The walk from the start for the paths: counts the hits and notes the
-// place of each sub-page's first, up to the last of the search's hits.
+// The walk from the start for the paths: counts the hits and marks the
+// place of some sub-pages' first, up to the last of the search's hits.
 class PathCount : public WalkSink {
 public:
-    PathCount(std::function<void(uint64_t)> note, int hits) : note_(std::move(note)), hits_(hits) {}
+    PathCount(HitWalk& walk, SubpageMarks<WalkPlace>& marks, int hits) : walk_(walk), marks_(marks), hits_(hits) {}
     void path(const HitPath&, uint64_t line) override {
-        if (rows++ % PAGE_ROWS == 0) note_(line);
+        const size_t page = rows / PAGE_ROWS;
+        if (rows++ % PAGE_ROWS == 0 && marks_.due(page, line)) marks_.add(page, line, walk_.place_here(line));
     }
     bool wants_text() const override { return false; }
-    bool enough() const override { return rows >= static_cast<size_t>(std::max(hits_, 0)); }
+    bool enough() const override { return stopped || rows >= static_cast<size_t>(std::max(hits_, 0)); }
     bool wants_places() const override { return true; }
     size_t rows = 0;
+    bool stopped = false;
 
 private:
-    std::function<void(uint64_t)> note_;
+    HitWalk& walk_;
+    SubpageMarks<WalkPlace>& marks_;
     int hits_;
 };
 
+// One sub-page of paths, `skip` hits after the walk's first.
 class PathPage : public WalkSink {
 public:
+    explicit PathPage(uint64_t skip) : skip_(skip) {}
     void path(const HitPath& hit, uint64_t) override {
+        if (skip_ > 0) {
+            --skip_;
+            return;
+        }
         if (rows < PAGE_ROWS) draw_row_text(hit.has_path ? shown_path(hit.text) : hit.text, FIRST_ROW + rows++);
     }
+    // The hits skipped need no text.
+    bool wants_text() const override { return skip_ == 0; }
     bool enough() const override { return rows == PAGE_ROWS; }
     int rows = 0;
+
+private:
+    uint64_t skip_;
 };
 
 const char* failure_text(WalkEnd end) { return end == WalkEnd::changed ? ARCHIVE_CHANGED : CANNOT_OPEN_FILE; }
 
 // Shows that the view could not be read, on one sub-page.
-int show_failure(WalkEnd end, size_t& page) {
-    page = 0;
-    return page_through(page, [end](size_t, bool&) {
+SubpageEnd show_failure(WalkEnd end) {
+    return page_through(0, [end](size_t) {
         draw_row_text(failure_text(end), FIRST_ROW);
-        return 1;
+        return DrawnSubpage{1, false};
     });
 }
 
-// Pages through a view of `rows` rows from sub-page `page`; `draw(shown)`
-// walks to sub-page `shown` and draws it, and gives how the walk ended and
-// the rows it drew.
-template <class Draw>
-int page_through_view(WalkEnd end, size_t rows, size_t& page, Draw draw) {
-    if (end != WalkEnd::done) return show_failure(end, page);
-    page = std::min(page, last_subpage(rows));
-    return page_through(page, [&](size_t shown, bool& more) {
-        const std::pair<WalkEnd, int> drawn = draw(shown);
+// Pages through a view from sub-page `page`; `draw(mark, skip)` walks from
+// the mark before the sub-page shown, past `skip` rows, and draws it, and
+// gives how the walk ended and the rows it drew. A view whose walk from the
+// start Esc stopped ends as Esc on a page does.
+template <class Place, class Draw>
+SubpageEnd page_through_view(const MediumView<Place>& view, size_t page, Draw draw) {
+    if (view.stopped) return SubpageEnd{keycode::esc, page};
+    if (view.end != WalkEnd::done) return show_failure(view.end);
+    return page_through(std::min(page, last_subpage(view.rows)), [&](size_t shown) {
+        const auto* mark = view.marks.before(shown);
+        if (!mark) return DrawnSubpage{};
+        const std::pair<WalkEnd, int> drawn = draw(*mark, (shown - mark->page) * PAGE_ROWS);
         if (drawn.first != WalkEnd::done) {
             draw_row_text(failure_text(drawn.first), FIRST_ROW);
-            return 1;
+            return DrawnSubpage{1, false};
         }
-        more = (shown + 1) * PAGE_ROWS < rows;
-        return drawn.second;
+        return DrawnSubpage{drawn.second, (shown + 1) * PAGE_ROWS < view.rows};
     });
 }
 
 }   // namespace
 
-MediumPages::View& MediumPages::entries() {
-    if (!entries_) {
+MediumPages::EntryView& MediumPages::entries() {
+    if (!entries_ || entries_->stopped) {
         const HitPlaces& places = medium_.places;
-        entries_.emplace(View{HitWalk(places.archive, places.stamp, medium_.word, false)});
-        EntryCount count(
-            [this](uint64_t line, uint32_t segment) {
-                entry_places_.push_back({line, segment});
-            },
-            medium_.trovate);
-        entries_->end = places.read_whole ? entries_->walk.run(count) : WalkEnd::changed;
-        entries_->rows = count.rows;
+        entries_.emplace(EntryView{HitWalk(places.archive, places.stamp, medium_.word, false), {}, {}, {}, {}});
+        EntryView& view = *entries_;
+        EntryCount count(view.marks, medium_.trovate);
+        if (places.read_whole) {
+            Entering entering(READING_ENTRIES, places.text_size);
+            view.end = view.walk.run(count, [&](uint64_t done, uint64_t) { count.stopped = entering.stopped(done); });
+        } else {
+            view.end = WalkEnd::changed;
+        }
+        view.rows = count.rows;
+        view.stopped = count.stopped;
     }
     return *entries_;
 }
 
-MediumPages::View& MediumPages::paths() {
-    if (!paths_) {
+MediumPages::PathView& MediumPages::paths() {
+    if (!paths_ || paths_->stopped) {
         const HitPlaces& places = medium_.places;
-        paths_.emplace(View{HitWalk(places.archive, places.stamp, medium_.word, true)});
-        View& view = *paths_;
-        PathCount count([&](uint64_t line) { path_places_.push_back(view.walk.place_here(line)); }, medium_.trovate);
+        paths_.emplace(PathView{HitWalk(places.archive, places.stamp, medium_.word, true), {}, {}, {}, {}});
+        PathView& view = *paths_;
+        PathCount count(view.walk, view.marks, medium_.trovate);
         if (places.archive.empty()) {
             view.end = WalkEnd::unreadable;
         } else if (!places.read_whole) {
             view.end = WalkEnd::changed;
         } else {
-            ProgressLine progress;
-            view.end = view.walk.run(count, [&](uint64_t done, uint64_t) { progress(done, places.text_size); });
+            Entering entering(REBUILDING_PATHS, places.text_size);
+            view.end = view.walk.run(count, [&](uint64_t done, uint64_t) { count.stopped = entering.stopped(done); });
         }
         view.rows = count.rows;
+        view.stopped = count.stopped;
     }
     return *paths_;
 }
 
-int MediumPages::print_entries(size_t& page) {
-    const View& view = entries();
-    return page_through_view(view.end, view.rows, page, [&](size_t shown) {
-        if (shown >= entry_places_.size()) return std::pair(WalkEnd::done, 0);
-        const EntryPlace& place = entry_places_[shown];
-        EntryPage drawn(place.segment);
-        const WalkEnd end = entries_->walk.run_from(WalkPlace{place.line, -1}, drawn);
+SubpageEnd MediumPages::print_entries(size_t page) {
+    EntryView& view = entries();
+    return page_through_view(view, page, [&](const SubpageMarks<uint32_t>::Mark& mark, uint64_t skip) {
+        EntryPage drawn(mark.place + skip);
+        const WalkEnd end = view.walk.run_from(WalkPlace{mark.line, -1}, drawn);
         return std::pair(end, drawn.rows);
     });
 }
 
-int MediumPages::print_paths(size_t& page) {
-    const View& view = paths();
-    return page_through_view(view.end, view.rows, page, [&](size_t shown) {
-        if (shown >= path_places_.size()) return std::pair(WalkEnd::done, 0);
-        PathPage drawn;
-        const WalkEnd end = paths_->walk.run_from(path_places_[shown], drawn);
+SubpageEnd MediumPages::print_paths(size_t page) {
+    PathView& view = paths();
+    return page_through_view(view, page, [&](const SubpageMarks<WalkPlace>::Mark& mark, uint64_t skip) {
+        PathPage drawn(skip);
+        const WalkEnd end = view.walk.run_from(mark.place, drawn);
         return std::pair(end, drawn.rows);
     });
 }

@@ -8,15 +8,26 @@
 constexpr int PAGE_ROWS = 16;
 constexpr int FIRST_ROW = 7;
 
-// Draws sub-page `page` from row FIRST_ROW and gives how many rows it drew;
-// sets `more` when rows follow it.
-using DrawSubpage = std::function<int(size_t page, bool& more)>;
+// What drawing a sub-page gave: the rows drawn, and whether rows follow.
+struct DrawnSubpage {
+    int rows = 0;
+    bool more = false;
+};
+
+// Draws sub-page `page` from row FIRST_ROW.
+using DrawSubpage = std::function<DrawnSubpage(size_t page)>;
+
+// How a display of sub-pages ended: the key the user pressed, read past its
+// extended-key prefix, and the sub-page shown when it came.
+struct SubpageEnd {
+    int key = 0;
+    size_t page = 0;
+};
 
 // Shows sub-page `page` (with the sub-page mark when it is full, blank rows
 // below it otherwise) and the next ones with each right arrow while rows
-// follow. Returns the key that ended the display, read past its
-// extended-key prefix; `page` is then the sub-page that was shown.
-int page_through(size_t& page, const DrawSubpage& draw);
+// follow, until another key.
+SubpageEnd page_through(size_t page, const DrawSubpage& draw);
 
 // Draws the text on row `row` from column 4, at most 74 bytes, each as its
 // glyph, and blanks the rest of the row through column 77.

@@ -107,16 +107,16 @@ ViewerEnd visual_res(const ResultList& list_res, int last) {
             pages = std::make_unique<MediumPages>(medium);
             pages_of = index;
         }
-        const int key = paths                           ? pages->print_paths(page)
-                        : medium.places.archive.empty() ? medium.print(3, 10, page)
-                                                        : pages->print_entries(page);
+        const SubpageEnd shown = paths                           ? pages->print_paths(page)
+                                 : medium.places.archive.empty() ? medium.print(3, 10, page)
+                                                                 : pages->print_entries(page);
         blank_page();
-        const KeyEntry<ViewerKey>* entry = key_entry(VIEWER_KEYS, key);
+        const KeyEntry<ViewerKey>* entry = key_entry(VIEWER_KEYS, shown.key);
+        page = 0;
         if (entry && entry->does == ViewerKey::switch_view) {
             paths = !paths;
+            page = shown.page;
             draw_heading(paths);
-        } else {
-            page = 0;
         }
         index = next_medium(index, entry, last);
         if (entry && entry->does == ViewerKey::leave) return ViewerEnd::left;

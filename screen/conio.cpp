@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/keys.h"
 #include "screen/palette.h"
 
 namespace {
@@ -23,6 +24,9 @@ int foreground = PLAIN;   // the module's record of the colours last set
 int background = 0;
 unsigned long generation = 0;
 ConsoleBackend* backend = nullptr;
+// Keys typed during long work, not yet read (a vector: it allocates nothing
+// until a key comes, so nothing allocates before main).
+std::vector<int> typed_ahead;
 
 std::vector<Cell>& grid() {
     if (cells.empty()) cells.assign(static_cast<size_t>(width) * height, Cell{BLANK, PLAIN});
@@ -133,7 +137,30 @@ void cputs_glyphs(std::string_view text) {
     ++generation;
 }
 
-int cgetch() { return backend ? backend->read_key() : 27; }
+int cgetch() {
+    if (!typed_ahead.empty()) {
+        const int key = typed_ahead.front();
+        typed_ahead.erase(typed_ahead.begin());
+        return key;
+    }
+    return backend ? backend->read_key() : keycode::esc;
+}
+
+bool console_esc_typed() {
+    if (!backend) return false;
+    // The code after an extended key's prefix is its scan code, not a key.
+    const auto is_prefix = [](int key) { return key == keycode::prefix_extended || key == keycode::prefix_function; };
+    bool after_prefix = !typed_ahead.empty() && is_prefix(typed_ahead.back());
+    for (int key = backend->waiting_key(); key >= 0; key = backend->waiting_key()) {
+        if (key == keycode::esc && !after_prefix) {
+            typed_ahead.clear();
+            return true;
+        }
+        typed_ahead.push_back(key);
+        after_prefix = is_prefix(key);
+    }
+    return false;
+}
 
 void console_attach(ConsoleBackend* next) { backend = next; }
 
@@ -156,5 +183,6 @@ void console_reset(int new_width, int new_height) {
     cursor_x = 0;
     cursor_y = 0;
     set_attribute(PLAIN);
+    typed_ahead.clear();
     ++generation;
 }

@@ -29,8 +29,12 @@ int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // a line feed keeps to its field.
 void cputs_glyphs(std::string_view text);
 // One key code without echo; an extended key arrives as two codes, a prefix
-// (0 or 224) and then its scan code.
+// (0 or 224) and then its scan code. Keys kept during long work come first.
 int cgetch();
+// During long work: takes the keys typed so far and keeps them for cgetch,
+// up to an Esc. True when Esc was typed: the Esc and the keys kept before
+// it are dropped, and the keys after it wait for cgetch.
+bool console_esc_typed();
 
 class ConsoleBackend {
 public:
@@ -39,6 +43,8 @@ public:
     virtual int read_key() = 0;
     // Called now and then during long work, so the screen can stay live.
     virtual void idle() {}
+    // A key code already typed, without waiting for one; -1 when none is.
+    virtual int waiting_key() { return -1; }
 };
 
 // The back end that shows the console and supplies keys; none means keys

@@ -76,6 +76,7 @@ class Terminal : public ConsoleBackend {
 public:
     int read_key() override;
     void idle() override;
+    int waiting_key() override;
     void render();
     void use_colour(bool colour) { colour_ = colour; }
 
@@ -83,6 +84,7 @@ private:
     int pair_for(int attribute);
     attr_t video_for(int attribute);
     void queue_key(wint_t key, int status);
+    void take_read(wint_t key, int status);
     bool too_small() const { return !window_holds_console(COLS, LINES); }
     void show_size_notice();
     void come_back();
@@ -353,15 +355,33 @@ int Terminal::read_key() {
             }
             continue;
         }
-        failed_reads_ = 0;
-        if (status == KEY_CODE_YES && key == KEY_RESIZE) {
-            clearok(curscr, TRUE);
-            erase();
-        } else if (!too_small()) {
-            // While the size notice shows, keys do nothing.
-            queue_key(key, status);
-        }
+        take_read(key, status);
     }
+    const int key = pending_.front();
+    pending_.pop_front();
+    return key;
+}
+
+void Terminal::take_read(wint_t key, int status) {
+    failed_reads_ = 0;
+    if (status == KEY_CODE_YES && key == KEY_RESIZE) {
+        clearok(curscr, TRUE);
+        erase();
+    } else if (!too_small()) {
+        // While the size notice shows, keys do nothing.
+        queue_key(key, status);
+    }
+}
+
+int Terminal::waiting_key() {
+    if (pending_.empty()) {
+        wint_t key = 0;
+        timeout(0);
+        const int status = get_wch(&key);
+        timeout(-1);
+        if (status != ERR) take_read(key, status);
+    }
+    if (pending_.empty()) return -1;
     const int key = pending_.front();
     pending_.pop_front();
     return key;

@@ -91,13 +91,14 @@ class WindowsConsole : public ConsoleBackend {
 public:
     int read_key() override;
     void idle() override;
+    int waiting_key() override;
 
 private:
     void render();
     void show_console();
     void show_size_notice(WindowSize size);
     void take_event(const INPUT_RECORD& record);
-    void read_events();
+    void read_events(DWORD wait_ms);
 
     std::deque<int> pending_;
     int failed_reads_ = 0;
@@ -165,11 +166,11 @@ void WindowsConsole::take_event(const INPUT_RECORD& record) {
     pending_.insert(pending_.end(), codes.begin(), codes.end());
 }
 
-// The events waiting, or none after a while without one. A console that
+// The events waiting, or none after `wait_ms` without one. A console that
 // keeps refusing to be read is gone: the program ends as when its window
 // is closed.
-void WindowsConsole::read_events() {
-    if (WaitForSingleObject(found.input, SIZE_CHECK_MS) == WAIT_TIMEOUT) return;
+void WindowsConsole::read_events(DWORD wait_ms) {
+    if (WaitForSingleObject(found.input, wait_ms) == WAIT_TIMEOUT) return;
     INPUT_RECORD records[64];
     DWORD count = 0;
     if (!ReadConsoleInputW(found.input, records, static_cast<DWORD>(std::size(records)), &count)) {
@@ -183,8 +184,16 @@ void WindowsConsole::read_events() {
 int WindowsConsole::read_key() {
     while (pending_.empty()) {
         render();
-        read_events();
+        read_events(SIZE_CHECK_MS);
     }
+    const int key = pending_.front();
+    pending_.pop_front();
+    return key;
+}
+
+int WindowsConsole::waiting_key() {
+    if (pending_.empty()) read_events(0);
+    if (pending_.empty()) return -1;
     const int key = pending_.front();
     pending_.pop_front();
     return key;

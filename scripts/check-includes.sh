@@ -16,7 +16,8 @@ cd "$root" || exit 2
 #   platform  the system interface (folders, files, and what else differs
 #             between POSIX and Windows), one implementation for each: the
 #             bottom, which every other folder may include.
-#   text      code page 850 and UTF-8, text and input files.
+#   text      code page 850 and UTF-8, text and input files, and the sink
+#             that every long work reports its progress through.
 #   ending    how the process ends on a signal or a failure, in every mode:
 #             needs nothing else.
 #   listings  the reader of tree listings: their encodings and shapes, their

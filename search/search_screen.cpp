@@ -91,7 +91,7 @@ constexpr KeyEntry<PromptKey> PROMPT_KEYS[] = {
 
 // Reads the keyword key by key until Enter (or the code 0), Esc, a full
 // keyword, or a menu item that asks for the completion line.
-KeywordEnd read_keyword(std::string& keyword, ProgramState& state) {
+KeywordEnd read_keyword(std::string& keyword, const ProgramState& state, const Shell& shell) {
     while (keyword.size() < KEYWORD_MAX) {
         const int key = cgetch();
         const KeyEntry<PromptKey>* entry = key_entry(PROMPT_KEYS, key);
@@ -102,7 +102,8 @@ KeywordEnd read_keyword(std::string& keyword, ProgramState& state) {
         }
         switch (entry->does) {
         case PromptKey::menu:
-            if (main_menu(state.list_res, state.browser_start) == MenuEnd::completion) return KeywordEnd::complete;
+            if (main_menu(shell, state.list_res, state.browser_start) == MenuEnd::completion)
+                return KeywordEnd::complete;
             draw_search_screen();
             redraw_keyword(keyword);
             break;
@@ -177,14 +178,15 @@ std::string scan_archives(std::vector<ListedArchive> archives, const std::string
 
 // Lists the archives and scans them; returns the keyword as the completion
 // line shows it.
-std::string run_search(const std::string& keyword, ResultList& list_res) {
+std::string run_search(const Shell& shell, const std::string& keyword, ResultList& list_res) {
     list_res.clear();
-    const ShellReply reply = shell_system("dir /b *.txt > c:/dir.txt");
+    const ShellReply reply = shell.system("dir /b *.txt > c:/dir.txt");
     cprintf("%s", reply.messages.c_str());
     gotoxy(2, 6);
     rigac(77, '\xC4');
     draw_status_searching();
-    std::optional<std::vector<ListedArchive>> archives = archives_listed_in(drive_c_path(LISTING), reply.listed);
+    std::optional<std::vector<ListedArchive>> archives =
+        archives_listed_in(shell.drive_c().path(LISTING), reply.listed);
     if (!reply.written || !archives) {
         // Shown where the progress line would stand, as an archive's failure
         // is; a listing that could not be written whole is never scanned.
@@ -213,13 +215,13 @@ bool complete(const std::string& keyword, const ResultList& list_res) {
 
 }   // namespace
 
-int ombrev_main(ProgramState& state) {
+int ombrev_main(ProgramState& state, const Shell& shell) {
     for (;;) {
         draw_search_screen();
         std::string keyword;
-        const KeywordEnd end = read_keyword(keyword, state);
+        const KeywordEnd end = read_keyword(keyword, state, shell);
         if (end == KeywordEnd::leave) return 1;
-        const std::string shown = end == KeywordEnd::search ? run_search(keyword, state.list_res) : keyword;
+        const std::string shown = end == KeywordEnd::search ? run_search(shell, keyword, state.list_res) : keyword;
         if (!complete(shown, state.list_res)) return 0;
     }
 }

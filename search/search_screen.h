@@ -2,7 +2,10 @@
 #pragma once
 #include "state/program_state.h"
 
-// Runs search cycles over the state until the user leaves. Returns the exit
+class Shell;
+
+// Runs search cycles over the state until the user leaves, carrying out its
+// commands (the listings, the capture) with `shell`. Returns the exit
 // status: 1 after Esc at the keyword prompt, 0 when the program ends after
 // a search.
-int ombrev_main(ProgramState& state);
+int ombrev_main(ProgramState& state, const Shell& shell);

@@ -1,6 +1,7 @@
 #include "shell/drive_c.h"
 
 #include <iterator>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/private_folder.h"
@@ -10,9 +11,6 @@ namespace {
 
 constexpr const char* PREFIX = "ombrev-c-";
 
-// The run's folder, empty before drive_c_create.
-std::string folder;
-
 }   // namespace
 
 void drive_c_sweep() {
@@ -21,8 +19,8 @@ void drive_c_sweep() {
     }
 }
 
-Result<Done, std::string> drive_c_create() {
-    using Made = Result<Done, std::string>;
+Result<DriveC, std::string> drive_c_create() {
+    using Made = Result<DriveC, std::string>;
     for (const TemporaryFolder& base : temporary_folders()) {
         if (!safe_from_others(base.real)) {
             return Made::failed("the temporary folder " + base.named +
@@ -30,8 +28,8 @@ Result<Done, std::string> drive_c_create() {
                                 "theirs); set TMPDIR to a folder of your own");
         }
         remove_abandoned_folders(base.real, PREFIX);
-        folder = make_private_folder(base.real, PREFIX);
-        if (!folder.empty()) return Done{};
+        std::string folder = make_private_folder(base.real, PREFIX);
+        if (!folder.empty()) return DriveC(std::move(folder));
     }
     return Made::failed(std::string("no temporary folder can be made in ") + SYSTEM_WORDS.temporary_folders);
 }
@@ -44,12 +42,10 @@ void drive_c_remove() {
     remove_private_folder(names, std::size(names));
 }
 
-const std::string& drive_c_folder() { return folder; }
-
-std::string drive_c_path(const std::string& name) {
+std::string DriveC::path(const std::string& name) const {
     if (name.size() > 3 && (name[0] == 'c' || name[0] == 'C') && name[1] == ':' &&
         (name[2] == '/' || name[2] == '\\')) {
-        return folder.empty() ? std::string() : folder + "/" + name.substr(3);
+        return folder_.empty() ? std::string() : folder_ + "/" + name.substr(3);
     }
     return name;
 }

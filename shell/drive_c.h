@@ -12,20 +12,36 @@
 // holds the system's side.
 #pragma once
 #include <string>
+#include <utility>
 
 #include "text/result.h"
 
+// The run's folder, as its owner (the program's start, a test) holds it and
+// hands it to the interpreter (shell/shell.h).
+class DriveC {
+public:
+    // No folder: every name on drive C: leads nowhere.
+    DriveC() = default;
+    explicit DriveC(std::string folder) : folder_(std::move(folder)) {}
+
+    // The folder itself, empty when there is none.
+    const std::string& folder() const { return folder_; }
+    // The real path for a name such as "c:/dir.txt" or "c:\temp.obv" (empty,
+    // so that nothing can be written, while there is no folder); other names
+    // are returned unchanged.
+    std::string path(const std::string& name) const;
+
+private:
+    std::string folder_;
+};
+
 // Removes killed runs' folders, then makes the folder; tells why not when
 // the temporary folder may not be used or neither it nor /tmp can take it.
-Result<Done, std::string> drive_c_create();
+Result<DriveC, std::string> drive_c_create();
 // Removes the folders of killed runs in the temporary folder (and /tmp)
 // without making one, for a run that needs none.
 void drive_c_sweep();
-// Removes the folder and the files in it. Safe to call from a signal handler.
+// Removes the folder and the files in it. Safe to call from a signal handler:
+// the folder it removes is kept, for the abnormal end's handler, by
+// platform/private_folder.h.
 void drive_c_remove();
-// The folder itself, empty before drive_c_create.
-const std::string& drive_c_folder();
-// The real path for a name such as "c:/dir.txt" or "c:\temp.obv" (empty,
-// so that nothing can be written, while there is no folder); other names are
-// returned unchanged.
-std::string drive_c_path(const std::string& name);

@@ -14,12 +14,11 @@
 #include "shell/tree_capture.h"
 #include "text/cp850.h"
 #include "text/messages.h"
+#include "text/progress_sink.h"
 
 namespace {
 
-std::function<void(const std::string&)> observer;
-
-bool on_drive_c(const std::string& name) { return drive_c_path(name) != name; }
+bool on_drive_c(const DriveC& drive_c, const std::string& name) { return drive_c.path(name) != name; }
 
 // A command's output into a file on drive C:, gathered in blocks (a large
 // one, as the capture writes, goes straight through), in a file that an
@@ -107,7 +106,7 @@ ShellReply write_names(std::ostream& out, std::vector<ListedName> names) {
 ShellReply said(const std::string& messages) { return ShellReply{true, messages, 0, {}}; }
 
 // "dir [pattern] /b [/a]": bare names of the current folder.
-ShellReply run_dir(const std::vector<std::string>& args, std::ostream& out) {
+ShellReply run_dir(const std::vector<std::string>& args, std::ostream& out, const ShellContext&) {
     ListingFilter filter;
     for (const std::string& arg : args) {
         const std::string word = lower(arg);
@@ -121,7 +120,7 @@ ShellReply run_dir(const std::vector<std::string>& args, std::ostream& out) {
 
 // "ldir /b /a": the long-name lister. Two heading lines, the folder itself
 // and its parent, then every entry.
-ShellReply run_ldir(const std::vector<std::string>&, std::ostream& out) {
+ShellReply run_ldir(const std::vector<std::string>&, std::ostream& out, const ShellContext&) {
     const std::string folder = utf8_to_cp850(current_folder().path);
     out << "LDIR - elenco dei nomi lunghi\r\n";
     out << " Cartella " << folder << "\r\n";
@@ -131,14 +130,14 @@ ShellReply run_ldir(const std::vector<std::string>&, std::ostream& out) {
 
 // "lcd \"name\"": a change of folder made in a child process, which never
 // reaches the program; it has no effect here either.
-ShellReply run_lcd(const std::vector<std::string>&, std::ostream&) { return {}; }
+ShellReply run_lcd(const std::vector<std::string>&, std::ostream&, const ShellContext&) { return {}; }
 
-ShellReply run_del(const std::vector<std::string>& args, std::ostream&) {
+ShellReply run_del(const std::vector<std::string>& args, std::ostream&, const ShellContext& context) {
     std::string messages;
     for (const std::string& name : args) {
         if (name.empty() || name[0] == '/') continue;   // a switch
         // Only the program's own temporary files are ever deleted.
-        if (!on_drive_c(name) || !remove_file(drive_c_path(name)).done()) {
+        if (!on_drive_c(context.drive_c, name) || !remove_file(context.drive_c.path(name)).done()) {
             messages += SHELL_NOT_FOUND + name + "\r\n";
         }
     }
@@ -146,20 +145,22 @@ ShellReply run_del(const std::vector<std::string>& args, std::ostream&) {
 }
 
 // "rename PATH NAME": NAME is a bare name in PATH's folder.
-ShellReply run_rename(const std::vector<std::string>& args, std::ostream&) {
+ShellReply run_rename(const std::vector<std::string>& args, std::ostream&, const ShellContext& context) {
     if (args.size() != 2) return said(std::string(SHELL_SYNTAX_ERROR) + "\r\n");
-    const std::string from = drive_c_path(args[0]);
+    const std::string from = context.drive_c.path(args[0]);
     const size_t slash = from.find_last_of('/');
     const std::string to = (slash == std::string::npos ? std::string() : from.substr(0, slash + 1)) + args[1];
-    if (!on_drive_c(args[0]) || args[1].find('/') != std::string::npos || !rename_replacing(from, to).done()) {
+    if (!on_drive_c(context.drive_c, args[0]) || args[1].find('/') != std::string::npos ||
+        !rename_replacing(from, to).done()) {
         return said(std::string(SHELL_FILE_NOT_FOUND) + "\r\n");
     }
     return {};
 }
 
 // "tree /f /a": the current folder's whole tree, files included, in ASCII.
-// That is the only form the program issues; any other is refused.
-ShellReply run_tree(const std::vector<std::string>& args, std::ostream& out) {
+// That is the only form the program issues; any other is refused. The
+// program's own drive C: folder is left out.
+ShellReply run_tree(const std::vector<std::string>& args, std::ostream& out, const ShellContext& context) {
     bool files = false;
     bool ascii = false;
     for (const std::string& arg : args) {
@@ -174,7 +175,7 @@ ShellReply run_tree(const std::vector<std::string>& args, std::ostream& out) {
     }
     if (!files || !ascii) return said(std::string(SHELL_SYNTAX_ERROR) + "\r\n");
     ShellReply reply;
-    reply.unreadable_folders = tree_capture(out);
+    reply.unreadable_folders = tree_capture(out, context.drive_c.folder(), context.progress);
     return reply;
 }
 
@@ -191,21 +192,22 @@ ShellCommand find_command(const std::string& name) {
 
 // Carries out the command; its output goes to the file named `target`, or
 // into the reply's messages when that is empty.
-ShellReply carry_out(std::string name, const std::vector<std::string>& words, const std::string& target) {
+ShellReply carry_out(std::string name, const std::vector<std::string>& words, const std::string& target,
+                     const ShellContext& context) {
     name = lower(name);
     std::optional<DriveCFile> buffer;
     std::ostream file(nullptr);
     std::ostringstream screen;
     std::ostream* out = &screen;
     if (!target.empty()) {
-        if (on_drive_c(target)) buffer.emplace(drive_c_path(target));
+        if (on_drive_c(context.drive_c, target)) buffer.emplace(context.drive_c.path(target));
         if (!buffer || !buffer->is_open()) return ShellReply{false, std::string(SHELL_PATH_NOT_FOUND) + "\r\n", 0, {}};
         file.rdbuf(&*buffer);
         out = &file;
     }
     ShellReply reply;
     if (const ShellCommand run = find_command(name)) {
-        reply = run(words, *out);
+        reply = run(words, *out, context);
     } else {
         reply.messages = "'" + name + SHELL_NOT_A_COMMAND + "\r\n";
     }
@@ -216,7 +218,7 @@ ShellReply carry_out(std::string name, const std::vector<std::string>& words, co
     if (failed) {
         // Emptied, as a command that fails leaves it: no cut content is ever
         // read, and the space it took is free again.
-        if (!empty_file(drive_c_path(target)).done()) remove_file(drive_c_path(target));
+        if (!empty_file(context.drive_c.path(target)).done()) remove_file(context.drive_c.path(target));
         reply.written = false;
     }
     return reply;
@@ -229,10 +231,8 @@ std::string quoted_if_needed(const std::string& word) {
 
 }   // namespace
 
-void shell_observe(std::function<void(const std::string&)> next) { observer = std::move(next); }
-
-ShellReply shell_system(const std::string& command) {
-    if (observer) observer(command);
+ShellReply Shell::system(const std::string& command, ProgressSink* progress) const {
+    if (observer_) observer_(command);
     std::string body = command;
     std::string target;
     const size_t redirect = redirection_at(command);
@@ -244,15 +244,17 @@ ShellReply shell_system(const std::string& command) {
     if (words.empty()) return {};
     const std::string name = words.front();
     words.erase(words.begin());
-    return carry_out(name, words, target);
+    ProgressSink quiet;
+    return carry_out(name, words, target, ShellContext{drive_c_, progress ? *progress : quiet});
 }
 
-ShellReply shell_run(const std::string& name, const std::vector<std::string>& words, const std::string& output) {
-    if (observer) {
+ShellReply Shell::run(const std::string& name, const std::vector<std::string>& words, const std::string& output) const {
+    if (observer_) {
         std::string text = name;
         for (const std::string& word : words) text += " " + quoted_if_needed(word);
         if (!output.empty()) text += " > " + output;
-        observer(text);
+        observer_(text);
     }
-    return carry_out(name, words, output);
+    ProgressSink quiet;
+    return carry_out(name, words, output, ShellContext{drive_c_, quiet});
 }

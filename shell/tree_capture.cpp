@@ -1,7 +1,6 @@
 #include "shell/tree_capture.h"
 
 #include <algorithm>
-#include <atomic>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -10,27 +9,27 @@
 #include "platform/folders.h"
 #include "platform/walk_folder.h"
 #include "shell/dir_listing.h"
-#include "shell/drive_c.h"
 #include "text/cp850.h"
+#include "text/progress_sink.h"
 
 namespace {
 
 constexpr size_t OUTPUT_BLOCK = 1 << 20;
 constexpr size_t DIRECTORY_BLOCK = 64 * 1024;
 
-// The listing's lines, gathered into large blocks before they are written.
-// The lines of the capture under way, for a progress line drawn elsewhere.
-std::atomic<unsigned long long> lines_so_far{0};
-
+// The listing's lines, gathered into large blocks before they are written;
+// each line is a step of progress.
 class TreeOutput {
 public:
-    explicit TreeOutput(std::ostream& out) : out_(out) { block_.reserve(OUTPUT_BLOCK + 4096); }
+    TreeOutput(std::ostream& out, ProgressSink& progress) : out_(out), progress_(progress) {
+        block_.reserve(OUTPUT_BLOCK + 4096);
+    }
     ~TreeOutput() { flush(); }
     TreeOutput(const TreeOutput&) = delete;
     TreeOutput& operator=(const TreeOutput&) = delete;
 
     void line(const std::string& prefix, const char* unit, const std::string& name) {
-        lines_so_far.fetch_add(1, std::memory_order_relaxed);
+        progress_.progress();
         block_ += prefix;
         block_ += unit;
         block_ += name;
@@ -48,6 +47,7 @@ private:
     }
 
     std::ostream& out_;
+    ProgressSink& progress_;
     std::string block_;
 };
 
@@ -62,15 +62,13 @@ struct Listing {
     std::vector<Folder> folders;
 };
 
-// The program's own private folder (shell/drive_c.h), which no capture
-// lists: its name, and which folder it is.
+// The folder that the capture leaves out: its name, and which folder it is.
 struct LeftOut {
     std::string name;
     FolderIdentity identity;
 };
 
-LeftOut private_folder() {
-    const std::string& path = drive_c_folder();
+LeftOut left_out_folder(const std::string& path) {
     size_t name = path.size();
     while (name > 0 && !is_path_separator(path[name - 1])) --name;
     if (name == 0 || name == path.size()) return {};
@@ -211,19 +209,16 @@ void write_heading(TreeOutput& output, const WalkFolder& root) {
 
 }   // namespace
 
-int tree_capture(std::ostream& out) {
-    lines_so_far.store(0, std::memory_order_relaxed);
-    TreeOutput output(out);
+int tree_capture(std::ostream& out, const std::string& left_out, ProgressSink& progress) {
+    TreeOutput output(out, progress);
     WalkFolder root = WalkFolder::current();
     const bool opened = root.is_open();
     write_heading(output, root);
     output.line(".");
-    Walk walk{output, root.identity().device, std::vector<char>(DIRECTORY_BLOCK), {}, {}, 0, private_folder()};
+    Walk walk{output, root.identity().device, std::vector<char>(DIRECTORY_BLOCK), {}, {}, 0, left_out_folder(left_out)};
     if (!opened || !list_tree(walk, std::move(root))) {
         output.line("Nessuna sottocartella esistente ");
         output.line("");
     }
     return walk.unreadable + (opened ? 0 : 1);
 }
-
-unsigned long long tree_capture_lines() { return lines_so_far.load(std::memory_order_relaxed); }

@@ -19,11 +19,13 @@
 // the system's path limit.
 #pragma once
 #include <iosfwd>
+#include <string>
 
-// Writes the listing of the current folder, streaming it in large blocks.
+class ProgressSink;
+
+// Writes the listing of the current folder, streaming it in large blocks,
+// and tells `progress` of each line written. The folder `left_out` (the
+// program's private folder, shell/drive_c.h; empty for none) is not listed.
 // Returns how many folders could not be read (each listed with nothing, or
 // less than it holds, under it).
-int tree_capture(std::ostream& out);
-// How many lines the capture under way has listed so far (another thread
-// may ask).
-unsigned long long tree_capture_lines();
+int tree_capture(std::ostream& out, const std::string& left_out, ProgressSink& progress);

@@ -27,20 +27,18 @@ using keycode::up;
 const char* const NORMAL_LISTING = "dir *.* /b /a > c:/dir.txt";
 const char* const LONG_LISTING = "ldir /b /a > c:/dir.txt";
 
-std::string listing_content() {
-    std::string content;
-    read_whole_file(drive_c_path("c:/dir.txt"), content);
-    return content;
-}
-
-void write_listing(const std::string& content) {
-    std::ofstream(drive_c_path("c:/dir.txt"), std::ios::binary) << content;
-}
-
 }   // namespace
 
 class BrowserTest : public ConsoleTest {
 protected:
+    std::string listing_content() const {
+        std::string content;
+        read_whole_file(shell.drive_c().path("c:/dir.txt"), content);
+        return content;
+    }
+    void write_listing(const std::string& content) const {
+        std::ofstream(shell.drive_c().path("c:/dir.txt"), std::ios::binary) << content;
+    }
     void make_folder(const std::string& path) { fs::create_directories(folder + "/" + path); }
     // Files "f01.txt", "f02.txt", ... in the folder (relative to the test's).
     void make_files(int n, const std::string& where = ".") {
@@ -52,7 +50,7 @@ protected:
     }
     int browse_with(const std::string& start_filter = "*") {
         return run([this, start_filter] {
-            const Browsed browsed = browse(start_filter);
+            const Browsed browsed = browse(shell, start_filter);
             strgen = browsed.strgen;
             filter = browsed.filter;
             return static_cast<int>(browsed.end);
@@ -100,26 +98,26 @@ TEST_F(BrowserTest, ReadingTakesEveryLineThatEnds) {
     };
     for (const Case& c : cases) {
         write_listing(std::string(c.content, c.size));
-        EXPECT_EQ(read_entries(), c.names) << c.content;
+        EXPECT_EQ(read_entries(shell.drive_c()), c.names) << c.content;
     }
-    fs::remove(drive_c_path("c:/dir.txt"));
-    EXPECT_TRUE(read_entries().empty());
+    fs::remove(shell.drive_c().path("c:/dir.txt"));
+    EXPECT_TRUE(read_entries(shell.drive_c()).empty());
 }
 
 TEST_F(BrowserTest, CleaningKeepsOnlyTheNamesOfALongNameListing) {
     write_listing("H1\r\nH2\r\n.\r\n..\r\n\r\n blank\r\n.hidden\r\nN\r\n");
-    EXPECT_TRUE(dir_wash());
+    EXPECT_TRUE(dir_wash(shell));
     EXPECT_EQ(listing_content(), "N\r\n");
-    EXPECT_FALSE(fs::exists(drive_c_path("c:/temp.txt")));
+    EXPECT_FALSE(fs::exists(shell.drive_c().path("c:/temp.txt")));
     EXPECT_EQ(commands, (std::vector<std::string>{"del c:\\dir.txt", "rename c:\\temp.txt dir.txt"}));
 
     write_listing("H1\r\nH2\r\nA\r\nB");
-    EXPECT_TRUE(dir_wash());
+    EXPECT_TRUE(dir_wash(shell));
     EXPECT_EQ(listing_content(), "A\r\nB");
 
     commands.clear();
-    fs::remove(drive_c_path("c:/dir.txt"));
-    EXPECT_FALSE(dir_wash());
+    fs::remove(shell.drive_c().path("c:/dir.txt"));
+    EXPECT_FALSE(dir_wash(shell));
     EXPECT_TRUE(commands.empty());
 }
 
@@ -128,13 +126,13 @@ TEST_F(BrowserTest, ListingCommandsOfEachModeAndWhatTheyList) {
     write_file("A.txt", "");
     write_file(".hidden", "");
     std::vector<std::string> entries;
-    EXPECT_TRUE(list_entries(ListingMode::normal, entries));
+    EXPECT_TRUE(list_entries(shell, ListingMode::normal, entries));
     EXPECT_EQ(entries, (std::vector<std::string>{".hidden", "A.txt", "b"}));
     EXPECT_EQ(listing_content(), ".hidden\r\nA.txt\r\nb\r\n");
     EXPECT_EQ(commands, std::vector<std::string>{NORMAL_LISTING});
 
     commands.clear();
-    EXPECT_TRUE(list_entries(ListingMode::long_names, entries));
+    EXPECT_TRUE(list_entries(shell, ListingMode::long_names, entries));
     EXPECT_EQ(entries, (std::vector<std::string>{"A.txt", "b"}));
     EXPECT_EQ(commands, (std::vector<std::string>{LONG_LISTING, "del c:\\dir.txt", "rename c:\\temp.txt dir.txt"}));
 }
@@ -271,14 +269,14 @@ TEST_F(BrowserTest, DottedFolderIsEnteredAndDotlessFileIsChosen) {
     EXPECT_EQ(attr_at(3, 6), 7);
     EXPECT_EQ(strgen, "Makefile");
     EXPECT_EQ(commands, (std::vector<std::string>{NORMAL_LISTING, "del c:/dir.txt"}));
-    EXPECT_FALSE(fs::exists(drive_c_path("c:/dir.txt")));
+    EXPECT_FALSE(fs::exists(shell.drive_c().path("c:/dir.txt")));
     EXPECT_EQ(here(), fs::path(folder));
 
     keys({enter, '.'});
     EXPECT_EQ(browse_with(), '.');
     EXPECT_EQ(here(), fs::path(folder) / "Foto.2019");
     EXPECT_EQ(entry_at(5), "a.jpg");
-    EXPECT_TRUE(fs::exists(drive_c_path("c:/dir.txt"))) << "'.' leaves the listing file";
+    EXPECT_TRUE(fs::exists(shell.drive_c().path("c:/dir.txt"))) << "'.' leaves the listing file";
 }
 
 TEST_F(BrowserTest, EscAfterWalkingAwayChoosesNothingAndStaysThere) {

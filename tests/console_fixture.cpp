@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "menu/main_menu.h"
 #include "results/result_list.h"
@@ -39,13 +40,14 @@ void ConsoleTest::SetUp() {
     start_folder_ = std::filesystem::current_path().string();
     folder = new_test_folder();
     std::filesystem::current_path(folder);
-    ASSERT_TRUE(drive_c_create().ok());
-    shell_observe([this](const std::string& command) { commands.push_back(command); });
+    Result<DriveC, std::string> made = drive_c_create();
+    ASSERT_TRUE(made.ok());
+    use_drive_c(std::move(made.value()));
     screens_seen.clear();
 }
 
 void ConsoleTest::TearDown() {
-    shell_observe(nullptr);
+    shell = Shell();
     console_attach(nullptr);
     drive_c_remove();
     std::filesystem::current_path(start_folder_);
@@ -70,9 +72,14 @@ int ConsoleTest::run(const std::function<int()>& screen) {
     }
 }
 
-int ConsoleTest::search_screen() { return ombrev_main(state); }
+void ConsoleTest::use_drive_c(DriveC drive_c) {
+    shell = Shell(std::move(drive_c));
+    shell.observe([this](const std::string& command) { commands.push_back(command); });
+}
 
-int ConsoleTest::menu() { return static_cast<int>(main_menu(state.list_res, state.browser_start)); }
+int ConsoleTest::search_screen() { return ombrev_main(state, shell); }
+
+int ConsoleTest::menu() { return static_cast<int>(main_menu(shell, state.list_res, state.browser_start)); }
 
 int ConsoleTest::view_results() { return static_cast<int>(visual_res(state.list_res, counter())); }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "screen/conio.h"
+#include "shell/shell.h"
 #include "state/program_state.h"
 #include "tests/screen_shot.h"
 
@@ -19,8 +20,15 @@ struct KeyScriptEnded {};
 class ScriptedKeys : public ConsoleBackend {
 public:
     std::deque<int> keys;
-    std::function<void()> on_idle;   // a look at the screen during long work
+    std::function<void()> on_idle;       // a look at the screen during long work
+    std::deque<int> typed_during_work;   // keys waiting when long work looks for them
     int read_key() override;
+    int waiting_key() override {
+        if (typed_during_work.empty()) return -1;
+        const int key = typed_during_work.front();
+        typed_during_work.pop_front();
+        return key;
+    }
     void idle() override {
         if (on_idle) on_idle();
     }
@@ -51,6 +59,8 @@ protected:
     // Called whenever long work lets the screen refresh (once per archive
     // block during a search).
     void during_work(std::function<void()> look) { backend_.on_idle = std::move(look); }
+    // Keys typed while long work runs: the first look for keys finds them.
+    void type_during_work(std::initializer_list<int> codes) { backend_.typed_during_work = codes; }
 
     // The code page 850 bytes of n cells from (x, y), and one cell's attribute.
     static std::string text_at(int x, int y, int n);
@@ -73,8 +83,13 @@ protected:
     // The index of the last medium of the last search, -1 while there is none.
     int counter() const { return last_index(state.list_res); }
 
+    // The test's own drive C: folder, and the interpreter over it that tells
+    // `commands` of every command.
+    void use_drive_c(DriveC drive_c);
+
     ProgramState state;
     ResultList& list_res = state.list_res;
+    Shell shell;
     std::string folder;                  // the current folder during the test
     std::vector<std::string> commands;   // every shell command issued
     // The screen as it stood when the screen under test read the script's

@@ -17,6 +17,7 @@
 #include "shell/tree_capture.h"
 #include "tests/engine/walked_paths.h"
 #include "text/cp850.h"
+#include "text/progress_sink.h"
 
 namespace fs = std::filesystem;
 
@@ -189,7 +190,8 @@ TEST_F(HitPathFiles, CapturedTreeGivesTheRealPaths) {
     std::ostringstream capture;
     const fs::path before = fs::current_path();
     fs::current_path(tree);
-    tree_capture(capture);
+    ProgressSink quiet;
+    tree_capture(capture, "", quiet);
     fs::current_path(before);
     const std::string with_headings = capture.str();
     const std::string archive = with_headings.substr(with_headings.find('\n', with_headings.find('\n') + 1) + 1);

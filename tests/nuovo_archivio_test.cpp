@@ -44,7 +44,7 @@ protected:
 
     void create() {
         run([this] {
-            nuovo_archivio(state.browser_start);
+            nuovo_archivio(shell, state.browser_start);
             return 0;
         });
     }
@@ -149,7 +149,7 @@ TEST_F(NuovoArchivioTest, CreatesTheArchiveInTheCatalogueFromTheMenu) {
     EXPECT_EQ(fs::current_path(), fs::path(folder));
     EXPECT_TRUE(ran(CAPTURE_COMMAND));
     EXPECT_TRUE(ran("del c:\\temp.obv"));
-    EXPECT_FALSE(fs::exists(drive_c_path("c:/temp.obv")));
+    EXPECT_FALSE(fs::exists(shell.drive_c().path("c:/temp.obv")));
     EXPECT_EQ(text_at(27, 22, 25), "Tree creato con successo!");
     EXPECT_TRUE(attrs_are(27, 22, 25, 10));
 }
@@ -190,7 +190,7 @@ TEST_F(NuovoArchivioTest, FailureMessages) {
         EXPECT_EQ(fs::current_path(), fs::path(folder));
         EXPECT_EQ(content_of("disco.txt"), "old\r\n");
         EXPECT_EQ(names_here(), (std::vector<std::string>{"Dati", "disco.txt"}));
-        EXPECT_FALSE(fs::exists(drive_c_path("c:/temp.obv")));
+        EXPECT_FALSE(fs::exists(shell.drive_c().path("c:/temp.obv")));
         commands.clear();
     }
 }

@@ -130,3 +130,35 @@ TEST_F(PathViewTest, AnArchiveChangedOrRemovedSinceTheSearchIsReported) {
 }
 
 }   // namespace
+
+namespace {
+
+// Keys typed while a medium's view is being entered: Esc stops the walk and
+// leaves the viewer as Esc on a page does, the keys before it dropped; other
+// keys are acted on once the view is shown (Page Down to the other medium).
+TEST_F(PathViewTest, KeysTypedWhileEnteringAMedium) {
+    write_file("a.txt", medium());
+    write_file("b.txt", medium());
+    struct Case {
+        const char* what;
+        std::initializer_list<int> typed;
+        std::initializer_list<int> then;   // the script's keys after the viewer's Enter
+        const char* medium_shown;          // the header's number when the viewer ended
+    };
+    const Case cases[] = {
+        {"Esc", {'p', esc}, {}, "Supporto 2/2"},
+        {"Page Down", {keycode::prefix_extended, keycode::page_down}, {esc}, "Supporto 1/2"},
+    };
+    for (const Case& c : cases) {
+        list_res.clear();
+        type("help");
+        keys({enter, enter});
+        keys(c.then);
+        type_during_work(c.typed);
+        EXPECT_EQ(run([this] { return search_screen(); }), 0) << c.what;
+        EXPECT_EQ(keys_left(), 0u) << c.what;
+        EXPECT_EQ(text_at(60, 5, 12), c.medium_shown) << c.what;
+    }
+}
+
+}   // namespace

@@ -18,9 +18,9 @@ using ShellTest = ConsoleTest;
 
 namespace {
 
-std::string drive_c_file(const std::string& name) {
+std::string drive_c_file(const Shell& shell, const std::string& name) {
     std::string content;
-    EXPECT_TRUE(read_whole_file(drive_c_path(name), content)) << name;
+    EXPECT_TRUE(read_whole_file(shell.drive_c().path(name), content)) << name;
     return content;
 }
 
@@ -32,34 +32,35 @@ TEST_F(ShellTest, ArchiveListingHasTheTxtNamesSortedInCodePage850) {
         write_file(name, "");
     }
     std::filesystem::create_directory(folder + "/cartella.txt");
-    shell_system("dir /b *.txt > c:/dir.txt");
-    EXPECT_EQ(drive_c_file("c:/dir.txt"), "A.TXT\r\nb.txt\r\ncartella.txt\r\ncitt\x85.txt\r\nx; touch y.txt\r\n");
+    shell.system("dir /b *.txt > c:/dir.txt");
+    EXPECT_EQ(drive_c_file(shell, "c:/dir.txt"),
+              "A.TXT\r\nb.txt\r\ncartella.txt\r\ncitt\x85.txt\r\nx; touch y.txt\r\n");
     EXPECT_FALSE(std::filesystem::exists(folder + "/y.txt"));
 }
 
 TEST_F(ShellTest, AnEmptyFolderGivesAnEmptyListing) {
-    shell_system("dir /b *.txt > c:/dir.txt");
-    EXPECT_EQ(drive_c_file("c:/dir.txt"), "");
+    shell.system("dir /b *.txt > c:/dir.txt");
+    EXPECT_EQ(drive_c_file(shell, "c:/dir.txt"), "");
 }
 
 TEST_F(ShellTest, AnUnknownCommandSaysSoAndLeavesAnEmptyOutputFile) {
     write_file("a.txt", "");
-    shell_system("dir /b *.txt > c:/dir.txt");
-    const ShellReply reply = shell_system("xcopy a b > c:/dir.txt");
-    EXPECT_EQ(drive_c_file("c:/dir.txt"), "");
+    shell.system("dir /b *.txt > c:/dir.txt");
+    const ShellReply reply = shell.system("xcopy a b > c:/dir.txt");
+    EXPECT_EQ(drive_c_file(shell, "c:/dir.txt"), "");
     EXPECT_EQ(reply.messages,
               "'xcopy' non \x8A riconosciuto come comando interno o esterno,\r\n"
               " un programma eseguibile o un file batch.\r\n");
 }
 
 TEST_F(ShellTest, TemporaryNamesLiveInThePrivateFolder) {
-    EXPECT_EQ(drive_c_path("c:/dir.txt"), drive_c_folder() + "/dir.txt");
-    EXPECT_EQ(drive_c_path("C:\\temp.obv"), drive_c_folder() + "/temp.obv");
-    EXPECT_EQ(drive_c_path("disco.txt"), "disco.txt");
-    EXPECT_EQ(std::filesystem::status(drive_c_folder()).permissions() & std::filesystem::perms::all,
+    EXPECT_EQ(shell.drive_c().path("c:/dir.txt"), shell.drive_c().folder() + "/dir.txt");
+    EXPECT_EQ(shell.drive_c().path("C:\\temp.obv"), shell.drive_c().folder() + "/temp.obv");
+    EXPECT_EQ(shell.drive_c().path("disco.txt"), "disco.txt");
+    EXPECT_EQ(std::filesystem::status(shell.drive_c().folder()).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
-    shell_system("dir /b *.txt > c:/dir.txt");
-    const std::string kept = drive_c_folder();
+    shell.system("dir /b *.txt > c:/dir.txt");
+    const std::string kept = shell.drive_c().folder();
     drive_c_remove();
     EXPECT_FALSE(std::filesystem::exists(kept));
 }
@@ -101,8 +102,9 @@ TEST_F(DriveCTest, KilledRunsFoldersGoLiveOnesStay) {
     const int living = open((base / "ombrev-c-living").c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_EQ(flock(living, LOCK_EX), 0);
 
-    ASSERT_TRUE(drive_c_create().ok());
-    EXPECT_EQ(fs::path(drive_c_folder()).parent_path(), base);
+    const Result<DriveC, std::string> made = drive_c_create();
+    ASSERT_TRUE(made.ok());
+    EXPECT_EQ(fs::path(made.value().folder()).parent_path(), base);
     EXPECT_FALSE(fs::exists(base / "ombrev-c-killed"));
     EXPECT_TRUE(fs::exists(base / "ombrev-c-living" / "dir.txt"));
     EXPECT_TRUE(fs::exists(base / "ombrev-c-elsewhere" / "dir.txt"));
@@ -132,12 +134,12 @@ TEST(TextReader, LineEndsAsTextModeReadsThem) {
 // Redirections and deletions reach only the program's own temporary files.
 TEST_F(ShellTest, OnlyDriveCFilesAreWrittenOrDeleted) {
     write_file("victim", "kept");
-    EXPECT_FALSE(shell_system("dir /b > victim").written);
-    EXPECT_FALSE(shell_run("dir", {"/b"}, "victim").written);
-    shell_system("del victim");
-    shell_run("rename", {"c:/dir.txt", "../victim"});
+    EXPECT_FALSE(shell.system("dir /b > victim").written);
+    EXPECT_FALSE(shell.run("dir", {"/b"}, "victim").written);
+    shell.system("del victim");
+    shell.run("rename", {"c:/dir.txt", "../victim"});
     EXPECT_EQ(content_of("victim"), "kept");
-    EXPECT_TRUE(shell_run("dir", {"*.txt", "/b"}, "c:/dir.txt").written);
+    EXPECT_TRUE(shell.run("dir", {"*.txt", "/b"}, "c:/dir.txt").written);
     EXPECT_EQ(commands.back(), "dir *.txt /b > c:/dir.txt");
 }
 
@@ -167,10 +169,10 @@ TEST_F(DriveCTest, ATemporaryFolderOthersCanChangeIsRefused) {
         const uid_t owner = c.others_own ? geteuid() + 1 : geteuid();
         ASSERT_EQ(chown(folder.c_str(), owner, owner), 0);
         setenv("TMPDIR", folder.c_str(), 1);
-        const Result<Done, std::string> made = drive_c_create();
+        const Result<DriveC, std::string> made = drive_c_create();
         EXPECT_EQ(made.ok(), c.taken) << c.path;
         if (made.ok()) {
-            EXPECT_EQ(fs::path(drive_c_folder()).parent_path(), folder) << c.path;
+            EXPECT_EQ(fs::path(made.value().folder()).parent_path(), folder) << c.path;
             drive_c_remove();
         } else {
             EXPECT_NE(made.why().find("can be changed by other users"), std::string::npos) << made.why();

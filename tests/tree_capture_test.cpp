@@ -16,6 +16,7 @@
 #include "shell/tree_capture.h"
 #include "tests/console_fixture.h"
 #include "tests/small_disk.h"
+#include "text/progress_sink.h"
 #include "text/textfile.h"
 
 namespace fs = std::filesystem;
@@ -38,9 +39,9 @@ protected:
 
     // The capture of the current folder, as the archive creation runs it.
     std::string capture() {
-        EXPECT_TRUE(shell_system("tree /f /a > c:/temp.obv").written);
+        EXPECT_TRUE(shell.system("tree /f /a > c:/temp.obv").written);
         std::string content;
-        EXPECT_TRUE(read_whole_file(drive_c_path("c:/temp.obv"), content));
+        EXPECT_TRUE(read_whole_file(shell.drive_c().path("c:/temp.obv"), content));
         return content;
     }
 
@@ -152,7 +153,8 @@ std::string capture_without_privileges() {
         close(channel[0]);
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
         std::ostringstream out;
-        tree_capture(out);
+        ProgressSink quiet;
+        tree_capture(out, "", quiet);
         const std::string text = out.str();
         const bool written = write(channel[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
         _exit(written ? 0 : 3);
@@ -232,14 +234,14 @@ TEST_F(TreeCaptureTest, ATreeDeeperThanTheDescriptorsAndPathLimitIsCapturedWhole
         const struct rlimit stack = {1 << 20, 1 << 20};
         const struct rlimit files = {64, 64};
         const bool limited = setrlimit(RLIMIT_STACK, &stack) == 0 && setrlimit(RLIMIT_NOFILE, &files) == 0;
-        const bool captured = limited && chdir("deep") == 0 && shell_system("tree /f /a > c:/temp.obv").written;
+        const bool captured = limited && chdir("deep") == 0 && shell.system("tree /f /a > c:/temp.obv").written;
         _exit(captured ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     std::string content;
-    ASSERT_TRUE(read_whole_file(drive_c_path("c:/temp.obv"), content));
+    ASSERT_TRUE(read_whole_file(shell.drive_c().path("c:/temp.obv"), content));
     content = content.substr(content.find('\n', content.find('\n') + 1) + 1);
     std::string expected = ".\r\n";
     for (int level = 0; level < DEPTH; ++level) expected += std::string(4 * level, ' ') + "\\---d\r\n";
@@ -262,11 +264,11 @@ TEST_F(TreeCaptureTest, HostileNamesStayOneEntryEach) {
 
 TEST_F(TreeCaptureTest, OnlyTheFileAndAsciiSwitchesAreTaken) {
     make({"a.txt"});
-    EXPECT_EQ(shell_system("tree /a > c:/temp.obv").messages, "Sintassi del comando errata.\r\n");
-    EXPECT_EQ(shell_system("tree /f /x > c:/temp.obv").messages, "Parametro non valido - /x\r\n");
-    shell_system("TREE /F /A > c:/temp.obv");
+    EXPECT_EQ(shell.system("tree /a > c:/temp.obv").messages, "Sintassi del comando errata.\r\n");
+    EXPECT_EQ(shell.system("tree /f /x > c:/temp.obv").messages, "Parametro non valido - /x\r\n");
+    shell.system("TREE /F /A > c:/temp.obv");
     std::string content;
-    ASSERT_TRUE(read_whole_file(drive_c_path("c:/temp.obv"), content));
+    ASSERT_TRUE(read_whole_file(shell.drive_c().path("c:/temp.obv"), content));
     EXPECT_NE(content.find("\r\n.\r\n    a.txt\r\n"), std::string::npos);
 }
 

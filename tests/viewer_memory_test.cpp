@@ -20,6 +20,21 @@ long long address_space() {
     return 0;
 }
 
+// `run` (the search screen) in the caller's child, within 24 MiB more
+// address space than it had: what `report` tells afterwards, or why it could
+// not go on.
+template <typename Run, typename Report>
+std::string within_limit(Run run, Report report) {
+    const rlimit limit{static_cast<rlim_t>(address_space() + (24 << 20)), RLIM_INFINITY};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) return "no limit";
+    try {
+        run();
+    } catch (const std::bad_alloc&) {
+        return "out of memory";
+    }
+    return report();
+}
+
 using ViewerMemoryTest = ConsoleTest;
 
 // Forty media of 20,000 hits each (800,000 hits, whose lines and paths take
@@ -49,16 +64,42 @@ TEST_F(ViewerMemoryTest, PagingThroughManyMediaAndSubPagesKeepsMemoryFlat) {
     }
     keys({keycode::esc});
     const std::string report = report_from_child([this] {
-        const rlimit limit{static_cast<rlim_t>(address_space() + (24 << 20)), RLIM_INFINITY};
-        if (setrlimit(RLIMIT_AS, &limit) != 0) return std::string("no limit");
-        try {
-            search_screen();
-        } catch (const std::bad_alloc&) {
-            return std::string("out of memory");
-        }
-        return "media " + std::to_string(list_res.size()) + ", " + text_at(60, 5, 15) + ", " + text_at(4, 7, 15);
+        return within_limit([this] { search_screen(); },
+                            [this] {
+                                return "media " + std::to_string(list_res.size()) + ", " + text_at(60, 5, 15) + ", " +
+                                       text_at(4, 7, 15);
+                            });
     });
     EXPECT_EQ(report, "media 40, Supporto 40/40 , cartella help 0");
+}
+
+}   // namespace
+
+namespace {
+
+// One medium of five million hits, in fifty folders: the search, entering
+// both views and paging through them stay within the same 24 MiB, however
+// many sub-pages the medium has.
+TEST_F(ViewerMemoryTest, OneMediumOfMillionsOfHitsKeepsMemoryFlat) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "no address-space limit under a sanitizer";
+#endif
+    {
+        std::ofstream archive("huge.txt", std::ios::binary);
+        archive << "C:.\r\n";
+        std::string folder;
+        for (int file = 0; file < 100000; ++file) folder += "|       x\r\n";
+        for (int f = 0; f < 50; ++f) archive << "+---cartella " << f << "\r\n" << folder;
+    }
+    type("x");
+    keys({keycode::enter, keycode::enter, keycode::prefix_extended, keycode::right, 'p'});
+    keys({keycode::prefix_extended, keycode::right, keycode::prefix_extended, keycode::right, keycode::esc});
+    const std::string report = report_from_child([this] {
+        return within_limit(
+            [this] { search_screen(); },
+            [this] { return "hits " + std::to_string(list_res.at(0).trovate) + ", " + text_at(4, 7, 12); });
+    });
+    EXPECT_EQ(report, "hits 5000000, cartella 0/x");
 }
 
 }   // namespace

@@ -87,13 +87,15 @@ protected:
         const char* tmpdir = std::getenv("TMPDIR");
         const std::string saved = tmpdir ? tmpdir : "";
         setenv("TMPDIR", base.c_str(), 1);
-        EXPECT_TRUE(drive_c_create().ok());
+        Result<DriveC, std::string> made = drive_c_create();
+        EXPECT_TRUE(made.ok());
+        if (made.ok()) use_drive_c(std::move(made.value()));
         if (tmpdir) {
             setenv("TMPDIR", saved.c_str(), 1);
         } else {
             unsetenv("TMPDIR");
         }
-        return drive_c_folder();
+        return shell.drive_c().folder();
     }
 
     void TearDown() override {
@@ -128,11 +130,11 @@ TEST_F(WriteFaultTest, ACaptureCutByAFullDiskIsNotSaved) {
         type("disco");
         keys({enter, 'k'});
         run([this] {
-            nuovo_archivio(state.browser_start);
+            nuovo_archivio(shell, state.browser_start);
             return 0;
         });
         return seen_at_key(9).text_at(27, 23, 26) + "|" + text_at(27, 22, 25) + "|" + std::to_string(keys_left()) +
-               (fs::exists(drive_c_path("c:/temp.obv")) ? "|capture left" : "|capture gone") +
+               (fs::exists(shell.drive_c().path("c:/temp.obv")) ? "|capture left" : "|capture gone") +
                (fs::current_path() == fs::path(folder) ? "|back" : "|elsewhere");
     });
     EXPECT_EQ(seen, "Impossibile creare il file|" + std::string(25, ' ') + "|0|capture gone|back");
@@ -175,7 +177,7 @@ TEST_F(WriteFaultTest, ListingsCutByAFullDiskAreReportedNotShown) {
     for (int i = 0; i < 3000; ++i) write_file("archivio_dal_nome_lungo_" + std::to_string(i) + ".txt", "");
     const std::string seen = on_full_disk(own_drive_c(), 16 * 1024, [this] {
         keys({'.'});
-        const int chosen = run([] { return static_cast<int>(browse("*").end); });
+        const int chosen = run([this] { return static_cast<int>(browse(shell, "*").end); });
         const std::string browser =
             std::to_string(chosen) + "|" + text_at(3, 5, 42) + "|" + text_at(3, 6, 20) + "|" + text_at(2, 25, 7);
         // A search: the message's key is the third after the browser's one.

@@ -14,6 +14,10 @@ constexpr const char* CANNOT_LIST_FOLDER = "Impossibile creare l'elenco della ca
 constexpr const char* ARCHIVE_CHANGED = "Archivio modificato: ripeti la ricerca";
 // The paths of a medium's hits being worked out.
 constexpr const char* REBUILDING_PATHS = "Ricostruzione dei percorsi in corso . . .";
+// A medium's entries being found again in its archive.
+constexpr const char* READING_ENTRIES = "Lettura delle voci in corso . . .";
+// Beside a long walk's progress: Esc stops it.
+constexpr const char* STOP_WITH_ESC = "ESC interrompe";
 // A capture that ends before its first or second heading line ends.
 constexpr const char* LINE_COUNT_ERROR_1 = "Errore numero di righe 1";
 constexpr const char* LINE_COUNT_ERROR_2 = "Errore numero di righe 2";

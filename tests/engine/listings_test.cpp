@@ -23,6 +23,7 @@
 #include "listings/listing_decoder.h"
 #include "listings/listing_form.h"
 #include "shell/drive_c.h"
+#include "shell/shell.h"
 #include "tests/engine/engine_test.h"
 #include "tests/engine/scan_reference.h"
 #include "tests/engine/walked_paths.h"
@@ -507,6 +508,11 @@ TEST_F(ListingsTest, TheEncodingIsToldWhereverTheFirstOtherByteLies) {
         ASSERT_EQ(walked.paths.size(), 1u) << path;
         EXPECT_EQ(walked.paths.begin()->second.text, path);
     }
+    // Told late as code page 850, a block of box characters is spelled in
+    // three bytes of UTF-8 for each byte read.
+    write_file("a.txt", ascii + "./" + std::string(300'000, '\xC4') + "/Perch\x82.doc\n");
+    const WalkedPaths boxes = walked_paths("a.txt", *archive_stamp("a.txt"), "perch\x82", {}, HitWalk::Spelling::utf8);
+    EXPECT_EQ(boxes.paths.size(), 1u);
 }
 
 // A word that code page 850 cannot write is compared with the names as the
@@ -757,10 +763,11 @@ TEST_F(ListingsTest, AFolderCapturedAndWrittenInEveryShapeGivesTheSameHits) {
     fs::create_symlink("../q1.txt", "media/Q musica/zlink", no_link);
     fs::create_directory("catalogue");
     const std::string catalogue = folder + "/catalogue";
-    ASSERT_TRUE(drive_c_create().ok());
+    const Result<DriveC, std::string> made = drive_c_create();
+    ASSERT_TRUE(made.ok());
     prepare_archive_writing(catalogue);
     fs::current_path("media");
-    const bool captured = capture_archive("own.txt", catalogue).ok();
+    const bool captured = capture_archive(Shell(made.value()), "own.txt", catalogue).ok();
     const Entry tree = walk(".");
     fs::current_path("..");
     drive_c_remove();

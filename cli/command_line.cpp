@@ -220,8 +220,12 @@ CommandLine parse_command_line(int argc, char* argv[]) {
             return error("unknown option " + refused_option(argv));
         }
     }
-    const auto other = std::find_if(modes.begin(), modes.end(), [&](const std::string& mode) { return mode != modes[0]; });
-    if (other != modes.end()) return error("options " + modes[0] + " and " + *other + " cannot go together");
+    // Two modes are named in this order, whatever the order they were typed in.
+    std::vector<std::string> asked;
+    for (const char* mode : {"--search", "--archive", "--ls", "--mount"}) {
+        if (std::find(modes.begin(), modes.end(), mode) != modes.end()) asked.emplace_back(mode);
+    }
+    if (asked.size() > 1) return error("options " + asked[0] + " and " + asked[1] + " cannot go together");
     // --archive's second argument, the folder.
     if (line.action == CommandAction::archive) {
         if (optind == argc) return error("option --archive needs a name and a folder");

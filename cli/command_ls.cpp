@@ -5,6 +5,7 @@
 #include "cli/catalogue.h"
 #include "cli/output_filter.h"
 #include "engine/folder_index.h"
+#include "platform/files.h"
 
 std::optional<ListedArchive> medium_archive(const std::string& medium) {
     for (ListedArchive& archive : catalogue_archives()) {
@@ -24,21 +25,22 @@ int command_ls(const std::string& where, bool null_ended, FILE* out, FILE* err) 
     }
     const std::optional<ListedArchive> archive = medium_archive(names.front());
     if (!archive) {
-        std::fprintf(err, "ombrev: no medium %s in the catalogue\n", shown_safely(names.front()).c_str());
+        write_text(err, "ombrev: no medium " + shown_safely(names.front()) + " in the catalogue\n");
         return 1;
     }
     names.erase(names.begin());
     FolderIndexes indexes(FolderIndex::Spelling::utf8);
     const Result<FolderListing, IndexTrouble> listed = indexes.list(archive->on_disk, names);
     if (!listed.ok()) {
-        std::fprintf(err, "ombrev: %s: %s\n", shown_safely(archive->on_disk).c_str(),
-                     listed.why() == IndexTrouble::changed ? "the archive changed while it was read"
-                                                           : "cannot read the archive");
+        write_text(err, "ombrev: " + shown_safely(archive->on_disk) + ": " +
+                            (listed.why() == IndexTrouble::changed ? "the archive changed while it was read"
+                                                                   : "cannot read the archive") +
+                            "\n");
         return 2;
     }
     if (!listed.value().exists) {
-        std::fprintf(err, "ombrev: no folder %s in the medium %s\n", shown_safely(where).c_str(),
-                     shown_safely(medium_name(archive->on_disk)).c_str());
+        write_text(err, "ombrev: no folder " + shown_safely(where) + " in the medium " +
+                            shown_safely(medium_name(archive->on_disk)) + "\n");
         return 1;
     }
     for (const FolderEntry& entry : listed.value().entries) {

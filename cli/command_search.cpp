@@ -60,8 +60,7 @@ WalkEnd find_paths(const std::string& archive, const ArchiveScan& scan, const Se
 }
 
 bool print_paths(const std::string& archive, const ArchiveScan& scan, const SearchKeyword& keyword,
-                 RecordOutput& output,
-                 FILE* err) {
+                 RecordOutput& output, FILE* err) {
     PathPrinter printer(medium_name(archive), output, static_cast<uint64_t>(scan.count));
     const WalkEnd end = find_paths(archive, scan, keyword, printer);
     if (end != WalkEnd::done) {

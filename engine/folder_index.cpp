@@ -1,6 +1,7 @@
 #include "engine/folder_index.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
@@ -12,12 +13,13 @@
 
 namespace {
 
-constexpr size_t BLOCK = 256 * 1024;
 constexpr uint32_t NO_FOLDER = std::numeric_limits<uint32_t>::max();
 // What a note of a found folder takes besides its names and numbers.
 constexpr size_t FOUND_NOTE = 64;
 // The index's size is checked this often (in lines) while it grows.
 constexpr uint32_t CHECK_EVERY = 4096;
+// The entries noted by a pass are kept in chunks of this many.
+constexpr size_t ENTRY_CHUNK = size_t{1} << 16;
 
 std::string_view text_of(const ListingBlock& block) {
     return {block.begin, static_cast<size_t>(block.end - block.begin)};
@@ -47,14 +49,29 @@ namespace {
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
-// The names of the path, as views into it, into `names`.
-void split_path(std::string_view path, std::vector<std::string_view>& names) {
-    names.clear();
-    size_t from = 0;
+// How many bytes the two begin with alike.
+size_t common_prefix(std::string_view a, std::string_view b) {
+    const size_t size = std::min(a.size(), b.size());
+    size_t at = 0;
+    for (; at + sizeof(uint64_t) <= size; at += sizeof(uint64_t)) {
+        uint64_t x = 0;
+        uint64_t y = 0;
+        std::memcpy(&x, a.data() + at, sizeof x);
+        std::memcpy(&y, b.data() + at, sizeof y);
+        if (x != y) break;
+    }
+    while (at < size && a[at] == b[at]) ++at;
+    return at;
+}
+
+// Hands where each name of the path from `from` on begins and ends to
+// `each`, empty names left out.
+template <class Each>
+void each_name(std::string_view path, size_t from, const Each& each) {
     while (from < path.size()) {
         size_t end = from;
         while (end < path.size() && !is_separator(path[end])) ++end;
-        if (end > from) names.push_back(path.substr(from, end - from));
+        if (end > from) each(from, end);
         from = end + 1;
     }
 }
@@ -62,22 +79,10 @@ void split_path(std::string_view path, std::vector<std::string_view>& names) {
 }   // namespace
 
 std::vector<std::string> folder_names(std::string_view path) {
-    std::vector<std::string_view> views;
-    split_path(path, views);
-    return {views.begin(), views.end()};
+    std::vector<std::string> names;
+    each_name(path, 0, [&](size_t begin, size_t end) { names.emplace_back(path.substr(begin, end - begin)); });
+    return names;
 }
-
-// What one pass or one listing reads with: the archive open and its text
-// block by block, its lines whole.
-struct FolderIndex::Reading {
-    Reading(const std::string& archive, bool originals)
-        : file(archive, InputFile::Kind::regular_only), reader(BLOCK, originals) {}
-    InputFile file;
-    ListingReader reader;
-    WholeLines lines;
-    bool positioned = false;
-    uint64_t next_at = 0;   // the text's offset of the next block
-};
 
 // The pass that builds an index: each line with a path is read by the
 // reader of paths, and its names become entries below the folders that
@@ -100,11 +105,9 @@ public:
             // 850 text spells them as its original does. The folder asked for
             // is named in the spelling asked for.
             const bool spelled = index_.originals_ || (only_ && index_.spelling_ == Spelling::utf8);
-            path_ = spelled ? paths.original_path() : paths.path();
-            split_path(path_, names_);
-            add(drawn_folder, static_cast<uint32_t>(start));
+            add(spelled ? paths.original_path() : paths.path(), drawn_folder, static_cast<uint32_t>(start));
         }
-        follow(paths, kind, start);
+        chain_.note(paths, kind, start);
         return ++lines_ % CHECK_EVERY != 0 || size() <= limit_;
     }
 
@@ -113,18 +116,31 @@ public:
     bool finish() {
         std::vector<uint32_t>& first = index_.first_child_;
         first.assign(index_.folder_line_.size() + 1, 0);
-        for (const uint64_t entry : entries_) ++first[(entry >> 32) + 1];
+        for (const std::vector<uint64_t>& chunk : entries_) {
+            for (const uint64_t entry : chunk) ++first[(entry >> 32) + 1];
+        }
         for (size_t i = 1; i < first.size(); ++i) first[i] += first[i - 1];
-        index_.children_.resize(entries_.size());
+        index_.children_.resize(entry_count_);
         std::vector<uint32_t> next(first.begin(), first.end() - 1);
-        for (const uint64_t entry : entries_) index_.children_[next[entry >> 32]++] = static_cast<uint32_t>(entry);
+        for (std::vector<uint64_t>& chunk : entries_) {
+            for (const uint64_t entry : chunk) index_.children_[next[entry >> 32]++] = static_cast<uint32_t>(entry);
+            chunk = {};
+        }
         entries_ = {};
         return size() <= limit_;
     }
 
 private:
+    // A name in a path: where it begins and ends.
+    struct Name {
+        uint32_t begin;
+        uint32_t end;
+    };
+    static std::string_view name_in(std::string_view path, Name name) {
+        return path.substr(name.begin, name.end - name.begin);
+    }
     struct Open {
-        std::string name;
+        Name name;   // in open_path_
         uint32_t line;
         uint32_t folder;   // NO_FOLDER for a file
     };
@@ -133,38 +149,67 @@ private:
     size_t size() const {
         const FolderIndex& i = index_;
         return sizeof(FolderIndex) + i.archive_.size() + i.marks_.size() * sizeof(ListingMark) +
-               (entries_.size() + 3 * i.folder_line_.size()) * sizeof(uint32_t) + i.nodes_.size() * sizeof(FolderNode) +
+               (entry_count_ + 3 * i.folder_line_.size()) * sizeof(uint32_t) + i.nodes_.size() * sizeof(FolderNode) +
                i.contexts_.size() * sizeof(i.contexts_[0]);
     }
 
-    // The line's names, the last drawn as a folder or not; those that the
-    // last line left open are the same entries.
-    void add(bool drawn_folder, uint32_t line) {
-        std::vector<std::string_view>& names = names_;
+    // The names of the line's path, the last drawn as a folder or not;
+    // those that the last line left open are the same entries.
+    void add(std::string path, bool drawn_folder, uint32_t line) {
+        split(path);
+        std::vector<Name>& names = names_;
         if (only_) {
             const size_t kept = std::min(names.size(), only_->size() + 1);
-            if (!std::equal(names.begin(), names.begin() + static_cast<long>(std::min(kept, only_->size())),
-                            only_->begin()))
-                return;
+            for (size_t k = 0; k < std::min(kept, only_->size()); ++k) {
+                if (name_in(path, names[k]) != (*only_)[k]) return;
+            }
             if (kept < names.size()) drawn_folder = true;
             names.resize(kept);
         }
         size_t same = 0;
-        while (same < std::min(open_.size(), names.size()) && open_[same].name == names[same]) ++same;
+        while (same < std::min(open_.size(), names.size()) &&
+               name_in(open_path_, open_[same].name) == name_in(path, names[same]))
+            ++same;
         if (same == names.size()) {
             if (drawn_folder && same > 0) folder_of(same - 1);
             return;
         }
         open_.resize(same);
+        for (size_t k = 0; k < same; ++k) open_[k].name = names[k];
         uint32_t parent = same == 0 ? 0 : folder_of(same - 1);
-        const int32_t context = chain();
+        const int32_t context = chain_.node(index_.nodes_);
         if (index_.contexts_.empty() || index_.contexts_.back().second != context)
             index_.contexts_.emplace_back(line, context);
         for (size_t k = same; k < names.size(); ++k) {
-            entries_.push_back(uint64_t{parent} << 32 | line);
-            open_.push_back(Open{std::string(names[k]), line, NO_FOLDER});
+            add_entry(parent, line);
+            open_.push_back(Open{names[k], line, NO_FOLDER});
             if (k + 1 < names.size() || drawn_folder) parent = folder_of(k);
         }
+        open_path_ = std::move(path);
+    }
+
+    // Notes the names of the path in names_, as where each begins and ends
+    // in it: those the open entries' path shares byte for byte where they
+    // stand, the rest split anew.
+    void split(std::string_view path) {
+        const size_t common = common_prefix(path, open_path_);
+        names_.clear();
+        size_t from = 0;
+        for (const Open& open : open_) {
+            const size_t end = open.name.end;
+            if (end > common || (end < path.size() && !is_separator(path[end]))) break;
+            names_.push_back(open.name);
+            from = end;
+        }
+        each_name(path, from, [&](size_t begin, size_t end) {
+            names_.push_back(Name{static_cast<uint32_t>(begin), static_cast<uint32_t>(end)});
+        });
+    }
+
+    void add_entry(uint32_t parent, uint32_t line) {
+        if (entries_.empty() || entries_.back().size() == ENTRY_CHUNK) entries_.emplace_back().reserve(ENTRY_CHUNK);
+        entries_.back().push_back(uint64_t{parent} << 32 | line);
+        ++entry_count_;
     }
 
     // The folder number of an open entry, which becomes a folder now if it
@@ -180,56 +225,18 @@ private:
         return open.folder;
     }
 
-    // The folders' lines that stand above the next line, as they change.
-    void follow(const ListingPaths& paths, LineKind kind, uint64_t start) {
-        if (!started_ && paths.started()) {
-            started_ = true;
-            start_line_ = start;
-        }
-        if (kind == LineKind::root) {
-            live_.clear();
-            live_nodes_.clear();
-        }
-        if (kind != LineKind::folder) return;
-        const size_t depth = paths.depth();
-        live_.resize(depth - 1);
-        live_nodes_.resize(depth - 1);
-        live_.push_back(start);
-        live_nodes_.push_back(-1);
-    }
-
-    // The node of the folders above the line read now, made where missing.
-    int32_t chain() {
-        std::vector<FolderNode>& nodes = index_.nodes_;
-        if (started_ && start_node_ < 0) {
-            start_node_ = static_cast<int32_t>(nodes.size());
-            nodes.push_back(FolderNode{start_line_, -1});
-        }
-        int32_t above = start_node_;
-        for (size_t i = 0; i < live_.size(); ++i) {
-            if (live_nodes_[i] < 0) {
-                live_nodes_[i] = static_cast<int32_t>(nodes.size());
-                nodes.push_back(FolderNode{live_[i], above});
-            }
-            above = live_nodes_[i];
-        }
-        return above;
-    }
-
     FolderIndex& index_;
     size_t limit_;
     const std::vector<std::string>* only_;
     uint64_t lines_ = 0;
-    std::string path_;   // the path of the line read last, and its names
-    std::vector<std::string_view> names_;
-    // Each entry's folder (high half) and line (low half), until finish().
-    std::vector<uint64_t> entries_;
-    std::vector<Open> open_;   // the entries of the last line's path
-    bool started_ = false;
-    uint64_t start_line_ = 0;
-    int32_t start_node_ = -1;
-    std::vector<uint64_t> live_;
-    std::vector<int32_t> live_nodes_;
+    // Each entry's folder (high half) and line (low half), until finish(),
+    // in chunks that are never moved as the list grows.
+    std::vector<std::vector<uint64_t>> entries_;
+    size_t entry_count_ = 0;
+    std::vector<Open> open_;    // the entries of the last line's path
+    std::string open_path_;     // that path
+    std::vector<Name> names_;   // the names of the path read last
+    FolderChain chain_;         // the folders above the line read now
 };
 
 Result<FolderIndex, IndexTrouble> FolderIndex::build(const std::string& archive, Spelling spelling, size_t limit,
@@ -245,7 +252,7 @@ Result<FolderIndex, IndexTrouble> FolderIndex::build(const std::string& archive,
     index.stamp_ = *before;
     index.spelling_ = spelling;
     index.whole_ = only == nullptr;
-    Reading reading(archive, spelling == Spelling::utf8);
+    MarkedReading reading(archive, spelling == Spelling::utf8);
     if (!reading.file.is_open()) return Built::failed(IndexTrouble::unreadable);
     Builder builder(index, limit, only);
     std::optional<ListingPaths> paths;
@@ -318,89 +325,49 @@ std::vector<FolderIndex::Child> FolderIndex::children(const std::vector<uint32_t
     return entries;
 }
 
-// Positions the reading so that its next block holds `offset`, from the
-// mark before it.
-bool FolderIndex::go_to(Reading& reading, uint64_t offset) const {
-    const auto after = std::upper_bound(marks_.begin(), marks_.end(), offset,
-                                        [](uint64_t at, const ListingMark& mark) { return at < mark.at; });
-    reading.positioned = true;
-    if (after == marks_.begin()) {
-        reading.next_at = 0;
-        reading.reader.restart();
-        return reading.file.seek(0);
-    }
-    reading.next_at = (after - 1)->at;
-    return reading.reader.resume(reading.file, *(after - 1));
-}
-
-// Hands each of the lines that begin at `lines` (in order) to `each`, with
-// its index in `lines`, in one sweep forward, going to a later mark where
-// that is shorter; false when the archive cannot be read.
+// Hands each entry's line, read with the folders above it, to `each` as
+// the names of its path, with the entry's index: for each chain of folders
+// above the entries, a reader of paths reads the chain's lines, then each
+// entry's line in a copy of it.
 template <class Each>
-bool FolderIndex::visit(Reading& reading, const std::vector<uint64_t>& lines, ListingPaths& paths,
-                        const Each& each) const {
-    size_t next = 0;
-    uint64_t from = 0;
-    const auto on_line = [&](const ListingLine& line, uint64_t start, uint64_t) {
-        for (; next < lines.size() && lines[next] <= start; ++next) {
-            if (lines[next] == start) each(next, line);
-        }
-        return next < lines.size();
-    };
-    reading.positioned = false;
-    while (next < lines.size()) {
-        if (!reading.positioned || lines[next] >= reading.next_at + BLOCK) {
-            if (!go_to(reading, lines[next])) return false;
-            from = lines[next];
-            reading.lines.restart(from);
-        }
-        const Result<ListingBlock, ListingReadFailed> read = reading.reader.next(reading.file);
-        if (!read.ok()) return false;
-        if (read.value().begin == read.value().end) {   // a last line without its line end
-            reading.lines.finish(reading.next_at, on_line);
-            return true;
-        }
-        reading.next_at = read.value().at + static_cast<uint64_t>(read.value().end - read.value().begin);
-        if (reading.next_at <= from) continue;
-        const BlockPart part = part_from(read.value(), from);
-        reading.lines.add(part.text, part.original, part.at, paths, on_line);
-        from = reading.next_at;
-    }
-    return true;
-}
-
-// The name that each entry's line gives its `component`th folder name, in
-// the entries' order: for each chain of folders above them, a reader of
-// paths reads the chain's lines, then each entry's line in a copy of it.
-bool FolderIndex::read_names(Reading& reading, const std::vector<Child>& entries, size_t component,
-                             std::vector<std::string>& names) const {
-    names.assign(entries.size(), std::string());
+bool FolderIndex::read_paths(MarkedReading& reading, const std::vector<Child>& entries, const Each& each) const {
     std::map<int32_t, std::vector<size_t>> by_context;
     for (size_t i = 0; i < entries.size(); ++i) by_context[context_of(entries[i].line)].push_back(i);
-    for (const auto& group : by_context) {
-        const std::vector<size_t>& members = group.second;
-        std::vector<uint64_t> chain;
-        for (int32_t node = group.first; node >= 0; node = nodes_[static_cast<size_t>(node)].above)
-            chain.push_back(nodes_[static_cast<size_t>(node)].line);
-        std::reverse(chain.begin(), chain.end());
+    for (const auto& [context, members] : by_context) {
+        std::vector<uint64_t> lines;
+        for (int32_t node = context; node >= 0; node = nodes_[static_cast<size_t>(node)].above)
+            lines.push_back(nodes_[static_cast<size_t>(node)].line);
+        std::reverse(lines.begin(), lines.end());
+        const size_t chain = lines.size();
         ListingPaths base(shape_, originals_);
         // The chain's lines, read in order, come before its entries' lines.
-        std::vector<uint64_t> lines = chain;
         for (const size_t member : members) lines.push_back(entries[member].line);
-        const bool read = visit(reading, lines, base, [&](size_t at, const ListingLine& line) {
-            if (at < chain.size()) {
+        const std::vector<size_t>& of = members;
+        const bool read = reading.visit(marks_, lines, base, [&](size_t at, const ListingLine& line) {
+            if (at < chain) {
                 base.read(line);
                 return;
             }
             ListingPaths paths = base;
             paths.read(line);
-            std::vector<std::string> path =
-                folder_names(spelling_ == Spelling::utf8 ? paths.original_path() : paths.path());
-            if (component < path.size()) names[members[at - chain.size()]] = std::move(path[component]);
+            each(of[at - chain], folder_names(spelling_ == Spelling::utf8 ? paths.original_path() : paths.path()));
         });
         if (!read) return false;
     }
     return true;
+}
+
+// The name that each entry's line gives its `component`th folder name, in
+// the entries' order.
+std::optional<std::vector<std::string>> FolderIndex::read_names(MarkedReading& reading,
+                                                                const std::vector<Child>& entries,
+                                                                size_t component) const {
+    std::vector<std::string> names(entries.size());
+    const bool read = read_paths(reading, entries, [&](size_t i, std::vector<std::string> path) {
+        if (component < path.size()) names[i] = std::move(path[component]);
+    });
+    if (!read) return std::nullopt;
+    return names;
 }
 
 // Notes the folders that a listed folder's entry names, while the notes
@@ -418,7 +385,7 @@ void FolderIndex::note_found(std::vector<std::string> path, std::vector<uint32_t
 Result<FolderListing, IndexTrouble> FolderIndex::list(const std::vector<std::string>& folder) {
     using Listed = Result<FolderListing, IndexTrouble>;
     if (archive_stamp(archive_) != stamp_) return Listed::failed(IndexTrouble::changed);
-    Reading reading(archive_, spelling_ == Spelling::utf8);
+    MarkedReading reading(archive_, spelling_ == Spelling::utf8);
     if (!reading.file.is_open()) return Listed::failed(IndexTrouble::unreadable);
     // From the deepest folder on the way that a listing before found.
     std::vector<uint32_t> folders{0};
@@ -432,52 +399,68 @@ Result<FolderListing, IndexTrouble> FolderIndex::list(const std::vector<std::str
             break;
         }
     }
-    std::vector<std::string> names;
     FolderListing listing;
     for (;; ++depth) {
         std::vector<Child> entries = children(folders);
         if (depth < folder.size()) std::erase_if(entries, [](const Child& entry) { return entry.folder == NO_FOLDER; });
-        if (!read_names(reading, entries, depth, names)) return Listed::failed(IndexTrouble::unreadable);
+        std::optional<std::vector<std::string>> names = read_names(reading, entries, depth);
+        if (!names) return Listed::failed(IndexTrouble::unreadable);
         if (depth == folder.size()) {
-            listing.entries = merged(entries, names, folder);
+            listing = merged(entries, std::move(*names), folder);
             break;
         }
         folders.clear();
         for (size_t i = 0; i < entries.size(); ++i) {
-            if (names[i] == folder[depth]) folders.push_back(entries[i].folder);
+            if ((*names)[i] == folder[depth]) folders.push_back(entries[i].folder);
         }
         if (folders.empty()) return listing;
     }
     if (archive_stamp(archive_) != stamp_) return Listed::failed(IndexTrouble::changed);
-    listing.exists = true;
     return listing;
 }
 
+Result<std::vector<std::string>, IndexTrouble> FolderIndex::path_at(uint32_t line, size_t depth) {
+    using Path = Result<std::vector<std::string>, IndexTrouble>;
+    if (archive_stamp(archive_) != stamp_) return Path::failed(IndexTrouble::changed);
+    MarkedReading reading(archive_, spelling_ == Spelling::utf8);
+    if (!reading.file.is_open()) return Path::failed(IndexTrouble::unreadable);
+    std::vector<std::string> path;
+    if (!read_paths(reading, {Child{line, NO_FOLDER}},
+                    [&](size_t, std::vector<std::string> names) { path = std::move(names); }))
+        return Path::failed(IndexTrouble::unreadable);
+    if (path.size() < depth) return Path::failed(IndexTrouble::changed);
+    path.resize(depth);
+    if (archive_stamp(archive_) != stamp_) return Path::failed(IndexTrouble::changed);
+    return path;
+}
+
 // A folder's entries, each name once (a folder when any entry of that name
-// is one), noting the folders for the listings below it.
-std::vector<FolderEntry> FolderIndex::merged(const std::vector<Child>& entries, std::vector<std::string>& names,
-                                             const std::vector<std::string>& folder) {
-    std::vector<FolderEntry> merged;
+// is one) with the first line that names it, noting the folders for the
+// listings below it.
+FolderListing FolderIndex::merged(const std::vector<Child>& entries, std::vector<std::string> names,
+                                  const std::vector<std::string>& folder) {
+    FolderListing listing{true, {}, {}};
     std::vector<std::vector<uint32_t>> folders;
     std::unordered_map<std::string, size_t> seen;
     for (size_t i = 0; i < entries.size(); ++i) {
-        const auto [same, added] = seen.try_emplace(names[i], merged.size());
+        const auto [same, added] = seen.try_emplace(names[i], listing.entries.size());
         if (added) {
-            merged.push_back(FolderEntry{std::move(names[i]), false});
+            listing.entries.push_back(FolderEntry{std::move(names[i]), false});
+            listing.lines.push_back(entries[i].line);
             folders.emplace_back();
         }
         if (entries[i].folder != NO_FOLDER) {
-            merged[same->second].folder = true;
+            listing.entries[same->second].folder = true;
             folders[same->second].push_back(entries[i].folder);
         }
     }
-    for (size_t i = 0; i < merged.size(); ++i) {
-        if (!merged[i].folder) continue;
+    for (size_t i = 0; i < listing.entries.size(); ++i) {
+        if (!listing.entries[i].folder) continue;
         std::vector<std::string> path = folder;
-        path.push_back(merged[i].name);
+        path.push_back(listing.entries[i].name);
         note_found(std::move(path), std::move(folders[i]));
     }
-    return merged;
+    return listing;
 }
 
 Result<FolderListing, IndexTrouble> FolderIndexes::list(const std::string& archive,
@@ -491,36 +474,48 @@ Result<FolderListing, IndexTrouble> FolderIndexes::list(const std::string& archi
 Result<FolderListing, IndexTrouble> FolderIndexes::list_once(const std::string& archive,
                                                              const std::vector<std::string>& folder) {
     using Listed = Result<FolderListing, IndexTrouble>;
+    Result<FolderIndex*, IndexTrouble> whole = whole_index(archive);
+    if (!whole.ok() && whole.why() == IndexTrouble::too_large) {
+        // Only the folder asked for, for this once.
+        Result<FolderIndex, IndexTrouble> built =
+            FolderIndex::build(archive, spelling_, std::numeric_limits<size_t>::max(), &folder);
+        if (!built.ok()) return Listed::failed(built.why());
+        return built.value().list(folder);
+    }
+    if (!whole.ok()) return Listed::failed(whole.why());
+    Listed listed = whole.value()->list(folder);
+    // The notes of found folders grow with each listing.
+    drop_until(0);
+    return listed;
+}
+
+Result<std::vector<std::string>, IndexTrouble> FolderIndexes::path_at(const std::string& archive, uint32_t line,
+                                                                      size_t depth) {
+    using Path = Result<std::vector<std::string>, IndexTrouble>;
+    Result<FolderIndex*, IndexTrouble> whole = whole_index(archive);
+    if (!whole.ok()) return Path::failed(whole.why());
+    return whole.value()->path_at(line, depth);
+}
+
+// The kept index of the archive as it is now, built and kept when missing.
+Result<FolderIndex*, IndexTrouble> FolderIndexes::whole_index(const std::string& archive) {
+    using Whole = Result<FolderIndex*, IndexTrouble>;
     const std::optional<ArchiveStamp> now = archive_stamp(archive);
     const auto kept = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.archive == archive; });
     if (kept != kept_.end() && now && kept->index.stamp() == *now) {
         kept->used = ++uses_;
-        Listed listed = kept->index.list(folder);
-        // The notes of found folders grow with each listing.
-        drop_until(0);
-        return listed;
+        return &kept->index;
     }
     if (kept != kept_.end()) kept_.erase(kept);
-    if (!now) return Listed::failed(IndexTrouble::unreadable);
+    if (!now) return Whole::failed(IndexTrouble::unreadable);
     // A quarter of the archive, the notes of found folders (a sixteenth)
     // included.
     const size_t limit = std::min(budget_, static_cast<size_t>(now->size / 4 - now->size / 16));
     Result<FolderIndex, IndexTrouble> built = FolderIndex::build(archive, spelling_, limit);
-    if (!built.ok() && built.why() == IndexTrouble::too_large) {
-        // Only the folder asked for, for this once.
-        built = FolderIndex::build(archive, spelling_, std::numeric_limits<size_t>::max(), &folder);
-        if (!built.ok()) return Listed::failed(built.why());
-        return built.value().list(folder);
-    }
-    if (!built.ok()) return Listed::failed(built.why());
-    Listed listed = built.value().list(folder);
-    keep(archive, std::move(built.value()));
-    return listed;
-}
-
-void FolderIndexes::keep(const std::string& archive, FolderIndex index) {
-    drop_until(index.memory());
-    kept_.push_back(Kept{archive, std::move(index), ++uses_});
+    if (!built.ok()) return Whole::failed(built.why());
+    drop_until(built.value().memory());
+    kept_.push_back(Kept{archive, std::move(built.value()), ++uses_});
+    return &kept_.back().index;
 }
 
 // Drops the indexes used least lately until `room` more bytes fit the budget.

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,10 @@ struct FolderEntry {
 struct FolderListing {
     bool exists = false;                // the folder is in the medium
     std::vector<FolderEntry> entries;   // in the listing's order
+    // Where the text names each entry first (the offset of that line in
+    // the text): with the entry's depth, a number that stays the entry's
+    // while the archive is unchanged (FolderIndex::path_at reads it back).
+    std::vector<uint32_t> lines;
 };
 
 enum class IndexTrouble {
@@ -60,6 +65,10 @@ public:
     // noted, so that listing them next reads no folder above them again.
     Result<FolderListing, IndexTrouble> list(const std::vector<std::string>& folder);
 
+    // The first `depth` names of the path of the line at `line`, an entry's
+    // first line of a listing: that entry's path from the medium's top.
+    Result<std::vector<std::string>, IndexTrouble> path_at(uint32_t line, size_t depth);
+
     // The bytes the index holds.
     size_t memory() const;
     const ArchiveStamp& stamp() const { return stamp_; }
@@ -67,7 +76,6 @@ public:
     bool whole() const { return whole_; }
 
 private:
-    struct Reading;
     class Builder;
     FolderIndex() = default;
 
@@ -79,14 +87,13 @@ private:
     };
     int32_t context_of(uint32_t line) const;
     std::vector<Child> children(const std::vector<uint32_t>& folders) const;
-    bool read_names(Reading& reading, const std::vector<Child>& entries, size_t component,
-                    std::vector<std::string>& names) const;
-    std::vector<FolderEntry> merged(const std::vector<Child>& entries, std::vector<std::string>& names,
-                                    const std::vector<std::string>& folder);
-    void note_found(std::vector<std::string> path, std::vector<uint32_t> folders);
     template <class Each>
-    bool visit(Reading& reading, const std::vector<uint64_t>& lines, ListingPaths& paths, const Each& each) const;
-    bool go_to(Reading& reading, uint64_t offset) const;
+    bool read_paths(MarkedReading& reading, const std::vector<Child>& entries, const Each& each) const;
+    std::optional<std::vector<std::string>> read_names(MarkedReading& reading, const std::vector<Child>& entries,
+                                                       size_t component) const;
+    FolderListing merged(const std::vector<Child>& entries, std::vector<std::string> names,
+                         const std::vector<std::string>& folder);
+    void note_found(std::vector<std::string> path, std::vector<uint32_t> folders);
 
     std::string archive_;
     ArchiveStamp stamp_;
@@ -124,6 +131,9 @@ public:
         : spelling_(spelling), budget_(budget) {}
 
     Result<FolderListing, IndexTrouble> list(const std::string& archive, const std::vector<std::string>& folder);
+    // FolderIndex::path_at of the archive's whole index; too_large when that
+    // index does not fit.
+    Result<std::vector<std::string>, IndexTrouble> path_at(const std::string& archive, uint32_t line, size_t depth);
     // The bytes the kept indexes hold.
     size_t memory() const;
 
@@ -134,7 +144,7 @@ private:
         uint64_t used = 0;
     };
     Result<FolderListing, IndexTrouble> list_once(const std::string& archive, const std::vector<std::string>& folder);
-    void keep(const std::string& archive, FolderIndex index);
+    Result<FolderIndex*, IndexTrouble> whole_index(const std::string& archive);
     void drop_until(size_t room);
 
     FolderIndex::Spelling spelling_;

@@ -60,6 +60,7 @@ expect 2 "" "^ombrev: the keyword is empty\$" --search ""
 expect 2 "" "^ombrev: the keyword .*not UTF-8" --search $'foto\xff'
 # Two modes at once are refused, and neither is carried out.
 expect 2 "" "^ombrev: options --search and --archive cannot go together; see ombrev --help\$" --archive x "$work" --search foto
+expect 2 "" "^ombrev: options --search and --ls cannot go together; see ombrev --help\$" --ls disco --search foto
 mkdir -p "$work/start/Dati"
 touch "$work/start/Dati/brano.mp3"
 cd "$work/start" || exit 1

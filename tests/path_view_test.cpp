@@ -105,6 +105,48 @@ TEST_F(PathViewTest, PSwitchesBetweenEntriesAndPathsKeepingTheSubPage) {
     }
 }
 
+// A medium of 131 sub-pages, more than the walk marks at once: a sub-page
+// past the first mark shows the same hits in both views, and the right
+// arrow on the last sub-page comes back to the first.
+TEST_F(PathViewTest, SubPagesPastAMarkShowTheirOwnHits) {
+    constexpr int HITS = 16 * 130 + 5;
+    const auto name = [](int hit) { return "help" + std::to_string(10000 + hit) + ".txt"; };
+    std::vector<std::string> lines = {"D:.", "\\---Musica"};
+    for (int hit = 1; hit <= HITS; ++hit) lines.push_back("        " + name(hit));
+    write_file("grande.txt", crlf(lines));
+    type("help");
+    keys({enter, enter});
+    for (int i = 0; i < 129; ++i) keys({keycode::prefix_extended, keycode::right});
+    keys({'p'});
+    keys({keycode::prefix_extended, keycode::right, keycode::prefix_extended, keycode::right});
+    keys({'p', esc});
+    EXPECT_EQ(run([this] { return search_screen(); }), 0);
+    ASSERT_EQ(list_res.size(), 1u);
+    ASSERT_EQ(list_res[0].trovate, HITS);
+
+    struct Shown {
+        size_t key;   // the screen once this key was read
+        bool paths;   // the path view
+        int first;    // its first hit
+    };
+    const Shown shown[] = {
+        {6 + 2 * 128, false, 16 * 128 + 1},   // the sub-page of the first mark
+        {6 + 2 * 129, false, 16 * 129 + 1},   // the one after it
+        {6 + 2 * 129 + 1, true, 16 * 129 + 1},
+        {6 + 2 * 129 + 3, true, 16 * 130 + 1},   // the last, of five hits
+        {6 + 2 * 129 + 5, true, 1},              // the first again
+        {6 + 2 * 129 + 6, false, 1},
+    };
+    for (const Shown& s : shown) {
+        const ScreenShot& shot = seen_at_key(s.key);
+        for (int r = 0; r < 16; ++r) {
+            const int hit = s.first + r;
+            const std::string text = hit > HITS ? "" : s.paths ? shown_path("Musica/" + name(hit)) : name(hit);
+            EXPECT_EQ(shot.row(7 + r), page_row(text)) << "key " << s.key << ", row " << 7 + r;
+        }
+    }
+}
+
 // The paths of the search's hits are not those of an archive changed or
 // removed since: row 7 says so; an archive changed on one medium leaves the
 // others' paths alone, and Page Down / Page Up keep the path view.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/folder_index.h"
+#include "platform/files.h"
 #include "tests/engine/engine_test.h"
 
 namespace {
@@ -36,7 +37,7 @@ TEST_F(FolderIndexTest, AnArchiveReplacedOrChangedIsReadAnew) {
     ASSERT_TRUE(listed.ok());
     EXPECT_EQ(names_of(listed.value()), (std::vector<std::string>{"file 0.jpg", "file 1.jpg"}));
     write_file("b.txt", medium(2, 3, "foto"));
-    ASSERT_EQ(std::rename("b.txt", "a.txt"), 0);
+    ASSERT_TRUE(rename_replacing("b.txt", "a.txt").done());
     listed = indexes.list("a.txt", {"cartella 1"});
     ASSERT_TRUE(listed.ok());
     EXPECT_EQ(names_of(listed.value()), (std::vector<std::string>{"foto 0.jpg", "foto 1.jpg", "foto 2.jpg"}));

@@ -109,3 +109,5 @@ std::string new_catalogue_note(const std::string& folder, const std::string& sam
            "\nRemove them when you no longer need them:\n    " + SYSTEM_WORDS.enter_folder + " " +
            shell_quoted(folder) + " && " + SYSTEM_WORDS.remove_files + names + "\n";
 }
+
+std::string medium_name(const std::string& on_disk) { return on_disk.substr(0, on_disk.size() - 4); }

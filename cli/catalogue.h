@@ -44,3 +44,6 @@ std::vector<std::string> copy_samples(const std::string& samples, const std::str
 // samples it holds and how to remove them (or that there were none).
 std::string new_catalogue_note(const std::string& folder, const std::string& samples,
                                const std::vector<std::string>& copied);
+
+// The medium's name: the archive's file name without its ".txt".
+std::string medium_name(const std::string& on_disk);

@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,10 @@
 
 #include "cli/catalogue.h"
 #include "cli/command_archive.h"
+#include "cli/command_ls.h"
+#ifdef OMBREV_MOUNT
+#include "cli/command_mount.h"
+#endif
 #include "cli/command_search.h"
 #include "cli/command_update.h"
 #include "cli/output_filter.h"
@@ -31,6 +36,10 @@ const char USAGE_START[] =
     "       ombrev [-C DIR] --archive NAME FOLDER\n"
     "       ombrev [-C DIR] --update [--changes] [NAME... | NAME FOLDER]\n"
     "       ombrev [-C DIR] --changes NAME\n"
+    "       ombrev [-C DIR] --ls MEDIUM[/FOLDER] [-0]\n"
+#ifdef OMBREV_MOUNT
+    "       ombrev [-C DIR] --mount DIR\n"
+#endif
     "Catalogue what lies on your media and find on which medium a file is:\n"
     "a full-screen terminal program (80 x 25) that searches the tree listings\n"
     "kept as .txt archives in the catalogue folder.\n"
@@ -47,9 +56,23 @@ const char USAGE_OPTIONS[] =
     "                       prompt takes it as a blank\n"
     "      --count          with --search: print one line per medium with hits,\n"
     "                       the medium, a tab and the number of hits\n"
-    "  -0, --null           with --search: end each record with a NUL instead\n"
-    "                       of a line feed (for xargs -0); names then go as\n"
-    "                       they are, unless the output is a terminal\n"
+    "      --ls MEDIUM[/FOLDER]\n"
+    "                       print the entries of a folder of a medium (the\n"
+    "                       archive's name without .txt), one a line, a\n"
+    "                       folder's name ending in /; FOLDER is a path as\n"
+    "                       --search prints it (\\ taken as /); an empty\n"
+    "                       folder of a Linux tree, find or dir /s /b listing\n"
+    "                       is listed as a file\n"
+#ifdef OMBREV_MOUNT
+    "      --mount DIR      show the catalogue as a read-only file system on the\n"
+    "                       folder DIR (FUSE), each medium a folder, until\n"
+    "                       Ctrl+C or an unmount (fusermount3)\n"
+#else
+    "      --mount DIR      (Linux only: this build cannot mount the catalogue)\n"
+#endif
+    "  -0, --null           with --search or --ls: end each record with a NUL\n"
+    "                       instead of a line feed (for xargs -0); names then\n"
+    "                       go as they are, unless the output is a terminal\n"
     "      --archive NAME FOLDER\n"
     "                       create the archive NAME.txt in the catalogue from\n"
     "                       FOLDER's tree, as the menu does, and print how\n"
@@ -81,7 +104,9 @@ const char USAGE_OPTIONS[] =
     "written. With --update: 0 when every named medium was updated (without\n"
     "names, at least one), 1 when a named one (without names, every one) was\n"
     "not connected, 2 on an error. With --changes: 0, 1 when the medium is not\n"
-    "connected, 2 on an error.\n"
+    "connected, 2 on an error. With --ls: 0 when the folder exists, 1 when the\n"
+    "medium or the folder does not, 2 on an error. With --mount: 0 once\n"
+    "unmounted, 2 when it cannot mount.\n"
     "The keys of each screen are ";
 
 std::string usage_text() {
@@ -102,7 +127,9 @@ enum LongOption {
     LONG_ARCHIVE,
     LONG_NULL,
     LONG_UPDATE,
-    LONG_CHANGES
+    LONG_CHANGES,
+    LONG_LS,
+    LONG_MOUNT
 };
 
 const option LONG_OPTIONS[] = {
@@ -115,6 +142,8 @@ const option LONG_OPTIONS[] = {
     {"null", no_argument, nullptr, LONG_NULL},
     {"update", no_argument, nullptr, LONG_UPDATE},
     {"changes", no_argument, nullptr, LONG_CHANGES},
+    {"ls", required_argument, nullptr, LONG_LS},
+    {"mount", required_argument, nullptr, LONG_MOUNT},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -155,11 +184,10 @@ int print_all(const std::string& text, FILE* out, FILE* err) {
 
 CommandLine parse_command_line(int argc, char* argv[]) {
     CommandLine line;
-    // --search and --archive each ask for a mode of their own: the two
-    // together are refused, also where --help or --version stands over both.
-    bool searching = false;
-    bool archiving = false;
-    bool updating = false;
+    // --search, --archive, --update (or --changes alone), --ls and --mount
+    // each ask for a mode of their own: two of them together are refused,
+    // also where --help or --version stands over them.
+    std::vector<std::string> modes;
     optind = 0;   // a full restart of getopt's scan
     opterr = 0;
     for (;;) {
@@ -180,7 +208,7 @@ CommandLine parse_command_line(int argc, char* argv[]) {
             if (line.action != CommandAction::help) line.action = CommandAction::version;
             break;
         case LONG_SEARCH:
-            searching = true;
+            modes.emplace_back("--search");
             if (line.action == CommandAction::run) line.action = CommandAction::search;
             line.word = optarg;
             break;
@@ -192,19 +220,32 @@ CommandLine parse_command_line(int argc, char* argv[]) {
             line.null_ended = true;
             break;
         case LONG_ARCHIVE:
-            archiving = true;
+            modes.emplace_back("--archive");
             if (line.action == CommandAction::run) line.action = CommandAction::archive;
             line.name = optarg;
             break;
         case LONG_UPDATE:
-            updating = true;
+            modes.emplace_back("--update");
             if (line.action == CommandAction::run || line.action == CommandAction::changes) {
                 line.action = CommandAction::update;
             }
             break;
         case LONG_CHANGES:
+            modes.emplace_back("--changes");
             line.list_changes = true;
             if (line.action == CommandAction::run) line.action = CommandAction::changes;
+        case LONG_LS:
+            modes.emplace_back("--ls");
+            if (line.action == CommandAction::run) line.action = CommandAction::ls;
+            line.where = optarg;
+            break;
+        case LONG_MOUNT:
+#ifndef OMBREV_MOUNT
+            return error("option --mount works on Linux only");
+#endif
+            modes.emplace_back("--mount");
+            if (line.action == CommandAction::run) line.action = CommandAction::mount;
+            line.where = optarg;
             break;
         case ':':
             return error("option " + refused_option(argv) + " needs an argument");
@@ -213,15 +254,16 @@ CommandLine parse_command_line(int argc, char* argv[]) {
             return error("unknown option " + refused_option(argv));
         }
     }
-    if (searching && archiving) return error("options --search and --archive cannot go together");
-    if (searching && (updating || line.list_changes)) {
-        return error(std::string("options --search and ") + (updating ? "--update" : "--changes") +
-                     " cannot go together");
+    // Two modes are named in this order, whatever the order they were typed
+    // in; --changes with --update is the update that tells its changes.
+    const auto given = [&](const std::string& mode) {
+        return std::find(modes.begin(), modes.end(), mode) != modes.end();
+    };
+    std::vector<std::string> asked;
+    for (const char* mode : {"--search", "--archive", "--update", "--changes", "--ls", "--mount"}) {
+        if (given(mode) && !(std::string(mode) == "--changes" && given("--update"))) asked.emplace_back(mode);
     }
-    if (archiving && (updating || line.list_changes)) {
-        return error(std::string("options --archive and ") + (updating ? "--update" : "--changes") +
-                     " cannot go together");
-    }
+    if (asked.size() > 1) return error("options " + asked[0] + " and " + asked[1] + " cannot go together");
     // --archive's second argument, the folder.
     if (line.action == CommandAction::archive) {
         if (optind == argc) return error("option --archive needs a name and a folder");
@@ -241,7 +283,9 @@ CommandLine parse_command_line(int argc, char* argv[]) {
     }
     if (optind < argc) return error(std::string("unexpected argument '") + argv[optind] + "'");
     if (line.count && line.action != CommandAction::search) return error("option --count goes with --search");
-    if (line.null_ended && line.action != CommandAction::search) return error("option --null goes with --search");
+    if (line.null_ended && line.action != CommandAction::search && line.action != CommandAction::ls) {
+        return error("option --null goes with --search or --ls");
+    }
     return line;
 }
 
@@ -284,6 +328,10 @@ MissingCatalogue make_default_catalogue(CommandAction action, const std::string&
                             "save a medium's tree into it with ombrev --archive NAME FOLDER\n");
         return {1, {}};
     }
+    if (action == CommandAction::ls) {
+        write_text(err, "ombrev: no medium: the catalogue folder " + shown_safely(folder) + " is missing\n");
+        return {1, {}};
+    }
     if (action == CommandAction::run && (!is_terminal(stdin) || !is_terminal(stdout))) {
         return {fail("the catalogue folder " + folder + " is missing; the first start in a terminal makes it", err),
                 {}};
@@ -304,13 +352,14 @@ MissingCatalogue make_default_catalogue(CommandAction action, const std::string&
 
 int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
     CommandLine line = parse_command_line(argc, argv);
-    // --archive's and --update's folder is where the user is, not in the
-    // catalogue folder; where that cannot be told (a folder removed
-    // meanwhile), nothing else stands for it.
-    if (!line.folder.empty()) {
-        const PathAnswer full = full_path(line.folder);
+    // --archive's, --update's and --mount's folders are where the user is,
+    // not in the catalogue folder; where that cannot be told (a folder
+    // removed meanwhile), nothing else stands for it.
+    if (!line.folder.empty() || line.action == CommandAction::mount) {
+        std::string& folder = line.action == CommandAction::mount ? line.where : line.folder;
+        const PathAnswer full = full_path(folder);
         if (full.path.empty()) return fail("cannot tell the current folder: " + full.why, err);
-        line.folder = full.path;
+        folder = full.path;
     }
     switch (line.action) {
     case CommandAction::help:
@@ -324,6 +373,8 @@ int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
     case CommandAction::archive:
     case CommandAction::update:
     case CommandAction::changes:
+    case CommandAction::ls:
+    case CommandAction::mount:
         break;
     }
     // A keyword that cannot be searched for is told whether or not the
@@ -360,6 +411,10 @@ int command_line_start(int argc, char* argv[], FILE* out, FILE* err) {
         drive_c_sweep();
         return command_search(line.word, SearchOutput{line.count, line.null_ended}, out, err);
     }
+    if (line.action == CommandAction::ls) return command_ls(line.where, line.null_ended, out, err);
+#ifdef OMBREV_MOUNT
+    if (line.action == CommandAction::mount) return command_mount(line.where, err);
+#endif
     if (line.action == CommandAction::archive || line.action == CommandAction::update ||
         line.action == CommandAction::changes) {
         const int status = line.action == CommandAction::archive

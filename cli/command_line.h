@@ -16,6 +16,8 @@ enum class CommandAction {
     archive,   // the archive `name` made from `folder`
     update,    // the media `names` captured again (from `folder` when given)
     changes,   // what changed on the medium `names[0]`, nothing saved
+    ls,        // the entries of the medium's folder `where`
+    mount,     // the catalogue mounted on the folder `where` (Linux)
 };
 
 struct CommandLine {
@@ -29,6 +31,7 @@ struct CommandLine {
     std::string folder;                     // also --update NAME FOLDER
     std::vector<std::string> names;         // --update [NAME...], --changes NAME
     bool list_changes = false;              // --changes, also with --update
+    std::string where;                      // --ls MEDIUM[/FOLDER], --mount DIR
 };
 
 // Reads the options in argv[1..argc-1]; prints nothing.

@@ -1,10 +1,9 @@
 #include "cli/command_search.h"
 
-#include <cerrno>
-#include <cstring>
 #include <utility>
 #include <vector>
 
+#include "cli/catalogue.h"
 #include "cli/output_filter.h"
 #include "engine/hit_lookup.h"
 #include "engine/hit_walk.h"
@@ -15,43 +14,6 @@
 
 namespace {
 
-// A closed pipe ends the output quietly; any other failed write is told.
-// Each record is "MEDIUM<TAB>WHAT" and its end, its texts filtered as the
-// output's kind wants.
-class Output {
-public:
-    Output(FILE* out, FILE* err, bool null_ended)
-        : out_(out), err_(err), bytes_(record_bytes_for(out, null_ended)), end_(null_ended ? '\0' : '\n') {}
-
-    bool line(const std::string& medium, const std::string& what) {
-        if (failed_) return false;
-        const std::string record = record_text(medium, bytes_) + '\t' + record_text(what, bytes_) + end_;
-        if (!write_text(out_, record)) fail();
-        return !failed_;
-    }
-    bool finish() {
-        if (!failed_ && std::fflush(out_) != 0) fail();
-        return !failed_;
-    }
-
-private:
-    void fail() {
-        failed_ = true;
-        if (!reader_gone(errno)) {
-            write_text(err_, std::string("ombrev: cannot write to standard output: ") + std::strerror(errno) + "\n");
-        }
-    }
-
-    FILE* out_;
-    FILE* err_;
-    RecordBytes bytes_;
-    char end_;
-    bool failed_ = false;
-};
-
-// The medium's name: the archive's file name without its ".txt".
-std::string medium_name(const std::string& on_disk) { return on_disk.substr(0, on_disk.size() - 4); }
-
 // A medium's matched lines that the scan places, at most: the paths of
 // their hits are looked up from them, with no scan of the archive again.
 constexpr size_t PLACED_HITS = 4096;
@@ -61,7 +23,7 @@ constexpr size_t PLACED_HITS = 4096;
 // search counted, or when the output is closed.
 class PathPrinter : public WalkSink {
 public:
-    PathPrinter(std::string medium, Output& output, uint64_t hits)
+    PathPrinter(std::string medium, RecordOutput& output, uint64_t hits)
         : medium_(std::move(medium)), output_(output), left_(hits) {}
     void path(const HitPath& hit, uint64_t) override {
         if (skip_ > 0) {
@@ -77,7 +39,7 @@ public:
 
 private:
     std::string medium_;
-    Output& output_;
+    RecordOutput& output_;
     uint64_t left_;
     size_t skip_ = 0;
     bool open_ = true;
@@ -97,8 +59,8 @@ WalkEnd find_paths(const std::string& archive, const ArchiveScan& scan, const Se
     return walk.run(printer);
 }
 
-bool print_paths(const std::string& archive, const ArchiveScan& scan, const SearchKeyword& keyword, Output& output,
-                 FILE* err) {
+bool print_paths(const std::string& archive, const ArchiveScan& scan, const SearchKeyword& keyword,
+                 RecordOutput& output, FILE* err) {
     PathPrinter printer(medium_name(archive), output, static_cast<uint64_t>(scan.count));
     const WalkEnd end = find_paths(archive, scan, keyword, printer);
     if (end != WalkEnd::done) {
@@ -157,7 +119,7 @@ int command_search(const std::string& word, SearchOutput how, FILE* out, FILE* e
     const bool placed = !how.count && keyword.value().spelling == WordSpelling::cp850;
     SearchRun run(catalogue_archives(), keyword.value().text, quiet, keyword.value().spelling,
                   placed ? PLACED_HITS : 0);
-    Output output(out, err, how.null_ended);
+    RecordOutput output(out, err, how.null_ended);
     bool found = false;
     bool trouble = false;
     while (const std::optional<ArchiveFound> archive = run.find_in()) {

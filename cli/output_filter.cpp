@@ -1,6 +1,8 @@
 #include "cli/output_filter.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 
 #include "platform/files.h"
@@ -47,4 +49,31 @@ std::string record_text(const std::string& utf8, RecordBytes bytes) {
 
 RecordBytes record_bytes_for(FILE* out, bool null_ended) {
     return null_ended && !is_terminal(out) ? RecordBytes::raw : RecordBytes::shown;
+}
+
+RecordOutput::RecordOutput(FILE* out, FILE* err, bool null_ended)
+    : out_(out), err_(err), bytes_(record_bytes_for(out, null_ended)), end_(null_ended ? '\0' : '\n') {}
+
+bool RecordOutput::line(const std::string& medium, const std::string& what) {
+    return write(record_text(medium, bytes_) + '\t' + record_text(what, bytes_) + end_);
+}
+
+bool RecordOutput::record(const std::string& what) { return write(record_text(what, bytes_) + end_); }
+
+bool RecordOutput::write(const std::string& record) {
+    if (failed_) return false;
+    if (!write_text(out_, record)) fail();
+    return !failed_;
+}
+
+bool RecordOutput::finish() {
+    if (!failed_ && std::fflush(out_) != 0) fail();
+    return !failed_;
+}
+
+void RecordOutput::fail() {
+    failed_ = true;
+    if (!reader_gone(errno)) {
+        write_text(err_, std::string("ombrev: cannot write to standard output: ") + std::strerror(errno) + "\n");
+    }
 }

@@ -23,3 +23,26 @@ std::string record_text(const std::string& utf8, RecordBytes bytes);
 
 // Records ended by NUL go as they are, except to a terminal.
 RecordBytes record_bytes_for(FILE* out, bool null_ended);
+
+// Where the command line writes its records: each ended by a line feed, or
+// by a NUL with -0, its texts filtered as the output's kind wants. A closed
+// pipe ends the output quietly; any other failed write is told on `err`.
+class RecordOutput {
+public:
+    RecordOutput(FILE* out, FILE* err, bool null_ended);
+    // "MEDIUM<TAB>WHAT"; false once the output has failed.
+    bool line(const std::string& medium, const std::string& what);
+    // One text alone.
+    bool record(const std::string& what);
+    bool finish();
+
+private:
+    bool write(const std::string& record);
+    void fail();
+
+    FILE* out_;
+    FILE* err_;
+    RecordBytes bytes_;
+    char end_;
+    bool failed_ = false;
+};

@@ -1,11 +1,31 @@
-# bash completion for ombrev: the options, and folders after -C or
-# --catalogue and for the FOLDER of --archive NAME FOLDER and
-# --update NAME FOLDER.
+# bash completion for ombrev: the options, folders after -C or --catalogue,
+# --mount and for the FOLDER of --archive NAME FOLDER and --update NAME
+# FOLDER, and after --ls the catalogue's media and their folders.
 
 _ombrev_folders() {
     local IFS=$'\n'
     compopt -o filenames 2>/dev/null
     COMPREPLY=($(compgen -d -- "$1"))
+}
+
+# The media and folders that ombrev --ls gives for the part typed, in the
+# catalogue folder named on the command line, if any.
+_ombrev_media() {
+    local cur=$1 parent="" entry i
+    local catalogue=()
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        case ${COMP_WORDS[i]} in
+            -C | --catalogue)
+                [ "${COMP_WORDS[i + 1]}" = "=" ] && ((i++))
+                catalogue=(-C "${COMP_WORDS[i + 1]}")
+                ;;
+        esac
+    done
+    [[ $cur == */* ]] && parent=${cur%/*}/
+    compopt -o nospace 2>/dev/null
+    while IFS= read -r entry; do
+        [[ $entry == */ && $parent$entry == "$cur"* ]] && COMPREPLY+=("$parent$entry")
+    done < <(ombrev "${catalogue[@]}" --ls "$parent" 2>/dev/null)
 }
 
 _ombrev() {
@@ -24,8 +44,12 @@ _ombrev() {
         return
     fi
     case $prev in
-        -C | --catalogue)
+        -C | --catalogue | --mount)
             _ombrev_folders "$cur"
+            return
+            ;;
+        --ls)
+            _ombrev_media "$cur"
             return
             ;;
         --search | --archive)
@@ -38,7 +62,7 @@ _ombrev() {
         return
     fi
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "-C --catalogue --search --count -0 --null --archive --update --changes -h --help -V --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "-C --catalogue --search --count -0 --null --archive --update --changes --ls --mount -h --help -V --version" -- "$cur"))
     fi
 }
 

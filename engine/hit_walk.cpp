@@ -11,7 +11,6 @@ namespace {
 
 // A line that runs across read blocks keeps at least this much of its end.
 constexpr size_t LINE_TAIL = 256;
-constexpr size_t BLOCK = 256 * 1024;
 
 }   // namespace
 
@@ -72,24 +71,6 @@ ListingLine WholeLines::finish_long() {
     return ListingLine{head_, cut, cut_spacer_};
 }
 
-// What one walk reads with: the archive open, its text block by block, the
-// scan and the reader of paths.
-struct HitWalk::Reading {
-    Reading(const std::string& archive, bool originals)
-        : file(archive, InputFile::Kind::regular_only), reader(BLOCK, originals) {}
-    InputFile file;
-    ListingReader reader;
-    ArchiveScanner scanner{1};
-    std::optional<ListingPaths> paths;
-    WholeLines lines;
-    bool positioned = false;
-    uint64_t next_at = 0;   // the text's offset of the next block
-};
-
-HitWalk::HitWalk(std::string archive, const ArchiveStamp& scanned, const std::string& word, bool paths,
-                 Spelling spelling, WordSpelling word_spelling)
-    : archive_(std::move(archive)), scanned_(scanned), word_(word, word_spelling), paths_(paths), spelling_(spelling) {}
-
 namespace {
 
 // The block from the text's offset `from` on, which it holds.
@@ -116,29 +97,86 @@ std::optional<std::string_view> original_of(const ListingBlock& block) {
 
 }   // namespace
 
+MarkedReading::MarkedReading(const std::string& archive, bool originals)
+    : file(archive, InputFile::Kind::regular_only), reader(BLOCK, originals) {}
+
+// What one walk reads with: the archive open, its text block by block, the
+// scan and the reader of paths.
+struct HitWalk::Reading : MarkedReading {
+    using MarkedReading::MarkedReading;
+    ArchiveScanner scanner{1};
+    std::optional<ListingPaths> paths;
+};
+
+HitWalk::HitWalk(std::string archive, const ArchiveStamp& scanned, const std::string& word, bool paths,
+                 Spelling spelling, WordSpelling word_spelling)
+    : archive_(std::move(archive)), scanned_(scanned), word_(word, word_spelling), paths_(paths), spelling_(spelling) {}
+
 std::string HitWalk::hit_text(const ListingPaths& paths, const ListingLine& line, bool has_path) const {
     if (spelling_ == Spelling::cp850) return has_path ? paths.path() : shown_line(line);
     return has_path ? paths.original_path() : shown_original(line);
 }
 
-// Positions the reading so that its next block holds `offset`, or begins
-// before it no further back than the mark before it; the text's start
-// when no mark comes before it.
-bool HitWalk::go_to(Reading& reading, uint64_t offset) {
-    const auto after = std::upper_bound(marks_.begin(), marks_.end(), offset,
+bool MarkedReading::go_to(const std::vector<ListingMark>& marks, uint64_t offset) {
+    const auto after = std::upper_bound(marks.begin(), marks.end(), offset,
                                         [](uint64_t at, const ListingMark& mark) { return at < mark.at; });
-    const uint64_t back_to = after == marks_.begin() ? 0 : (after - 1)->at;
-    if (reading.positioned && reading.next_at <= offset && reading.next_at >= back_to) return true;
-    reading.positioned = true;
-    reading.next_at = back_to;
-    if (after != marks_.begin()) return reading.reader.resume(reading.file, *(after - 1));
-    reading.reader.restart();
-    return reading.file.seek(0);
+    const uint64_t back_to = after == marks.begin() ? 0 : (after - 1)->at;
+    if (positioned && next_at <= offset && next_at >= back_to) return true;
+    positioned = true;
+    next_at = back_to;
+    if (after != marks.begin()) return reader.resume(file, *(after - 1));
+    reader.restart();
+    return file.seek(0);
 }
 
-// The folders above the lines read from the start: the line that began the
-// tree, then each folder's line.
-void HitWalk::note_line(const ListingPaths& paths, LineKind kind, uint64_t start) {
+bool MarkedReading::visit(const std::vector<ListingMark>& marks, const std::vector<uint64_t>& starts,
+                          const ListingPaths& paths, const std::function<void(size_t, const ListingLine&)>& each) {
+    size_t next = 0;
+    // Reading stops after a line that the next one asked for does not
+    // follow, and goes on at that one.
+    const auto on_line = [&](const ListingLine& line, uint64_t start, uint64_t after) {
+        for (; next < starts.size() && starts[next] <= start; ++next) {
+            if (starts[next] == start) each(next, line);
+        }
+        return next < starts.size() && starts[next] <= after;
+    };
+    positioned = false;
+    uint64_t from = 0;
+    while (next < starts.size()) {
+        // Far ahead: a later mark is nearer. A line begun in the last block
+        // is finished by the next one, read on.
+        if (!positioned || starts[next] >= next_at + BLOCK) {
+            if (!go_to(marks, starts[next])) return false;
+            from = starts[next];
+            lines.restart(from);
+        }
+        const Result<ListingBlock, ListingReadFailed> read = reader.next(file);
+        if (!read.ok()) return false;
+        if (read.value().begin == read.value().end) {   // a last line without its line end
+            lines.finish(next_at, on_line);
+            break;
+        }
+        next_at = read.value().at + static_cast<uint64_t>(read.value().end - read.value().begin);
+        while (next < starts.size() && from < next_at) {
+            const ListingBlock block = block_from(read.value(), from);
+            if (lines.add(text_of(block), original_of(block), block.at, paths, on_line) || next == starts.size()) break;
+            from = starts[next];
+            lines.restart(from);
+        }
+        // The line the block ends in is finished by the next block, unless
+        // no line asked for begins before the next block.
+        if (next < starts.size() && starts[next] >= next_at) {
+            from = starts[next];
+            lines.restart(from);
+        } else {
+            from = next_at;
+        }
+    }
+    positioned = false;   // the reader stands past the last line
+    return true;
+}
+
+void FolderChain::note(const ListingPaths& paths, LineKind kind, uint64_t start) {
     if (!started_ && paths.started()) {
         started_ = true;
         start_line_ = start;
@@ -155,21 +193,23 @@ void HitWalk::note_line(const ListingPaths& paths, LineKind kind, uint64_t start
     live_nodes_.push_back(-1);
 }
 
-WalkPlace HitWalk::place_here(uint64_t line) {
+int32_t FolderChain::node(std::vector<FolderNode>& nodes) {
     if (started_ && start_node_ < 0) {
-        start_node_ = static_cast<int32_t>(nodes_.size());
-        nodes_.push_back(FolderNode{start_line_, -1});
+        start_node_ = static_cast<int32_t>(nodes.size());
+        nodes.push_back(FolderNode{start_line_, -1});
     }
     int32_t above = start_node_;
     for (size_t i = 0; i < live_.size(); ++i) {
         if (live_nodes_[i] < 0) {
-            live_nodes_[i] = static_cast<int32_t>(nodes_.size());
-            nodes_.push_back(FolderNode{live_[i], above});
+            live_nodes_[i] = static_cast<int32_t>(nodes.size());
+            nodes.push_back(FolderNode{live_[i], above});
         }
         above = live_nodes_[i];
     }
-    return WalkPlace{line, above};
+    return above;
 }
+
+WalkPlace HitWalk::place_here(uint64_t line) { return WalkPlace{line, chain_.node(nodes_)}; }
 
 namespace {
 
@@ -193,40 +233,14 @@ private:
 }   // namespace
 
 // Reads the folders' lines, from the top one down, into a new reader of
-// paths: in one sweep forward, going to a later mark where that is shorter.
+// paths.
 bool HitWalk::read_folders(Reading& reading, int32_t last) {
     std::vector<uint64_t> lines;
     for (int32_t node = last; node >= 0; node = nodes_[static_cast<size_t>(node)].above)
         lines.push_back(nodes_[static_cast<size_t>(node)].line);
     std::reverse(lines.begin(), lines.end());
-    size_t next = 0;
-    uint64_t from = 0;
     ListingPaths& paths = *reading.paths;
-    const auto on_line = [&](const ListingLine& line, uint64_t start, uint64_t) {
-        while (next < lines.size() && lines[next] == start) {
-            paths.read(line);
-            ++next;
-        }
-        return true;
-    };
-    while (next < lines.size()) {
-        // Far ahead: a later mark is nearer. A line begun in the last block
-        // is finished by the next one, read on.
-        if (!reading.positioned || lines[next] >= reading.next_at + BLOCK) {
-            if (!go_to(reading, lines[next])) return false;
-            from = lines[next];
-            reading.lines.restart(from);
-        }
-        const Result<ListingBlock, ListingReadFailed> read = reading.reader.next(reading.file);
-        if (!read.ok() || read.value().begin == read.value().end) return false;
-        reading.next_at = read.value().at + static_cast<uint64_t>(read.value().end - read.value().begin);
-        if (reading.next_at <= from) continue;
-        const ListingBlock block = block_from(read.value(), from);
-        reading.lines.add(text_of(block), original_of(block), block.at, paths, on_line);
-        from = reading.next_at;
-    }
-    reading.positioned = false;   // the reader stands past the last folder
-    return true;
+    return reading.visit(marks_, lines, paths, [&](size_t, const ListingLine& line) { paths.read(line); });
 }
 
 // From the start (noting the marks, and the folders of each line) or from
@@ -234,13 +248,13 @@ bool HitWalk::read_folders(Reading& reading, int32_t last) {
 WalkEnd HitWalk::walk(Reading& reading, uint64_t from, WalkSink& sink, const HitPathsProgress& progress) {
     const bool noting = !reading.positioned;
     const bool noting_folders = noting && sink.wants_places();
-    if (!noting && !go_to(reading, from)) return WalkEnd::unreadable;
+    if (!noting && !reading.go_to(marks_, from)) return WalkEnd::unreadable;
     if (noting) marks_.clear();
     Matches matches(sink, paths_);
     bool started = false;
     const auto on_line = [&](const ListingLine& line, uint64_t start, uint64_t next) {
         const LineKind kind = reading.paths->read(line);
-        if (noting_folders) note_line(*reading.paths, kind, start);
+        if (noting_folders) chain_.note(*reading.paths, kind, start);
         if (matches.next == matches.pending.size() || matches.pending[matches.next] >= next) return true;
         HitPath hit;
         hit.has_path = kind == LineKind::root || kind == LineKind::folder || kind == LineKind::file;
@@ -294,10 +308,7 @@ WalkEnd HitWalk::checked(const std::function<WalkEnd(Reading&)>& walk_with) {
 
 WalkEnd HitWalk::run(WalkSink& sink, const HitPathsProgress& progress) {
     nodes_.clear();
-    live_.clear();
-    live_nodes_.clear();
-    started_ = false;
-    start_node_ = -1;
+    chain_ = FolderChain();
     return checked([&](Reading& reading) { return walk(reading, 0, sink, progress); });
 }
 
@@ -307,7 +318,7 @@ WalkEnd HitWalk::run_from(const WalkPlace& place, WalkSink& sink) {
             reading.paths.emplace(shape_, originals_);
             if (!read_folders(reading, place.folders)) return WalkEnd::unreadable;
         }
-        if (!go_to(reading, place.line)) return WalkEnd::unreadable;
+        if (!reading.go_to(marks_, place.line)) return WalkEnd::unreadable;
         return walk(reading, place.line, sink, {});
     });
 }

@@ -17,6 +17,7 @@
 #include "engine/hit_paths.h"
 #include "listings/listing_paths.h"
 #include "listings/listing_reader.h"
+#include "text/input_file.h"
 
 // The lines of a listing's text, whole, from blocks in order: a line that
 // runs across blocks keeps its head, as far as the reader of paths needs
@@ -102,6 +103,57 @@ bool WholeLines::add(std::string_view block, const std::optional<std::string_vie
     return true;
 }
 
+// The folders above a line, as the offsets of the lines that named them,
+// shared between the places that note them: a folder is a node pointing to
+// the one above it.
+struct FolderNode {
+    uint64_t line;
+    int32_t above;   // -1 at the top
+};
+
+// A listing's text read block by block, from its start or from a mark that
+// a walk from the start noted.
+struct MarkedReading {
+    static constexpr size_t BLOCK = 256 * 1024;
+    MarkedReading(const std::string& archive, bool originals);
+    InputFile file;
+    ListingReader reader;
+    WholeLines lines;
+    bool positioned = false;
+    uint64_t next_at = 0;   // the text's offset of the next block
+
+    // Positions the reading so that its next block holds `offset`, or
+    // begins before it no further back than the mark before it; the text's
+    // start when no mark comes before it.
+    bool go_to(const std::vector<ListingMark>& marks, uint64_t offset);
+    // Hands each of the lines that begin at `starts` (in order) to `each`,
+    // with its index in `starts`, in one sweep forward, going to a later
+    // mark where that is shorter; false when the text cannot be read.
+    bool visit(const std::vector<ListingMark>& marks, const std::vector<uint64_t>& starts, const ListingPaths& paths,
+               const std::function<void(size_t, const ListingLine&)>& each);
+};
+
+// The folders above each line of a walk from the start, as the offsets of
+// the lines that named them: the line that began the tree, then each
+// folder's line; made into nodes only for the lines that ask for them.
+class FolderChain {
+public:
+    // The line that begins at `start`, read by `paths` as `kind`.
+    void note(const ListingPaths& paths, LineKind kind, uint64_t start);
+    // The node of the folders above the line noted last (-1 for none), made
+    // in `nodes` where missing.
+    int32_t node(std::vector<FolderNode>& nodes);
+
+private:
+    // The lines its folders stand on now, and their nodes once made (-1
+    // before).
+    std::vector<uint64_t> live_;
+    std::vector<int32_t> live_nodes_;
+    bool started_ = false;
+    uint64_t start_line_ = 0;   // the line that began the tree
+    int32_t start_node_ = -1;
+};
+
 // What a walk hands on.
 class WalkSink {
 public:
@@ -118,14 +170,6 @@ public:
     // True when the sink asks for places (place_here) during a walk from
     // the start: only then are the folders above each line noted.
     virtual bool wants_places() const { return false; }
-};
-
-// The folders above a line, as the offsets of the lines that named them,
-// shared between the places that note them: a folder is a node pointing to
-// the one above it.
-struct FolderNode {
-    uint64_t line;
-    int32_t above;   // -1 at the top
 };
 
 // A place to start a later walk: a matched line, and the folders above it
@@ -165,8 +209,6 @@ private:
     WalkEnd checked(const std::function<WalkEnd(Reading&)>& walk_with);
     WalkEnd walk(Reading& reading, uint64_t from, WalkSink& sink, const HitPathsProgress& progress);
     bool read_folders(Reading& reading, int32_t last);
-    bool go_to(Reading& reading, uint64_t offset);
-    void note_line(const ListingPaths& paths, LineKind kind, uint64_t start);
 
     std::string hit_text(const ListingPaths& paths, const ListingLine& line, bool has_path) const;
 
@@ -180,11 +222,5 @@ private:
     ListingMark before_;               // the mark behind the block read last
     ListingShape shape_ = ListingShape::ascii_tree;
     std::vector<FolderNode> nodes_;
-    // The walk from the start: the lines its folders stand on now, and
-    // their nodes once noted (-1 before).
-    std::vector<uint64_t> live_;
-    std::vector<int32_t> live_nodes_;
-    bool started_ = false;
-    uint64_t start_line_ = 0;   // the line that began the tree
-    int32_t start_node_ = -1;
+    FolderChain chain_;   // the walk from the start's folders
 };

@@ -8,6 +8,7 @@
 #include <immintrin.h>
 #endif
 
+#include "platform/code_page.h"
 #include "text/cp850.h"
 #include "text/utf8.h"
 
@@ -21,6 +22,19 @@ char cp850_of(char32_t code) {
 
 // The bytes a UTF-8 sequence takes by its first byte; 1 for a byte that
 // begins none.
+DoubleByteCodePage code_page_of(ListingEncoding encoding) {
+    switch (encoding) {
+    case ListingEncoding::big5:
+        return DoubleByteCodePage::big5;
+    case ListingEncoding::shift_jis:
+        return DoubleByteCodePage::shift_jis;
+    case ListingEncoding::uhc:
+        return DoubleByteCodePage::uhc;
+    default:
+        return DoubleByteCodePage::gbk;
+    }
+}
+
 size_t sequence_length(unsigned char lead) {
     if (lead >= 0xC2 && lead <= 0xDF) return 2;
     if (lead >= 0xE0 && lead <= 0xEF) return 3;
@@ -133,7 +147,8 @@ DecodedEnds ListingDecoder::finish(char* out, char* original) {
 
 template <class Spelling>
 char* ListingDecoder::finish_held(char* out, Spelling& original) {
-    for (size_t i = 0; encoding_ == ListingEncoding::utf8 && i < held_size_; ++i) {
+    const bool unfinished = encoding_ == ListingEncoding::utf8 || is_double_byte(encoding_);
+    for (size_t i = 0; unfinished && i < held_size_; ++i) {
         *out++ = '?';
         original.unknown();
     }
@@ -169,8 +184,9 @@ bool ListingDecoder::held_complete() const {
 
 template <class Spelling>
 char* ListingDecoder::decode_bytes(const char* begin, const char* end, char* out, Spelling& original) {
-    return encoding_ == ListingEncoding::utf8 ? decode_utf8_bytes(begin, end, out, original)
-                                              : decode_utf16_bytes(begin, end, out, original);
+    if (encoding_ == ListingEncoding::utf8) return decode_utf8_bytes(begin, end, out, original);
+    if (is_double_byte(encoding_)) return decode_double_byte_bytes(begin, end, out, original);
+    return decode_utf16_bytes(begin, end, out, original);
 }
 
 template <class Spelling>
@@ -199,6 +215,39 @@ char* ListingDecoder::decode_utf8_bytes(const char* p, const char* end, char* ou
             original.unknown();
         }
         p += c.length;
+    }
+    return out;
+}
+
+// ASCII runs are copied; the rest goes to the system's converter a piece
+// at a time, and a character cut by the end is held back.
+template <class Spelling>
+char* ListingDecoder::decode_double_byte_bytes(const char* p, const char* end, char* out, Spelling& original) {
+    constexpr size_t PIECE = 4096;
+    char32_t codes[PIECE];
+    while (p < end) {
+        const char* ascii = p;
+        p = copy_ascii(p, end, out);
+        while (p < end && static_cast<unsigned char>(*p) < 0x80) *out++ = *p++;
+        original.bytes(ascii, static_cast<size_t>(p - ascii));
+        if (p == end) break;
+        const char* piece_end = p + std::min(PIECE, static_cast<size_t>(end - p));
+        const CodePageDecoded decoded = decode_code_page(code_page_of(encoding_), p, piece_end, codes);
+        for (size_t i = 0; i < decoded.written; ++i) {
+            if (codes[i] == INVALID_CHARACTER) {
+                *out++ = '?';
+                original.unknown();
+            } else {
+                *out++ = cp850_of(codes[i]);
+                original.code(codes[i]);
+            }
+        }
+        p += decoded.used;
+        if (decoded.used == 0) {   // a first byte whose second lies in the next block
+            held_size_ = static_cast<size_t>(end - p);
+            std::memcpy(held_, p, held_size_);
+            return out;
+        }
     }
     return out;
 }

@@ -1,4 +1,5 @@
-// A listing's bytes as code page 850 text, decoded block by block: a
+// A listing's bytes as code page 850 text, decoded block by block (the
+// double-byte code pages through the system's converter): a
 // character cut by a block's end is held back and finished with the next
 // block, so the text is the same wherever the blocks end. Characters that
 // code page 850 lacks, and every byte that is not part of a valid sequence,
@@ -31,7 +32,8 @@ public:
     static size_t room_for(size_t size) { return size + HELD_MAX; }
     // The most bytes of original spelling written for `size` bytes in: a
     // single byte may be a character that UTF-8 writes in three (a box
-    // character of code page 850 in a listing told late).
+    // character of code page 850 in a listing told late, a half-width
+    // katakana of Shift-JIS).
     static size_t original_room_for(size_t size) { return 3 * size + 3 * HELD_MAX; }
 
     // Decodes [begin, end) to `out`, which has room_for(end - begin) bytes;
@@ -43,8 +45,9 @@ public:
     // or a surrogate that forms no character.
     DecodedEnds decode(const char* begin, const char* end, char* out, char* original);
     // The end of the listing: what is still held back. A cut UTF-8 sequence
-    // gives one '?' a byte, a lone UTF-16 surrogate one '?', and a last odd
-    // byte of UTF-16 nothing.
+    // gives one '?' a byte, a lone UTF-16 surrogate or a lone first byte of
+    // a double-byte character one '?', and a last odd byte of UTF-16
+    // nothing.
     char* finish(char* out);
     DecodedEnds finish(char* out, char* original);
 
@@ -57,6 +60,8 @@ private:
     char* decode_bytes(const char* begin, const char* end, char* out, Spelling& original);
     template <class Spelling>
     char* decode_utf8_bytes(const char* p, const char* end, char* out, Spelling& original);
+    template <class Spelling>
+    char* decode_double_byte_bytes(const char* p, const char* end, char* out, Spelling& original);
     template <class Spelling>
     char* decode_utf16_bytes(const char* p, const char* end, char* out, Spelling& original);
     template <class Spelling>

@@ -122,12 +122,75 @@ LineSign sign_of(std::string_view line) {
 
 }   // namespace
 
+namespace {
+
+// The pieces of the drawing in a double-byte code page, a pair of bytes
+// each: "│", "├", "└" and "─".
+struct DoubleByteDrawing {
+    ListingEncoding encoding;
+    std::string_view bar, tee, corner, line;
+};
+
+constexpr std::array<DoubleByteDrawing, 4> DOUBLE_BYTE_DRAWINGS = {{
+    {ListingEncoding::gbk, "\xA9\xA6", "\xA9\xC0", "\xA9\xB8", "\xA9\xA4"},
+    {ListingEncoding::big5, "\xA2\x78", "\xA2\x75", "\xA2\x7C", "\xA2\x77"},
+    {ListingEncoding::shift_jis, "\x84\xA0", "\x84\xA5", "\x84\xA4", "\x84\x9F"},
+    {ListingEncoding::uhc, "\xA6\xA2", "\xA6\xA7", "\xA6\xA6", "\xA6\xA1"},
+}};
+
+// What a line's start proves of a double-byte drawing: a connector ("├─",
+// "└─") settles it, a bar and blanks before a name ("│  name") is a sign.
+enum class DrawingSign { none, bar, connector };
+
+DrawingSign drawing_sign(std::string_view line, const DoubleByteDrawing& drawing) {
+    if ((line.starts_with(drawing.tee) || line.starts_with(drawing.corner)) &&
+        line.substr(2).starts_with(drawing.line)) {
+        return DrawingSign::connector;
+    }
+    const std::string_view rest = line.substr(std::min<size_t>(2, line.size()));
+    const bool before_name = rest.starts_with("  ") && rest.find_first_not_of(' ') < rest.find_first_of("\r\n");
+    return line.starts_with(drawing.bar) && before_name ? DrawingSign::bar : DrawingSign::none;
+}
+
+// The double-byte code page whose drawing begins the first lines below a
+// Windows root line ("C:.", "D:\\FOTO"): one connector, or SURE lines of
+// bars; code page 850 when none does.
+ListingEncoding double_byte_drawing(std::string_view text) {
+    std::array<int, DOUBLE_BYTE_DRAWINGS.size()> bars{};
+    bool rooted = false;
+    for (size_t n = 0; n < SHAPE_LINES && !text.empty(); ++n) {
+        const size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (!rooted) {
+            rooted = looks_like_root(line) && !line.starts_with('.');
+            continue;
+        }
+        if (line.empty() || static_cast<unsigned char>(line[0]) < 0x80) continue;
+        for (size_t i = 0; i < DOUBLE_BYTE_DRAWINGS.size(); ++i) {
+            const DrawingSign sign = drawing_sign(line, DOUBLE_BYTE_DRAWINGS[i]);
+            if (sign == DrawingSign::connector || (sign == DrawingSign::bar && ++bars[i] == SURE)) {
+                return DOUBLE_BYTE_DRAWINGS[i].encoding;
+            }
+        }
+    }
+    return ListingEncoding::cp850;
+}
+
+}   // namespace
+
+bool is_double_byte(ListingEncoding encoding) {
+    return std::any_of(DOUBLE_BYTE_DRAWINGS.begin(), DOUBLE_BYTE_DRAWINGS.end(),
+                       [encoding](const DoubleByteDrawing& drawing) { return drawing.encoding == encoding; });
+}
+
 EncodingFound listing_encoding(std::string_view head) {
     if (head.starts_with("\xFF\xFE")) return {ListingEncoding::utf16le, 2};
     if (head.starts_with("\xFE\xFF")) return {ListingEncoding::utf16be, 2};
     if (head.starts_with("\xEF\xBB\xBF")) return {ListingEncoding::utf8, 3};
     if (next_non_ascii(head) == head.size()) return {ListingEncoding::cp850, 0, true};
-    return {looks_like_utf8(head) ? ListingEncoding::utf8 : ListingEncoding::cp850, 0};
+    if (looks_like_utf8(head)) return {ListingEncoding::utf8, 0};
+    return {double_byte_drawing(head), 0};
 }
 
 ListingShape listing_shape(std::string_view head) {

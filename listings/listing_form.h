@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <string_view>
 
-enum class ListingEncoding { cp850, utf8, utf16le, utf16be };
+// The double-byte code pages are those of Chinese, Japanese and Korean
+// consoles: GBK (936), Big5 (950), Shift-JIS (932) and UHC (949).
+enum class ListingEncoding { cp850, utf8, utf16le, utf16be, gbk, big5, shift_jis, uhc };
 
 struct EncodingFound {
     ListingEncoding encoding = ListingEncoding::cp850;
@@ -15,10 +17,15 @@ struct EncodingFound {
 
 // The encoding, from the listing's first bytes: a byte-order mark, or else
 // UTF-8 when the first non-ASCII bytes (up to 4 KiB of them) all form valid
-// UTF-8 sequences, or else code page 850. With no non-ASCII byte at all,
-// code page 850 and UTF-8 read alike so far, and `ascii_only` says that
-// the question is still open.
+// UTF-8 sequences, or else a double-byte code page when a line among the
+// first, below a Windows root line ("C:."), begins with its drawing (a
+// connector such as GBK's "├─", A9 C0 A9 A4, or a bar and blanks), or else
+// code page 850. With no non-ASCII byte at all, code page 850 and UTF-8 read
+// alike so far, and `ascii_only` says that the question is still open (a
+// double-byte drawing cannot come later: it lies right below the root).
 EncodingFound listing_encoding(std::string_view head);
+// Whether the encoding is one of the double-byte code pages.
+bool is_double_byte(ListingEncoding encoding);
 // Whether the non-ASCII bytes of `text` (up to 4 KiB of them) all form
 // valid UTF-8 sequences; false when there are none.
 bool looks_like_utf8(std::string_view text);

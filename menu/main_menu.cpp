@@ -1,6 +1,7 @@
 #include "menu/main_menu.h"
 
 #include "archives/nuovo_archivio.h"
+#include "media/media_list.h"
 #include "menu/about.h"
 #include "results/result_list.h"
 #include "results/visual_res.h"
@@ -12,15 +13,16 @@
 
 namespace {
 
-constexpr int ITEM_COUNT = 3;
+constexpr int ITEM_COUNT = 4;
 
 const char* const ITEMS[ITEM_COUNT] = {
     "Crea il tree di una cartella o di un'unit\x85 logica",
     "Visualizza i risultati dell'ultima ricerca",
     "Informazioni sul programma",
+    "Sfoglia un supporto",
 };
 
-// The items on rows 4, 6 and 8; only the text of the selected one is lit.
+// The items on rows 4, 6, 8 and 10; only the text of the selected one is lit.
 void draw_items(int selected) {
     for (int item = 1; item <= ITEM_COUNT; ++item) {
         gotoxy(12, 2 + 2 * item);
@@ -82,8 +84,11 @@ MenuEnd main_menu(const Shell& shell, const ResultList& list_res, const std::str
         return MenuEnd::back;
     case 2:
         return menu_end(visual_res(list_res, last_index(list_res)));
-    default:
+    case 3:
         about();
+        return MenuEnd::back;
+    default:
+        browse_media();
         return MenuEnd::back;
     }
 }

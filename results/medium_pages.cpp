@@ -8,6 +8,7 @@
 #include "results/subpages.h"
 #include "screen/conio.h"
 #include "screen/keys.h"
+#include "screen/palette.h"
 #include "text/messages.h"
 
 namespace {
@@ -136,24 +137,31 @@ private:
     int hits_;
 };
 
-// One sub-page of paths, `skip` hits after the walk's first.
+// One sub-page of paths, `skip` hits after the walk's first, its row `lit`
+// lit; keeps the hit on that row (on the first while none is lit).
 class PathPage : public WalkSink {
 public:
-    explicit PathPage(uint64_t skip) : skip_(skip) {}
+    PathPage(uint64_t skip, int lit) : skip_(skip), lit_(lit) {}
     void path(const HitPath& hit, uint64_t) override {
         if (skip_ > 0) {
             --skip_;
             return;
         }
-        if (rows < PAGE_ROWS) draw_row_text(hit.has_path ? shown_path(hit.text) : hit.text, FIRST_ROW + rows++);
+        if (rows >= PAGE_ROWS) return;
+        if (rows == std::max(lit_, 0)) chosen = hit;
+        draw_row_text(hit.has_path ? shown_path(hit.text) : hit.text, FIRST_ROW + rows,
+                      rows == lit_ ? PATH_LIT : PLAIN);
+        ++rows;
     }
     // The hits skipped need no text.
     bool wants_text() const override { return skip_ == 0; }
     bool enough() const override { return rows == PAGE_ROWS; }
     int rows = 0;
+    HitPath chosen;
 
 private:
     uint64_t skip_;
+    int lit_;
 };
 
 const char* failure_text(WalkEnd end) { return end == WalkEnd::changed ? ARCHIVE_CHANGED : CANNOT_OPEN_FILE; }
@@ -235,11 +243,19 @@ SubpageEnd MediumPages::print_entries(size_t page) {
     });
 }
 
-SubpageEnd MediumPages::print_paths(size_t page) {
+PathsShown MediumPages::print_paths(size_t page, int lit) {
     PathView& view = paths();
-    return page_through_view(view, page, [&](const SubpageMarks<WalkPlace>::Mark& mark, uint64_t skip) {
-        PathPage drawn(skip);
+    PathsShown shown;
+    std::optional<size_t> first_shown;
+    shown.end = page_through_view(view, page, [&](const SubpageMarks<WalkPlace>::Mark& mark, uint64_t skip) {
+        const size_t at = mark.page + skip / PAGE_ROWS;
+        if (!first_shown) first_shown = at;
+        if (at != *first_shown) lit = -1;
+        PathPage drawn(skip, lit);
         const WalkEnd end = view.walk.run_from(mark.place, drawn);
+        const bool done = end == WalkEnd::done;
+        shown = PathsShown{{}, done ? drawn.rows : 0, done ? lit : -1, done ? drawn.chosen : HitPath{}};
         return std::pair(end, drawn.rows);
     });
+    return shown;
 }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/hit_paths.h"
 #include "engine/hit_walk.h"
 #include "results/elemento.h"
 #include "results/subpages.h"
@@ -59,6 +60,15 @@ struct MediumView {
     SubpageMarks<Place> marks;
 };
 
+// The path view's sub-page as a key ended it: its rows, the row lit (-1
+// while none is) and the hit on it, or on the first row while none is lit.
+struct PathsShown {
+    SubpageEnd end;
+    int rows = 0;
+    int lit = -1;
+    HitPath hit;
+};
+
 class MediumPages {
 public:
     explicit MediumPages(const Elemento& medium) : medium_(medium) {}
@@ -70,7 +80,9 @@ public:
     // ends the display as Esc on a page does, and other keys typed meanwhile
     // are acted on afterwards.
     SubpageEnd print_entries(size_t page);
-    SubpageEnd print_paths(size_t page);
+    // The paths with the row `lit` of sub-page `page` lit (none for -1);
+    // a sub-page turned to with the right arrow shows none lit.
+    PathsShown print_paths(size_t page, int lit = -1);
 
 private:
     // An entry's place: the sub-page's first segment within its line.

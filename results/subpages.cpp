@@ -83,11 +83,11 @@ SubpageEnd page_through(size_t page, const DrawSubpage& draw) {
     }
 }
 
-void draw_row_text(std::string_view text, int row) {
+void draw_row_text(std::string_view text, int row, int attribute) {
     gotoxy(FIRST_COLUMN, row);
     text = text.substr(0, ROW_WIDTH);
-    cputs_glyphs(text);
-    rigac(ROW_WIDTH - static_cast<int>(text.size()), ' ');
+    colore_glyphs(text, attribute);
+    rigacol(ROW_WIDTH - static_cast<int>(text.size()), ' ', attribute);
 }
 
 size_t last_subpage(size_t rows) { return rows == 0 ? 0 : (rows - 1) / PAGE_ROWS; }

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string_view>
 
+#include "screen/palette.h"
+
 constexpr int PAGE_ROWS = 16;
 constexpr int FIRST_ROW = 7;
 
@@ -30,8 +32,9 @@ struct SubpageEnd {
 SubpageEnd page_through(size_t page, const DrawSubpage& draw);
 
 // Draws the text on row `row` from column 4, at most 74 bytes, each as its
-// glyph, and blanks the rest of the row through column 77.
-void draw_row_text(std::string_view text, int row);
+// glyph, and blanks the rest of the row through column 77, all in the
+// attribute.
+void draw_row_text(std::string_view text, int row, int attribute = PLAIN);
 
 // Draws a segment of the matched lines on row `row`: its first 74 shown
 // characters (the tree-drawing ones take no column) from column 4, the

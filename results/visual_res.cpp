@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/folder_index.h"
+#include "engine/hit_paths.h"
+#include "engine/search_run.h"
+#include "media/medium_tree.h"
 #include "results/medium_pages.h"
 #include "results/result_list.h"
 #include "screen/conio.h"
@@ -21,6 +27,8 @@ constexpr int NUMBER_COLUMN = 60;
 constexpr int FRAME_COLUMN = 80;
 // Switches the viewer between the entries and their paths.
 constexpr int KEY_PATHS = 'p';
+// Opens (apri) the lit hit's folder in its medium's tree.
+constexpr int KEY_OPEN_FOLDER = 'a';
 
 // Row 5's heading tells which view is shown; both have the same length.
 void draw_heading(bool paths) {
@@ -65,18 +73,49 @@ void blank_page() {
     }
 }
 
-enum class ViewerKey { previous_medium, next_medium, switch_view, new_search, leave };
+enum class ViewerKey { previous_medium, next_medium, switch_view, new_search, leave, lit_down, lit_up, open_folder };
 
 // Page Up leads to the next medium, Page Down to the previous one; both
 // stop at the ends of the list. 'p' switches between the entries and their
-// paths. The keys arrive past their extended-key prefix.
+// paths. In the path view the arrows move the lit path over the page and
+// 'a' opens its hit's folder; in the entries they show the first sub-page,
+// as every other key does. The keys arrive past their extended-key prefix.
 constexpr KeyEntry<ViewerKey> VIEWER_KEYS[] = {
     {keycode::page_down, ViewerKey::previous_medium},
     {keycode::page_up, ViewerKey::next_medium},
     {KEY_PATHS, ViewerKey::switch_view},
     {keycode::enter, ViewerKey::new_search},
     {keycode::esc, ViewerKey::leave},
+    {keycode::down, ViewerKey::lit_down},
+    {keycode::up, ViewerKey::lit_up},
+    {KEY_OPEN_FOLDER, ViewerKey::open_folder},
 };
+
+bool moves_in_paths(const KeyEntry<ViewerKey>* entry) {
+    return entry && (entry->does == ViewerKey::lit_down || entry->does == ViewerKey::lit_up ||
+                     entry->does == ViewerKey::open_folder);
+}
+
+// The lit row after an arrow: Down from none lights the first, Up the
+// last; past an end of the page it wraps round.
+int moved_lit(int lit, ViewerKey does, int rows) {
+    if (rows <= 0) return -1;
+    if (lit < 0) return does == ViewerKey::lit_down ? 0 : rows - 1;
+    return (lit + (does == ViewerKey::lit_down ? 1 : rows - 1)) % rows;
+}
+
+// Opens the folder of the hit in its medium's tree, the hit under the
+// cursor, until Esc, and gives the viewer's screen back as it was; a hit
+// with no path (a heading) opens nothing.
+void open_hit_folder(FolderIndexes& indexes, const Elemento& medium, const HitPath& hit) {
+    std::vector<std::string> folder = hit.has_path ? folder_names(hit.text) : std::vector<std::string>{};
+    if (folder.empty() || medium.places.archive.empty()) return;
+    const std::string name = std::move(folder.back());
+    folder.pop_back();
+    const ConsoleCopy viewer = console_copy();
+    walk_medium(indexes, ListedArchive{medium.supporto, medium.places.archive}, std::move(folder), name);
+    console_put_back(viewer);
+}
 
 int next_medium(int index, const KeyEntry<ViewerKey>* entry, int last) {
     if (entry && entry->does == ViewerKey::previous_medium) --index;
@@ -99,6 +138,10 @@ ViewerEnd visual_res(const ResultList& list_res, int last) {
     // it is first shown and forgotten when another medium is.
     std::unique_ptr<MediumPages> pages;
     int pages_of = -1;
+    // The path lit on the page (-1 while none is), and the folder indexes
+    // of the media whose hits' folders were opened.
+    int lit = -1;
+    FolderIndexes indexes(FolderIndex::Spelling::cp850);
     for (;;) {
         const Elemento& medium = list_res[static_cast<size_t>(index)];
         draw_medium_header(medium, index, last);
@@ -107,11 +150,23 @@ ViewerEnd visual_res(const ResultList& list_res, int last) {
             pages = std::make_unique<MediumPages>(medium);
             pages_of = index;
         }
-        const SubpageEnd shown = paths                           ? pages->print_paths(page)
+        const PathsShown path_page = paths ? pages->print_paths(page, lit) : PathsShown{};
+        const SubpageEnd shown = paths                           ? path_page.end
                                  : medium.places.archive.empty() ? medium.print(3, 10, page)
                                                                  : pages->print_entries(page);
         blank_page();
         const KeyEntry<ViewerKey>* entry = key_entry(VIEWER_KEYS, shown.key);
+        if (paths && moves_in_paths(entry)) {
+            page = shown.page;
+            lit = path_page.lit;
+            if (entry->does == ViewerKey::open_folder) {
+                open_hit_folder(indexes, medium, path_page.hit);
+            } else {
+                lit = moved_lit(lit, entry->does, path_page.rows);
+            }
+            continue;
+        }
+        lit = -1;
         page = 0;
         if (entry && entry->does == ViewerKey::switch_view) {
             paths = !paths;

@@ -176,6 +176,15 @@ int wherey() { return cursor_y + 1; }
 int console_attribute() { return attribute; }
 unsigned long console_generation() { return generation; }
 
+ConsoleCopy console_copy() { return ConsoleCopy{grid(), wherex(), wherey()}; }
+
+void console_put_back(const ConsoleCopy& copy) {
+    if (copy.cells.size() != grid().size()) return;
+    cells = copy.cells;
+    gotoxy(copy.x, copy.y);
+    ++generation;
+}
+
 void console_reset(int new_width, int new_height) {
     width = new_width;
     height = new_height;

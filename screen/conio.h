@@ -4,6 +4,7 @@
 // supplies the keys.
 #pragma once
 #include <string_view>
+#include <vector>
 
 struct Cell {
     unsigned char ch;
@@ -35,6 +36,17 @@ int cgetch();
 // up to an Esc. True when Esc was typed: the Esc and the keys kept before
 // it are dropped, and the keys after it wait for cgetch.
 bool console_esc_typed();
+
+// The cells of the whole buffer and the cursor: a screen that hands the
+// console to another for a while puts it back as it was.
+struct ConsoleCopy {
+    std::vector<Cell> cells;
+    int x = 1;
+    int y = 1;
+};
+ConsoleCopy console_copy();
+// Puts the cells and the cursor back; a copy of another size is not taken.
+void console_put_back(const ConsoleCopy& copy);
 
 class ConsoleBackend {
 public:

@@ -10,9 +10,11 @@ constexpr int PLAIN_FOREGROUND = PLAIN % 16;
 constexpr int PLAIN_BACKGROUND = PLAIN / 16;
 
 // Black on light grey: the status bar on row 25, the pop-up windows' ground
-// and border, and the texts on them.
+// and border, and the texts on them; the lit path of the path view.
 constexpr int STATUS_BAR = 112;
 constexpr int WINDOW = 112;
+// The path lit in the results' path view, across its row.
+constexpr int PATH_LIT = 112;
 // Red on light grey: a key named on a status bar or in the help window.
 constexpr int KEY_MARK = 116;
 // White on light grey: the help window's texts beside their keys.

@@ -39,6 +39,12 @@ void colore(char ch, int attribute) {
     reset_colours();
 }
 
+void colore_glyphs(std::string_view text, int attribute) {
+    set_colours(attribute);
+    cputs_glyphs(text);
+    reset_colours();
+}
+
 int rigac(int n, char ch) {
     for (int i = 0; i < n; ++i) cprintf("%c", ch);
     return 1;

@@ -2,11 +2,16 @@
 // and the double-line main frame. Every coloured print leaves the colours at
 // 7 on 0 (light grey on black).
 #pragma once
+#include <string_view>
+
 #include "screen/palette.h"
 
 // Prints the text, or one character, at the cursor in the attribute.
 void colore(const char* text, int attribute);
 void colore(char ch, int attribute);
+// Prints the bytes at the cursor in the attribute, every one as its glyph
+// (cputs_glyphs), so that no byte of a name moves the cursor.
+void colore_glyphs(std::string_view text, int attribute);
 // Prints the character n times at the cursor in the current attribute.
 int rigac(int n, char ch);
 // Prints the character n times, each in the attribute.

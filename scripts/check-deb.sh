@@ -28,6 +28,8 @@ done
 fields() { dpkg-deb -f "$deb" "$1"; }
 changelog() { dpkg-parsechangelog -l "$root/debian/changelog" -S "$1"; }
 grep -q 'libncursesw6' <<<"$(fields Depends)" || fail "Depends lacks the terminal library: $(fields Depends)"
+grep -q 'libfuse3-3' <<<"$(fields Depends)" || fail "Depends lacks the mount's library: $(fields Depends)"
+[ "$(fields Recommends)" = fuse3 ] || fail "Recommends $(fields Recommends), not fuse3 (fusermount3, for users)"
 [ "$(fields Section)" = utils ] || fail "section $(fields Section)"
 [ "$(fields Version)" = "$(changelog Version)" ] || fail "version $(fields Version), changelog $(changelog Version)"
 [ "$(fields Maintainer)" = "$(changelog Maintainer)" ] || fail "maintainer $(fields Maintainer)"

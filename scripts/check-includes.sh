@@ -29,7 +29,10 @@ cd "$root" || exit 2
 #   cli       the options and the command-line modes: no console code at all.
 #   screen    the console (an in-memory grid of cells), its drawing helpers
 #             and the terminal back end.
-#   results   the result record and the results viewer.
+#   media     the walk through the catalogue's media offline: their list
+#             and a medium's tree, one folder at a time.
+#   results   the result record and the results viewer, whose path view
+#             opens a hit's folder in a medium's tree.
 #   browser   the directory browser.
 #   archives  the archive creation, which walks to its folder with the
 #             browser.
@@ -50,13 +53,14 @@ declare -A allowed=(
     [engine]="platform text ending listings shell"
     [cli]="platform text ending listings shell engine"
     [screen]="platform text ending"
-    [results]="platform text ending listings shell engine screen"
+    [media]="platform text ending listings shell engine screen"
+    [results]="platform text ending listings shell engine screen media"
     [browser]="platform text ending listings shell engine screen"
-    [archives]="platform text ending listings shell engine screen browser results"
-    [state]="platform text ending listings shell engine screen results"
-    [menu]="platform text ending listings shell engine screen results browser archives"
-    [search]="platform text ending listings shell engine screen results browser archives state menu"
-    [main]="platform text ending listings shell engine cli screen results browser archives state menu search"
+    [archives]="platform text ending listings shell engine screen media browser results"
+    [state]="platform text ending listings shell engine screen media results"
+    [menu]="platform text ending listings shell engine screen media results browser archives"
+    [search]="platform text ending listings shell engine screen media results browser archives state menu"
+    [main]="platform text ending listings shell engine cli screen media results browser archives state menu search"
 )
 
 # Folders that hold no part of the program.

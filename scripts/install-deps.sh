@@ -3,22 +3,24 @@
 # missing. Each group holds the one before it:
 #   scripts/install-deps.sh build     building and running the program
 #                                     (`make`, `make run`): the compiler,
-#                                     CMake, Ninja, the ncurses headers
+#                                     CMake, Ninja, the ncurses and libfuse3
+#                                     headers
 #   scripts/install-deps.sh package   and building and checking the Debian
 #                                     package (`make deb`, `make check-deb`)
 #   scripts/install-deps.sh test      and every test (`make test`, CI): the
 #                                     test libraries, tmux, clang and its
-#                                     tools, the shells of the completions
+#                                     tools, the shells of the completions,
+#                                     fuse3 (the mount's test mounts)
 # And on their own:
 #   scripts/install-deps.sh cross     the arm64 cross build and qemu
 #   scripts/install-deps.sh windows   the Windows cross build (mingw-w64)
 #   scripts/install-deps.sh wine      wine, which runs the Windows build's tests
 set -euo pipefail
 
-build=(g++ cmake ninja-build make pkg-config libncurses-dev libmount-dev libblkid-dev ncurses-base)
+build=(g++ cmake ninja-build make pkgconf libncurses-dev ncurses-base libfuse3-dev libmount-dev libblkid-dev)
 package=("${build[@]}" dpkg-dev file lintian)
 test=("${package[@]}" libgtest-dev googletest tmux procps clang libclang-rt-14-dev clang-format clang-tidy groff
-      zsh fish)
+      zsh fish fuse3)
 # What the build group's packages recommend (image and font libraries, the
 # manual pages) is not needed to build and run the program.
 options=()

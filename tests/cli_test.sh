@@ -60,6 +60,7 @@ expect 2 "" "^ombrev: the keyword is empty\$" --search ""
 expect 2 "" "^ombrev: the keyword .*not UTF-8" --search $'foto\xff'
 # Two modes at once are refused, and neither is carried out.
 expect 2 "" "^ombrev: options --search and --archive cannot go together; see ombrev --help\$" --archive x "$work" --search foto
+expect 2 "" "^ombrev: options --search and --ls cannot go together; see ombrev --help\$" --ls disco --search foto
 # --update and --changes are modes of their own too (--changes goes with
 # --update), and --changes takes one medium.
 expect 2 "" "^ombrev: options --search and --update cannot go together; see ombrev --help\$" --update --search foto
@@ -142,7 +143,7 @@ cmp -s "$work/out" "$work/want" && [ ! -s "$work/err" ] ||
     { echo "FAIL: --search -0: $(od -c "$work/out")" >&2; failures=$((failures + 1)); }
 "$binary" -C "$work/hostile" --search innocuo --count --null >"$work/out" 2>"$work/err"
 printf 'disco\t2\0' | cmp -s - "$work/out" || { echo "FAIL: --count --null: $(od -c "$work/out")" >&2; failures=$((failures + 1)); }
-expect 2 "" "^ombrev: option --null goes with --search; see ombrev --help\$" -0
+expect 2 "" "^ombrev: option --null goes with --search or --ls; see ombrev --help\$" -0
 expect 2 "" "^ombrev: cannot use '' as the catalogue folder: the name is empty" -C ''
 expect 2 "" "^ombrev: cannot use '' as the catalogue folder: the name is empty" --catalogue= --search help
 # A keyword that code page 850 cannot hold whole is compared with the

@@ -92,7 +92,8 @@ TEST(CommandLineTest, ErrorsNameTheOptionAndHelp) {
         {{"-h", "--search", "a", "--archive", "b", "c"},
          "options --search and --archive cannot go together; see ombrev --help"},
         {{"--archive", "x", "dir", "--count"}, "option --count goes with --search; see ombrev --help"},
-        {{"--archive", "x", "dir", "-0"}, "option --null goes with --search; see ombrev --help"},
+        {{"--archive", "x", "dir", "-0"}, "option --null goes with --search or --ls; see ombrev --help"},
+        {{"--ls", "disco", "--search", "foto"}, "options --search and --ls cannot go together; see ombrev --help"},
     };
     for (const auto& [words, message] : cases) {
         const CommandLine line = parse(words);

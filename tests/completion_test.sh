@@ -14,6 +14,11 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 mkdir -p "$work/Dischi/Uno" "$work/Dischi/Due cartelle" "$work/Documenti"
 touch "$work/Dischi/nota.txt" "$work/Dati.txt"
+# A catalogue for --ls: its media, and their folders as the program lists them.
+mkdir "$work/cat"
+printf 'C:.\r\n+---Foto estate\r\n|       mare.jpg\r\n\\---Film\r\n    \\---Roma\r\n' >"$work/cat/disco.txt"
+printf '.\r\n./note.txt\r\n' >"$work/cat/dati.txt"
+PATH="$(dirname "$binary"):$PATH"
 cd "$work" || exit 1
 
 # bash: the words as bash splits them (an '=' is a word of its own), the
@@ -40,6 +45,11 @@ check_bash "$(lines Dischi/Due\ cartelle Dischi/Uno)" ombrev --update disco Disc
 check_bash "" ombrev --search D
 check_bash "" ombrev --archive D
 check_bash "" ombrev --search musica D
+check_bash "$(lines Dischi Documenti)" ombrev --mount D
+check_bash "$(lines dati/ disco/)" ombrev -C cat --ls d
+check_bash "$(lines disco/Film/ disco/Foto\ estate/)" ombrev --catalogue = cat --ls disco/
+check_bash "disco/Film/Roma/" ombrev -C cat --ls disco/Film/
+check_bash "" ombrev -C cat --ls dati/
 # The options that --help lists, each one offered.
 options=$("$binary" --help | grep -oE -- '(^|[ ,])-(-[a-z]+|[A-Za-z0-9])' | grep -oE -- '-.*' | sort -u)
 [ -n "$options" ] || fail "no options read from --help"
@@ -65,6 +75,8 @@ check_fish "$(lines --catalogue --changes --count)" "ombrev --c"
 check_fish "$(lines Dischi/ Documenti/)" "ombrev -C D"
 check_fish "$(lines Dischi/Due\ cartelle/ Dischi/Uno/)" "ombrev --archive disco Dischi/"
 check_fish "" "ombrev --search D"
+check_fish "$(lines dati/ disco/)" "ombrev -C cat --ls d"
+check_fish "$(lines disco/Film/ disco/Foto\ estate/)" "ombrev -C cat --ls disco/"
 offered=$(fish_complete "ombrev -")
 for option in $options; do
     grep -qx -- "$option" <<<"$offered" || fail "fish does not offer $option"

@@ -17,13 +17,14 @@ using namespace keycode;
 const char* const ITEM_1 = "Crea il tree di una cartella o di un'unit\x85 logica";
 const char* const ITEM_2 = "Visualizza i risultati dell'ultima ricerca";
 const char* const ITEM_3 = "Informazioni sul programma";
+const char* const ITEM_4 = "Sfoglia un supporto";
 
 class MainMenuTest : public ConsoleTest {
 protected:
-    // The item lit on the screen seen at key n: 1 to 3, or 0 unless exactly one is.
+    // The item lit on the screen seen at key n: 1 to 4, or 0 unless exactly one is.
     int lit_item(size_t n) const {
         int lit = 0;
-        for (int item = 1; item <= 3; ++item) {
+        for (int item = 1; item <= 4; ++item) {
             const int attribute = seen_at_key(n).attr_at(12, 2 + 2 * item);
             if (attribute == 227 && lit != 0) return 0;
             if (attribute == 227) lit = item;
@@ -42,15 +43,15 @@ TEST_F(MainMenuTest, DrawsItsWindowAndItemsOverTheSearchScreen) {
     EXPECT_EQ(menu.text_at(31, 2, 18), "Ombrev Finder MENU");
     EXPECT_EQ(menu.text_at(69, 21, 1), "\xD9");
     EXPECT_EQ(menu.text_at(1, 24, 13), "search screen");
-    const std::string items[] = {ITEM_1, ITEM_2, ITEM_3};
-    for (int i = 0; i < 3; ++i) {
+    const std::string items[] = {ITEM_1, ITEM_2, ITEM_3, ITEM_4};
+    for (int i = 0; i < 4; ++i) {
         const int y = 4 + 2 * i;
         EXPECT_EQ(menu.text_at(12, y, static_cast<int>(items[i].size())), items[i]);
         EXPECT_TRUE(menu.attrs_are(12, y, static_cast<int>(items[i].size()), i == 0 ? 227 : 115)) << y;
         EXPECT_EQ(menu.attr_at(12 + static_cast<int>(items[i].size()), y), 112) << y;
     }
-    EXPECT_EQ(wherex(), 38);
-    EXPECT_EQ(wherey(), 8);
+    EXPECT_EQ(wherex(), 31);   // behind the last item
+    EXPECT_EQ(wherey(), 10);
 }
 
 // Arrows and page keys arrive as the prefix and a code; the capitals P, Q,
@@ -65,14 +66,15 @@ TEST_F(MainMenuTest, SelectionMovesAndWraps) {
         {{}, 1},
         {{prefix_extended, down}, 2},
         {{prefix_extended, page_down}, 2},
-        {{prefix_extended, up}, 3},
-        {{prefix_extended, page_up}, 3},
-        {{prefix_extended, down, prefix_extended, down, prefix_extended, down}, 1},
+        {{prefix_extended, up}, 4},
+        {{prefix_extended, page_up}, 4},
+        {{prefix_extended, down, prefix_extended, down, prefix_extended, down}, 4},
+        {{prefix_extended, down, prefix_extended, down, prefix_extended, down, prefix_extended, down}, 1},
         {{prefix_extended, up, prefix_extended, down}, 1},
         {{'P'}, 2},
         {{'Q', 'Q'}, 3},
-        {{'H'}, 3},
-        {{'I', 'I'}, 2},
+        {{'H'}, 4},
+        {{'I', 'I'}, 3},
         {{'p', 'q', 'h', 'i', 'x', 0}, 1},
     };
     size_t read_before = 0;   // keys read by the earlier cases

@@ -105,6 +105,48 @@ TEST_F(PathViewTest, PSwitchesBetweenEntriesAndPathsKeepingTheSubPage) {
     }
 }
 
+// A medium of 131 sub-pages, more than the walk marks at once: a sub-page
+// past the first mark shows the same hits in both views, and the right
+// arrow on the last sub-page comes back to the first.
+TEST_F(PathViewTest, SubPagesPastAMarkShowTheirOwnHits) {
+    constexpr int HITS = 16 * 130 + 5;
+    const auto name = [](int hit) { return "help" + std::to_string(10000 + hit) + ".txt"; };
+    std::vector<std::string> lines = {"D:.", "\\---Musica"};
+    for (int hit = 1; hit <= HITS; ++hit) lines.push_back("        " + name(hit));
+    write_file("grande.txt", crlf(lines));
+    type("help");
+    keys({enter, enter});
+    for (int i = 0; i < 129; ++i) keys({keycode::prefix_extended, keycode::right});
+    keys({'p'});
+    keys({keycode::prefix_extended, keycode::right, keycode::prefix_extended, keycode::right});
+    keys({'p', esc});
+    EXPECT_EQ(run([this] { return search_screen(); }), 0);
+    ASSERT_EQ(list_res.size(), 1u);
+    ASSERT_EQ(list_res[0].trovate, HITS);
+
+    struct Shown {
+        size_t key;   // the screen once this key was read
+        bool paths;   // the path view
+        int first;    // its first hit
+    };
+    const Shown shown[] = {
+        {6 + 2 * 128, false, 16 * 128 + 1},   // the sub-page of the first mark
+        {6 + 2 * 129, false, 16 * 129 + 1},   // the one after it
+        {6 + 2 * 129 + 1, true, 16 * 129 + 1},
+        {6 + 2 * 129 + 3, true, 16 * 130 + 1},   // the last, of five hits
+        {6 + 2 * 129 + 5, true, 1},              // the first again
+        {6 + 2 * 129 + 6, false, 1},
+    };
+    for (const Shown& s : shown) {
+        const ScreenShot& shot = seen_at_key(s.key);
+        for (int r = 0; r < 16; ++r) {
+            const int hit = s.first + r;
+            const std::string text = hit > HITS ? "" : s.paths ? shown_path("Musica/" + name(hit)) : name(hit);
+            EXPECT_EQ(shot.row(7 + r), page_row(text)) << "key " << s.key << ", row " << 7 + r;
+        }
+    }
+}
+
 // The paths of the search's hits are not those of an archive changed or
 // removed since: row 7 says so; an archive changed on one medium leaves the
 // others' paths alone, and Page Down / Page Up keep the path view.
@@ -127,6 +169,63 @@ TEST_F(PathViewTest, AnArchiveChangedOrRemovedSinceTheSearchIsReported) {
     EXPECT_EQ(seen_at_key(9).row(7), page_row("Archivio modificato: ripeti la ricerca"));
     EXPECT_EQ(seen_at_key(11).text_at(3, 5, 18), "Percorsi trovati: ");
     EXPECT_EQ(seen_at_key(11).row(7), page_row("help a.txt"));
+}
+
+// Every cell of two screens, text and colour.
+void expect_same_screen(const ScreenShot& seen, const ScreenShot& before) {
+    for (int y = 1; y <= 25; ++y) {
+        EXPECT_EQ(seen.row(y), before.row(y)) << "row " << y;
+        for (int x = 1; x <= 80; ++x) EXPECT_EQ(seen.attr_at(x, y), before.attr_at(x, y)) << x << "," << y;
+    }
+}
+
+// Up and Down light a path of the page, wrapping round it, and leave the
+// rest as it was; 'a' opens the lit hit's folder in its medium's tree with
+// the hit under the cursor, and Esc there gives back the viewer's page as
+// it was. Any other key shows the first sub-page with no path lit.
+TEST_F(PathViewTest, ArrowsLightAPathAndAOpensItsFolder) {
+    write_file("disco1.txt", medium());
+    type("help");
+    keys({enter, enter});
+    keys({'p', 'P', 'P', 'H', 'H', 'a', esc, 'x', esc});
+    EXPECT_EQ(run([this] { return search_screen(); }), 0);
+    for (size_t key = 7; key <= 14; ++key) {
+        if (key == 12) continue;   // the tree
+        expect_path_page(seen_at_key(key), 0);
+    }
+    struct Lit {
+        size_t key;
+        int row;   // 0 for none
+    };
+    for (const Lit& lit : {Lit{7, 0}, Lit{8, 7}, Lit{9, 8}, Lit{10, 7}, Lit{11, 22}, Lit{13, 22}, Lit{14, 0}}) {
+        for (int y = 7; y <= 22; ++y) {
+            EXPECT_TRUE(seen_at_key(lit.key).attrs_are(4, y, 74, y == lit.row ? 112 : 7)) << lit.key << ", row " << y;
+        }
+    }
+    const ScreenShot& tree = seen_at_key(12);
+    EXPECT_EQ(tree.text_at(3, 2, 24), "Supporto: disco1/Musica ");
+    EXPECT_EQ(tree.text_at(1, 19, 14), "\xBA\x10help114.txt ");
+    EXPECT_EQ(tree.attr_at(2, 19), 10);
+    expect_same_screen(seen_at_key(13), seen_at_key(11));
+}
+
+// From the second sub-page: the right arrow shows it with no path lit, and
+// Esc on the tree comes back to it; a long folder's place shows its end.
+TEST_F(PathViewTest, AFolderOpenedFromTheSecondSubPage) {
+    write_file("disco1.txt", medium());
+    type("help");
+    keys({enter, enter});
+    keys({'p', keycode::prefix_extended, keycode::right, 'P', 'a', esc, 'P', esc});
+    EXPECT_EQ(run([this] { return search_screen(); }), 0);
+    EXPECT_TRUE(seen_at_key(9).attrs_are(4, 7, 74, 7));
+    EXPECT_TRUE(seen_at_key(10).attrs_are(4, 7, 74, 112));
+    expect_path_page(seen_at_key(10), 16);
+    const ScreenShot& tree = seen_at_key(11);
+    const std::string place = "disco1/" + LONG_FOLDER;
+    EXPECT_EQ(tree.text_at(13, 2, 68), "..." + place.substr(place.size() - 64) + "\xBA");
+    EXPECT_EQ(tree.text_at(2, 5, 18), "\x10+help finale.txt ");
+    expect_same_screen(seen_at_key(12), seen_at_key(10));
+    expect_same_screen(seen_at_key(13), seen_at_key(10));   // Down wraps over the one path
 }
 
 }   // namespace

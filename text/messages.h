@@ -12,6 +12,12 @@ constexpr const char* CANNOT_LIST_ARCHIVES = "Impossibile creare l'elenco degli 
 constexpr const char* CANNOT_LIST_FOLDER = "Impossibile creare l'elenco della cartella";
 // An archive that changed or went since the search.
 constexpr const char* ARCHIVE_CHANGED = "Archivio modificato: ripeti la ricerca";
+// Walking the media: a catalogue without archives, a folder that the medium
+// does not hold (its archive changed since the search), an archive that
+// changed while its folders were read.
+constexpr const char* NO_MEDIA = "Nessun supporto nel catalogo";
+constexpr const char* FOLDER_NOT_IN_MEDIUM = "Cartella non presente nel supporto";
+constexpr const char* MEDIUM_CHANGED = "Archivio modificato durante la lettura";
 // The paths of a medium's hits being worked out.
 constexpr const char* REBUILDING_PATHS = "Ricostruzione dei percorsi in corso . . .";
 // A medium's entries being found again in its archive.

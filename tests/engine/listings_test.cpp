@@ -3,6 +3,12 @@
 // counts, entries and paths as the program's own archive.
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <iconv.h>
+#endif
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -14,6 +20,7 @@
 #include "engine/archive_scan.h"
 #include "engine/archive_writer.h"
 #include "engine/capture_archive.h"
+#include "engine/folder_index.h"
 #include "listings/listing_decoder.h"
 #include "listings/listing_form.h"
 #include "shell/drive_c.h"
@@ -26,11 +33,75 @@
 
 namespace fs = std::filesystem;
 
+// A folder index's entry as a failed test shows it.
+void PrintTo(const FolderEntry& entry, std::ostream* out) { *out << entry.name << (entry.folder ? "/" : ""); }
+
 namespace {
+
+// The UTF-8 text in a double-byte code page, as a console writes it: a
+// character that the code page lacks becomes '?'; `kept` is the text that
+// the bytes stand for, in UTF-8.
+struct CodePageText {
+    std::string bytes;
+    std::string kept;
+};
+
+unsigned code_page_number(ListingEncoding encoding) {
+    switch (encoding) {
+    case ListingEncoding::big5:
+        return 950;
+    case ListingEncoding::shift_jis:
+        return 932;
+    case ListingEncoding::uhc:
+        return 949;
+    default:
+        return 936;
+    }
+}
+
+// One character in the code page; empty when it lacks it.
+#if defined(_WIN32)
+std::string character_in(unsigned code_page, const std::string& character) {
+    wchar_t units[2];
+    const int length = MultiByteToWideChar(CP_UTF8, 0, character.data(), static_cast<int>(character.size()), units, 2);
+    char bytes[8];
+    BOOL lacked = FALSE;
+    const int size =
+        WideCharToMultiByte(code_page, WC_NO_BEST_FIT_CHARS, units, length, bytes, sizeof bytes, nullptr, &lacked);
+    return lacked || size <= 0 ? std::string() : std::string(bytes, static_cast<size_t>(size));
+}
+#else
+std::string character_in(unsigned code_page, const std::string& character) {
+    const iconv_t cd = iconv_open(("CP" + std::to_string(code_page)).c_str(), "UTF-8");
+    std::string in = character;
+    char bytes[8];
+    char* from = in.data();
+    char* to = bytes;
+    size_t from_left = in.size();
+    size_t to_left = sizeof bytes;
+    const bool converted = iconv(cd, &from, &from_left, &to, &to_left) != static_cast<size_t>(-1);
+    iconv_close(cd);
+    return converted ? std::string(bytes, static_cast<size_t>(to - bytes)) : std::string();
+}
+#endif
+
+CodePageText in_code_page(const std::string& utf8, ListingEncoding encoding) {
+    CodePageText text;
+    for (size_t at = 0; at < utf8.size();) {
+        const Utf8Char c = decode_utf8(std::string_view(utf8).substr(at));
+        const std::string character = utf8.substr(at, c.length);
+        at += c.length;
+        const std::string bytes = c.code < 0x80 ? character : character_in(code_page_number(encoding), character);
+        text.bytes += bytes.empty() ? "?" : bytes;
+        text.kept += bytes.empty() ? "?" : character;
+    }
+    return text;
+}
 
 // The text in the given encoding, from UTF-8.
 std::string encoded(const std::string& utf8, ListingEncoding encoding, bool bom) {
     if (encoding == ListingEncoding::cp850) return utf8_to_cp850(utf8);
+    if (is_double_byte(encoding)) return in_code_page(utf8, encoding).bytes;
     if (encoding == ListingEncoding::utf8) return (bom ? "\xEF\xBB\xBF" : "") + utf8;
     const bool little = encoding == ListingEncoding::utf16le;
     std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
@@ -113,6 +184,31 @@ const std::vector<Encoding> ENCODINGS = {{"code page 850", ListingEncoding::cp85
                                          {"UTF-16LE", ListingEncoding::utf16le, true},
                                          {"UTF-16BE", ListingEncoding::utf16be, true}};
 
+// Chinese, Japanese and Korean consoles write their own double-byte code
+// page; PowerShell writes UTF-16 or UTF-8.
+const std::vector<Encoding> CJK_ENCODINGS = {{"GBK", ListingEncoding::gbk, false},
+                                             {"Big5", ListingEncoding::big5, false},
+                                             {"Shift-JIS", ListingEncoding::shift_jis, false},
+                                             {"UHC", ListingEncoding::uhc, false},
+                                             {"UTF-16LE", ListingEncoding::utf16le, true},
+                                             {"UTF-8", ListingEncoding::utf8, false}};
+
+// A folder with Chinese, Japanese and Korean names: readme.txt, 北京.txt,
+// 東京/さくら.jpg, 東京/日本/mare.jpg and 서울/本.txt, as tree /f draws it on
+// those systems, with wide units and with narrow ones.
+std::vector<Shape> cjk_shapes() {
+    auto windows = [](const std::string& u, const std::string& tee, const std::string& corner) {
+        const std::string bar = u.substr(0, u.find(' '));
+        return joined({"\u5377 DATA \u7684\u6587\u4EF6\u5939 PATH \u5217\u8868",
+                       "\u5377\u5E8F\u5217\u53F7\u4E3A 1234-5678", "C:.", u + "readme.txt", u + "\u5317\u4EAC.txt", bar,
+                       tee + "\u6771\u4EAC", u + u + "\u3055\u304F\u3089.jpg", u + bar, u + corner + "\u65E5\u672C",
+                       u + "        mare.jpg", corner + "\uC11C\uC6B8", "        \u672C.txt", ""},
+                      "\r\n");
+    };
+    return {{"tree /f with CJK names", windows("\u2502   ", "\u251C\u2500\u2500\u2500", "\u2514\u2500\u2500\u2500")},
+            {"tree /f with CJK names, narrow units", windows("\u2502  ", "\u251C\u2500", "\u2514\u2500")}};
+}
+
 struct Found {
     int count = 0;
     std::string lines;
@@ -134,33 +230,95 @@ Found search(const std::string& name, const std::string& word, size_t block = SC
 
 class ListingsTest : public FolderTest {};
 
+// The paths of a word's hits spelled as the listing spells them, for the
+// command line: a word that code page 850 holds is typed in it, any other
+// is compared with the listing's own spelling.
+Found spelled_search(const std::string& name, const std::string& utf8_word, size_t block = SCAN_BLOCK) {
+    const std::string typed = utf8_to_cp850(utf8_word);
+    const bool in_cp850 = cp850_to_utf8(typed) == utf8_word;
+    const std::string& word = in_cp850 ? typed : utf8_word;
+    const WordSpelling spelling = in_cp850 ? WordSpelling::cp850 : WordSpelling::utf8;
+    ArchiveFile file(name);
+    ArchiveScanner scanner(block);
+    const ArchiveScan scan = scanner.scan(file, SearchWord(word, spelling));
+    Found found{scan.count, {}, {}};
+    const WalkedPaths walked = walked_paths(name, scan.stamp, word, {}, HitWalk::Spelling::utf8, spelling);
+    EXPECT_EQ(walked.end, WalkEnd::done);
+    for (const auto& [line, hit] : walked.paths) found.paths.insert(hit.text);
+    return found;
+}
+
 TEST_F(ListingsTest, EveryShapeAndEncodingGivesTheSameHitsAndPaths) {
     struct Word {
-        std::string word;   // code page 850, as typed
-        int count;
-        std::string lines;
-        std::set<std::string> paths;
+        std::string word;              // UTF-8, as typed
+        std::set<std::string> paths;   // UTF-8
+        std::string lines = {};        // the matched lines in code page 850, where given
     };
-    const std::vector<Word> words = {
-        {"HELP", 1, "concerto - help.mp3:", {"Musica/Concerto - Help.mp3"}},
-        {"citt\x85", 1, "citt\x85.jpg:", {"Foto/citt\x85.jpg"}},
-        {"mare", 1, "mare.jpg:", {"Foto/2019/mare.jpg"}},
-        {"readme", 1, "readme.txt:", {"readme.txt"}},
+    struct Table {
+        std::vector<Shape> shapes;
+        std::vector<Encoding> encodings;
+        std::vector<Word> words;
     };
+    const std::vector<Table> tables = {
+        {shapes(),
+         ENCODINGS,
+         {
+             {"HELP", {"Musica/Concerto - Help.mp3"}, "concerto - help.mp3:"},
+             {"citt\u00E0", {"Foto/citt\u00E0.jpg"}, "citt\x85.jpg:"},
+             {"mare", {"Foto/2019/mare.jpg"}, "mare.jpg:"},
+             {"readme", {"readme.txt"}, "readme.txt:"},
+         }},
+        {cjk_shapes(),
+         CJK_ENCODINGS,
+         {
+             {"readme", {"readme.txt"}},
+             {"TXT", {"readme.txt", "\u5317\u4EAC.txt", "\uC11C\uC6B8/\u672C.txt"}},
+             {"mare", {"\u6771\u4EAC/\u65E5\u672C/mare.jpg"}},
+             {"\u5317\u4EAC", {"\u5317\u4EAC.txt"}},
+             {"\u672C", {"\u6771\u4EAC/\u65E5\u672C", "\uC11C\uC6B8/\u672C.txt"}},
+             {"\u3055\u304F\u3089", {"\u6771\u4EAC/\u3055\u304F\u3089.jpg"}},
+             {"\uC11C\uC6B8", {"\uC11C\uC6B8"}},
+         }},
+    };
+    for (const Table& table : tables) {
+        for (const Shape& shape : table.shapes) {
+            for (const Encoding& encoding : table.encodings) {
+                write_file("a.txt", encoded(shape.text, encoding.encoding, encoding.bom));
+                // A double-byte code page writes '?' for what it lacks: no
+                // word finds what it cannot hold.
+                const auto kept = [&](const std::string& text) {
+                    return is_double_byte(encoding.encoding) ? in_code_page(text, encoding.encoding).kept : text;
+                };
+                for (const Word& w : table.words) {
+                    std::set<std::string> spelled, shown;
+                    for (const std::string& path : w.paths) {
+                        if (kept(w.word) != w.word) break;
+                        spelled.insert(kept(path));
+                        shown.insert(utf8_to_cp850(kept(path)));
+                    }
+                    for (const size_t block : {SCAN_BLOCK, size_t{7}}) {
+                        const std::string where = std::string(shape.what) + ", " + encoding.what + ", " + w.word +
+                                                  ", blocks of " + std::to_string(block);
+                        const Found found = spelled_search("a.txt", w.word, block);
+                        EXPECT_EQ(found.count, static_cast<int>(spelled.size())) << where;
+                        EXPECT_EQ(found.paths, spelled) << where;
+                        const std::string typed = utf8_to_cp850(w.word);
+                        if (cp850_to_utf8(typed) != w.word) continue;
+                        const Found screen = search("a.txt", typed, block);
+                        EXPECT_EQ(screen.count, static_cast<int>(shown.size())) << where;
+                        EXPECT_EQ(screen.paths, shown) << where;
+                        if (!w.lines.empty()) {
+                            EXPECT_EQ(screen.lines, w.lines) << where;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // A folder's path; ls -R names it twice, in its parent and as a header.
     for (const Shape& shape : shapes()) {
         for (const Encoding& encoding : ENCODINGS) {
             write_file("a.txt", encoded(shape.text, encoding.encoding, encoding.bom));
-            for (const Word& w : words) {
-                for (const size_t block : {SCAN_BLOCK, size_t{7}}) {
-                    const Found found = search("a.txt", w.word, block);
-                    const std::string where = std::string(shape.what) + ", " + encoding.what + ", " + w.word +
-                                              ", blocks of " + std::to_string(block);
-                    EXPECT_EQ(found.count, w.count) << where;
-                    EXPECT_EQ(found.lines, w.lines) << where;
-                    EXPECT_EQ(found.paths, w.paths) << where;
-                }
-            }
-            // A folder's path; ls -R names it twice, in its parent and as a header.
             EXPECT_EQ(search("a.txt", "2019").paths, std::set<std::string>{"Foto/2019"})
                 << shape.what << ", " << encoding.what;
         }
@@ -250,6 +408,20 @@ TEST_F(ListingsTest, EachShapesPitfallGivesTheEntriesHits) {
         // list's keeps them.
         {"tree /f /a, a name after the prefix", "C:.\r\n    *star.txt\r\n", "*star", {}, 0},
         {"find ., a whole last name", ".\n./*star.txt\n", "*star", {"*star.txt"}, 1},
+        // Bytes that a double-byte drawing is made of (GBK's "├─" and "│"
+        // are "®└®ñ" and "®ª" in code page 850), but not as a drawing below
+        // a root.
+        {"ls -R, names that begin with a double-byte drawing's bytes",
+         ".:\n\u00AE\u2514\u00AE\u00F1 x.txt\n\u00AE\u00AA  y.txt\n\u00AE\u00AA  z.txt\n\u00AE\u00AA  w.txt\n",
+         "\xA9\xC0",
+         {"\xA9\xC0\xA9\xA4 x.txt"},
+         1},
+        {"tree /f, names made of a double-byte drawing's bytes",
+         "C:.\r\n\u2502   \u00AE\u2514\u00AE\u00F1 x.txt\r\n\u2502\r\n\u2514\u2500\u2500\u2500\u00AE\u00AA  "
+         "y\r\n        z.txt\r\n",
+         "\xA9\xA6",
+         {"\xA9\xA6  y"},
+         1},
     };
     for (const Row& row : rows) {
         for (const Encoding& encoding : ENCODINGS) {
@@ -404,6 +576,22 @@ TEST(ListingEncodingTable, ToldFromTheFirstBytes) {
         {"citt\xC3\xA0 citt\x85", ListingEncoding::cp850, 0},
         {"citt\xC3", ListingEncoding::cp850, 0},           // a cut sequence alone proves nothing
         {"\xC3\xA0 \xE2\x94", ListingEncoding::utf8, 0},   // cut by the end of the head
+        // The double-byte code pages, by their drawing below the root: a
+        // connector, or three lines of bars.
+        {"\xBE\xED DATA\r\nC:.\r\n\xA9\xC0\xA9\xA4\xA9\xA4\xA9\xA4"
+         "Foto\r\n",
+         ListingEncoding::gbk, 0},
+        {"C:.\r\n\xA2\x78  a\r\n\xA2\x78  b\r\n\xA2\x78  c\r\n", ListingEncoding::big5, 0},
+        {"D:\\\x8E\xCA\x90\x5E\r\n\x84\xA4\x84\x9F\x96\x7B\r\n", ListingEncoding::shift_jis, 0},
+        {"C:.\n\xA6\xA7\xA6\xA1\xBC\xAD\xBF\xEF\n", ListingEncoding::uhc, 0},
+        {"C:.\r\n\xA9\xA6  a\r\n", ListingEncoding::cp850, 0},   // one bar proves nothing
+        {"\xA9\xC0\xA9\xA4"
+         "Foto\r\n",
+         ListingEncoding::cp850, 0},                                          // no root above
+        {"C:.\r\n    \xA9\xC0\xA9\xA4.txt\r\n", ListingEncoding::cp850, 0},   // not where lines begin
+        {"F:\\w>tree /f\r\n\xA9\xC0\xA9\xA4"
+         "a\r\n",
+         ListingEncoding::cp850, 0},   // a prompt is no root
     };
     for (const Case& c : cases) {
         const EncodingFound found = listing_encoding(c.head);
@@ -454,6 +642,11 @@ TEST(ListingDecoderTable, InvalidBytesAndCutCharactersWhereverTheBlockEnds) {
         {ListingEncoding::utf16le, std::string("\x3D\xD8", 2), "?"},
         {ListingEncoding::utf16be, std::string("\0a\x25\x02\0\n", 6), "a\xB3\n"},
         {ListingEncoding::cp850, "citt\x85\xFF", "citt\x85\xFF"},
+        {ListingEncoding::gbk, "\xA9\xC0\xA9\xA4\xB1\xB1.txt", "\xC3\xC4?.txt"},
+        {ListingEncoding::gbk, "a\xA9\n\xA9", "a?\n?"},                       // a first byte without its second
+        {ListingEncoding::big5, "\xA2\x7C\xA2\x77\xA5\x5F|", "\xC0\xC4?|"},   // second bytes "|" and "_"
+        {ListingEncoding::shift_jis, "\x96\x7B\\\xB1", "?\\?"},               // 本, a backslash, a half-width ｱ
+        {ListingEncoding::uhc, "\xA6\xA2  \xBC\xAD", "\xB3  ?"},
     };
     for (const Case& c : cases) {
         for (size_t split = 0; split <= c.bytes.size(); ++split) {
@@ -621,6 +814,114 @@ TEST_F(ListingsTest, AFolderCapturedAndWrittenInEveryShapeGivesTheSameHits) {
                 const std::string where = std::string(what) + ", " + encoding.what + (cut ? ", no last line end" : "");
                 EXPECT_EQ(found.paths, own.paths) << where;
                 EXPECT_EQ(found.count, own.count) << where;
+            }
+        }
+    }
+}
+
+void dir_list(const Entry& entry, const std::string& at, std::vector<std::string>& out) {
+    for (const Entry& child : entry.children) out.push_back(at + "\\" + child.name);
+    for (const Entry& child : entry.children) {
+        if (child.folder) dir_list(child, at + "\\" + child.name, out);
+    }
+}
+
+// What a folder index should list for each folder of the tree: its
+// entries, by name, an empty folder as a file where the shape draws files
+// and folders alike.
+void expected_folders(const Entry& entry, const std::string& path, bool empty_folders,
+                      std::map<std::string, std::vector<FolderEntry>>& out) {
+    std::vector<FolderEntry>& listed = out[path];
+    for (const Entry& child : entry.children) {
+        const bool told = child.folder && (empty_folders || !child.children.empty());
+        listed.push_back(FolderEntry{child.name, told});
+        if (told) expected_folders(child, path + "/" + child.name, empty_folders, out);
+    }
+    std::sort(listed.begin(), listed.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+}
+
+std::vector<FolderEntry> sorted(std::vector<FolderEntry> entries) {
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    return entries;
+}
+
+TEST_F(ListingsTest, EveryFolderOfEveryShapeAndEncodingIsListedAsOnDisk) {
+    fs::create_directories("media/Foto/2019/vuota");
+    fs::create_directories("media/Musica \u00E8 altro");
+    for (const char* file :
+         {"media/leggimi.txt", "media/Foto/citt\u00E0 al mare.jpg", "media/Foto/2019/a.jpg", "media/Foto/2019/b.jpg",
+          "media/Musica \u00E8 altro/-q.mp3", "media/Musica \u00E8 altro/q+.mp3"}) {
+        write_file(file, "");
+    }
+    fs::current_path("media");
+    const Entry tree = walk(".");
+    fs::current_path("..");
+
+    const Drawing ascii{"|   ", "+---", "\\---"};
+    const Drawing boxes{"\u2502   ", "\u251C\u2500\u2500\u2500", "\u2514\u2500\u2500\u2500"};
+    const Drawing narrow{"\u2502  ", "\u251C\u2500", "\u2514\u2500"};
+    const Drawing linux{"\u2502\u00A0\u00A0 ", "\u251C\u2500\u2500 ", "\u2514\u2500\u2500 "};
+    struct Form {
+        const char* what;
+        std::vector<std::string> lines;
+        bool empty_folders;   // an empty folder is told from a file
+    };
+    std::vector<Form> forms = {
+        {"tree /f /a", {"Folder PATH listing", "Volume serial number is 1234-5678", "C:."}, true},
+        {"tree /f", {"C:."}, true},
+        {"tree /f, narrow units", {"C:."}, true},
+        {"Linux tree", {"."}, false},
+        {"Linux tree of the folder given", {"media"}, false},
+        {"find .", {"."}, false},
+        {"ls -R", {}, true},
+        {"dir /s /b", {}, false},
+    };
+    windows_tree(tree, "", ascii, forms[0].lines);
+    windows_tree(tree, "", boxes, forms[1].lines);
+    windows_tree(tree, "", narrow, forms[2].lines);
+    linux_tree(tree, "", linux, forms[3].lines);
+    forms[3].lines.insert(forms[3].lines.end(), {"", "4 directories, 6 files"});
+    linux_tree(tree, "", linux, forms[4].lines);
+    find_list(tree, ".", forms[5].lines);
+    ls_list(tree, ".", forms[6].lines);
+    dir_list(tree, "C:\\media", forms[7].lines);
+    for (const Form& form : forms) {
+        std::map<std::string, std::vector<FolderEntry>> expected;
+        expected_folders(tree, "", form.empty_folders, expected);
+        for (const Encoding& encoding : ENCODINGS) {
+            for (const bool last_line_end : {true, false}) {
+                std::string text = joined(form.lines, "\r\n");
+                if (!last_line_end) text.resize(text.size() - 2);
+                write_file("a.txt", encoded(text, encoding.encoding, encoding.bom));
+                const std::string where =
+                    std::string(form.what) + ", " + encoding.what + (last_line_end ? "" : ", no last line end");
+                // The whole index, and the one folder read again each time.
+                Result<FolderIndex, IndexTrouble> index =
+                    FolderIndex::build("a.txt", FolderIndex::Spelling::utf8, size_t{1} << 20);
+                ASSERT_TRUE(index.ok()) << where;
+                FolderIndexes once(FolderIndex::Spelling::utf8, 0);
+                for (const auto& [path, entries] : expected) {
+                    const std::vector<std::string> names = folder_names(path);
+                    const Result<FolderListing, IndexTrouble> listed = index.value().list(names);
+                    ASSERT_TRUE(listed.ok()) << where << ": " << path;
+                    EXPECT_TRUE(listed.value().exists) << where << ": " << path;
+                    EXPECT_EQ(sorted(listed.value().entries), entries) << where << ": " << path;
+                    // Each entry's first line leads back to its path.
+                    ASSERT_EQ(listed.value().lines.size(), listed.value().entries.size()) << where << ": " << path;
+                    for (size_t i = 0; i < listed.value().lines.size(); ++i) {
+                        std::vector<std::string> entry = names;
+                        entry.push_back(listed.value().entries[i].name);
+                        const auto back = index.value().path_at(listed.value().lines[i], entry.size());
+                        ASSERT_TRUE(back.ok()) << where << ": " << path;
+                        EXPECT_EQ(back.value(), entry) << where << ": " << path;
+                    }
+                    const Result<FolderListing, IndexTrouble> alone = once.list("a.txt", names);
+                    ASSERT_TRUE(alone.ok()) << where << ": " << path;
+                    EXPECT_EQ(sorted(alone.value().entries), entries) << where << ": " << path;
+                }
+                EXPECT_FALSE(index.value().list({"Foto", "nessuna"}).value().exists) << where;
+                EXPECT_FALSE(index.value().list({"leggimi.txt", "x"}).value().exists) << where;
             }
         }
     }

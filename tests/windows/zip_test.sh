@@ -27,7 +27,10 @@ done
 grep -n -i -E 'apt|debian|\bmake\b|man ombrev|XDG|~/\.local|\$TMPDIR|/usr/|\bcd .* && rm' \
     "$work/unpacked/ombrev/README.txt" && fail "the README names the Linux set-up"
 help=$(/usr/lib/wine/wine64 "$exe" --help) || fail "--help failed"
+# An option this build names as Linux-only (--mount) is not offered.
+linux_only=$(printf '%s\n' "$help" | grep 'Linux only' | grep -oE -- '--[a-z]+')
 for option in $(printf '%s\n' "$help" | grep -oE -- '(^|[ ,])-(-[a-z]+|[A-Za-z0-9])' | grep -oE -- '-.*' | sort -u); do
+    grep -qx -- "$option" <<<"$linux_only" && continue
     grep -q -- "'$option'" "$work/unpacked/ombrev/ombrev.ps1" || fail "ombrev.ps1 does not offer $option"
 done
 [ "$failures" -eq 0 ] && echo "zip: all passed"

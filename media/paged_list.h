@@ -1,0 +1,42 @@
+// The screens that walk the catalogue's media offline: a paged list of
+// names drawn as the directory browser draws a folder (the frame, a label
+// and the place shown on row 2, 19 names to a page with the cursor's glyph
+// before one, the page and the keys on the status bar), moved with the
+// browser's keys.
+#pragma once
+#include <string>
+#include <vector>
+
+// A name of the list, in code page 850, and whether it is a folder (a
+// medium counts as one).
+struct ListRow {
+    std::string name;
+    bool folder = false;
+};
+
+// Which list is shown: the catalogue's media or a folder of one medium.
+enum class ListKind { media, folder };
+
+struct ListScreen {
+    ListKind kind = ListKind::media;
+    std::string place;   // beside the label: the catalogue folder, or the medium and its folder
+    std::vector<ListRow> rows;
+    std::string notice;   // on the first row, in place of the names: why there are none
+    int page_start = 0;   // index of the name on the page's first row
+    int cursor = 0;       // index of the name under the cursor
+
+    int count() const { return static_cast<int>(rows.size()); }
+    // Puts the cursor on the name at `index` and shows its page.
+    void select(int index);
+};
+
+// What a key leaves the screen to do: Enter, Backspace or Esc.
+enum class ListStep { enter, up_folder, back };
+
+// The whole screen: the frame, the label and the place, the status bar and
+// the page with the cursor.
+void draw_list_screen(const ListScreen& screen);
+// Moves the cursor and turns the pages with the arrows and Page Up and Page
+// Down, as the browser does, until Enter, Backspace or Esc; every other key
+// does nothing.
+ListStep list_keys(ListScreen& screen);

@@ -234,6 +234,7 @@ CommandLine parse_command_line(int argc, char* argv[]) {
             modes.emplace_back("--changes");
             line.list_changes = true;
             if (line.action == CommandAction::run) line.action = CommandAction::changes;
+            break;
         case LONG_LS:
             modes.emplace_back("--ls");
             if (line.action == CommandAction::run) line.action = CommandAction::ls;

@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -84,6 +85,16 @@ std::string character_in(unsigned code_page, const std::string& character) {
     return converted ? std::string(bytes, static_cast<size_t>(to - bytes)) : std::string();
 }
 #endif
+
+// Whether the system's converter has the double-byte code pages. The arm64
+// tests run under qemu with the cross C library alone, which has none of
+// its converter modules: there the cases in those code pages are left out,
+// and the test says so.
+bool converter_has_double_byte() {
+    const bool has = !character_in(936, "\u4E2D").empty();
+    if (!has) std::printf("the system's converter lacks the double-byte code pages: their cases are left out\n");
+    return has;
+}
 
 CodePageText in_code_page(const std::string& utf8, ListingEncoding encoding) {
     CodePageText text;
@@ -280,9 +291,11 @@ TEST_F(ListingsTest, EveryShapeAndEncodingGivesTheSameHitsAndPaths) {
              {"\uC11C\uC6B8", {"\uC11C\uC6B8"}},
          }},
     };
+    const bool double_byte = converter_has_double_byte();
     for (const Table& table : tables) {
         for (const Shape& shape : table.shapes) {
             for (const Encoding& encoding : table.encodings) {
+                if (is_double_byte(encoding.encoding) && !double_byte) continue;
                 write_file("a.txt", encoded(shape.text, encoding.encoding, encoding.bom));
                 // A double-byte code page writes '?' for what it lacks: no
                 // word finds what it cannot hold.
@@ -648,7 +661,9 @@ TEST(ListingDecoderTable, InvalidBytesAndCutCharactersWhereverTheBlockEnds) {
         {ListingEncoding::shift_jis, "\x96\x7B\\\xB1", "?\\?"},               // 本, a backslash, a half-width ｱ
         {ListingEncoding::uhc, "\xA6\xA2  \xBC\xAD", "\xB3  ?"},
     };
+    const bool double_byte = converter_has_double_byte();
     for (const Case& c : cases) {
+        if (is_double_byte(c.encoding) && !double_byte) continue;
         for (size_t split = 0; split <= c.bytes.size(); ++split) {
             EXPECT_EQ(decoded(c.encoding, c.bytes, split), c.text) << c.text << " split at " << split;
         }

@@ -181,7 +181,7 @@ for attempt in 1 2 3 4 5 6; do
     e2e_screen | grep -q "entries listed so far" && break
     echo "capture $attempt ended within a second: the tree is doubled" >&2
     [ "$attempt" = 6 ] && e2e_fail "no capture lasted long enough to show its progress"
-    rm -f "$catalogue/interrot.txt"
+    rm -f "$catalogue/interrot.txt" "$catalogue/interrot.ombrev"
     cp -al "$big" "$E2E_WORK/copia" && mv "$E2E_WORK/copia" "$big/copia $attempt" ||
         e2e_fail "cannot grow the tree"
 done

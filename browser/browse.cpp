@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr int PAGE_ROWS = 19;
-constexpr int FIRST_ROW = 5;
-
 constexpr int KEY_CHOOSE_FOLDER = '.';
 constexpr int KEY_TYPE_PATH = '\\';
 constexpr int KEY_ALL = '*';
@@ -54,10 +51,6 @@ enum class BrowserStep {
     choose_file,     // Enter on a file: the file under the cursor is the choice
 };
 
-int page_row(int index) { return index % PAGE_ROWS + FIRST_ROW; }
-
-int page_count(int entries) { return std::max(1, (entries + PAGE_ROWS - 1) / PAGE_ROWS); }
-
 // The columns that an entry and the folder shown may take, up to the
 // frame's right side.
 constexpr int ENTRY_FIELD = 77;
@@ -81,7 +74,7 @@ void draw_label() {
 
 void draw_page_text(const Browser& browser) {
     status_bar();
-    cprintf("Pag %d/%d", browser.page_start / PAGE_ROWS + 1, page_count(browser.count()));
+    cprintf("Pag %d/%d", browser.page_start / LIST_ROWS + 1, list_pages(browser.count()));
 }
 
 void draw_hints() {
@@ -103,31 +96,27 @@ void draw_frame(const Browser& browser) {
 
 // The page's entries and the cursor glyph, printed over the rows as they are.
 void draw_page(const Browser& browser) {
-    for (int k = browser.page_start; k < browser.count() && k < browser.page_start + PAGE_ROWS; ++k) {
+    for (int k = browser.page_start; k < browser.count() && k < browser.page_start + LIST_ROWS; ++k) {
         const std::string& entry = browser.entries[static_cast<size_t>(k)];
-        gotoxy(3, page_row(k));
+        gotoxy(3, list_row(k));
         colore_field(entry, ENTRY_FIELD, is_folder(entry) ? FOLDER : PLAIN);
     }
-    gotoxy(2, page_row(browser.cursor));
-    colore('\x10', POINTER);
+    draw_list_cursor(browser.cursor);
 }
 
-void erase_glyph(const Browser& browser) {
-    gotoxy(2, page_row(browser.cursor));
-    cprintf(" ");
-}
+void erase_glyph(const Browser& browser) { erase_list_cursor(browser.cursor); }
 
 // A page start past the last entry (a new listing shorter than the old one)
 // goes back one page per key.
 void correct_page_start(Browser& browser) {
-    if (browser.page_start > browser.last()) browser.page_start -= PAGE_ROWS;
+    if (browser.page_start > browser.last()) browser.page_start -= LIST_ROWS;
     if (browser.page_start < 0) browser.page_start = 0;
 }
 
 // Brings the cursor back onto the page: past the page's last entry it wraps
 // to the first one, before the first one to the last.
 void correct_cursor(Browser& browser) {
-    const int page_last = std::min(browser.page_start + PAGE_ROWS - 1, browser.last());
+    const int page_last = std::min(browser.page_start + LIST_ROWS - 1, browser.last());
     if (browser.cursor > page_last) browser.cursor = browser.page_start;
     if (browser.cursor < browser.page_start) browser.cursor = page_last;
 }
@@ -168,12 +157,12 @@ BrowserStep turned_page(Browser& browser) {
 }
 
 BrowserStep page_down(Browser& browser) {
-    if (browser.count() >= 2 && browser.page_start + PAGE_ROWS <= browser.last()) browser.page_start += PAGE_ROWS;
+    if (browser.count() >= 2 && browser.page_start + LIST_ROWS <= browser.last()) browser.page_start += LIST_ROWS;
     return turned_page(browser);
 }
 
 BrowserStep page_up(Browser& browser) {
-    if (browser.count() >= 2) browser.page_start = std::max(0, browser.page_start - PAGE_ROWS);
+    if (browser.count() >= 2) browser.page_start = std::max(0, browser.page_start - LIST_ROWS);
     return turned_page(browser);
 }
 
@@ -276,7 +265,7 @@ Browsed browse(const Shell& shell, std::string filter) {
         draw_frame(browser);
         draw_hints();
         if (!listed) {
-            gotoxy(3, FIRST_ROW);
+            gotoxy(3, LIST_FIRST_ROW);
             cprintf("%s", CANNOT_LIST_FOLDER);
         }
         switch (page_keys(browser)) {

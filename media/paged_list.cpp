@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int PAGE_ROWS = 19;
-constexpr int FIRST_ROW = 5;
 // The columns a name and the place may take, up to the frame's right side.
 constexpr int NAME_COLUMN = 3;
 constexpr int NAME_FIELD = 77;
@@ -19,10 +17,6 @@ constexpr int PLACE_COLUMN = 13;
 constexpr int PLACE_FIELD = 67;
 // Behind the page text, room for "Pag 9999/9999".
 constexpr int HINTS_COLUMN = 16;
-
-int page_row(int index) { return index % PAGE_ROWS + FIRST_ROW; }
-
-int page_count(int rows) { return std::max(1, (rows + PAGE_ROWS - 1) / PAGE_ROWS); }
 
 int last(const ListScreen& screen) { return screen.count() - 1; }
 
@@ -45,7 +39,7 @@ void draw_hint(const char* key, const char* text) {
 
 void draw_status(const ListScreen& screen) {
     status_bar();
-    cprintf("Pag %d/%d", screen.page_start / PAGE_ROWS + 1, page_count(screen.count()));
+    cprintf("Pag %d/%d", screen.page_start / LIST_ROWS + 1, list_pages(screen.count()));
     gotoxy(HINTS_COLUMN, 25);
     if (screen.kind == ListKind::media) {
         draw_hint("INVIO", " apre il supporto - ");
@@ -60,27 +54,23 @@ void draw_status(const ListScreen& screen) {
 // The names of the page, and the cursor's glyph.
 void draw_page(const ListScreen& screen) {
     if (!screen.notice.empty()) {
-        gotoxy(NAME_COLUMN, FIRST_ROW);
+        gotoxy(NAME_COLUMN, LIST_FIRST_ROW);
         draw_field(screen.notice, NAME_FIELD, PLAIN);
     }
-    for (int k = screen.page_start; k < screen.count() && k < screen.page_start + PAGE_ROWS; ++k) {
+    for (int k = screen.page_start; k < screen.count() && k < screen.page_start + LIST_ROWS; ++k) {
         const ListRow& row = screen.rows[static_cast<size_t>(k)];
-        gotoxy(NAME_COLUMN, page_row(k));
+        gotoxy(NAME_COLUMN, list_row(k));
         draw_field(row.name, NAME_FIELD, row.folder ? FOLDER : PLAIN);
     }
-    gotoxy(2, page_row(screen.cursor));
-    colore('\x10', POINTER);
+    draw_list_cursor(screen.cursor);
 }
 
-void erase_glyph(const ListScreen& screen) {
-    gotoxy(2, page_row(screen.cursor));
-    cprintf(" ");
-}
+void erase_glyph(const ListScreen& screen) { erase_list_cursor(screen.cursor); }
 
 // Past the page's last name the cursor wraps to its first, before the
 // first to the last.
 void keep_cursor_on_page(ListScreen& screen) {
-    const int page_last = std::min(screen.page_start + PAGE_ROWS - 1, last(screen));
+    const int page_last = std::min(screen.page_start + LIST_ROWS - 1, last(screen));
     if (screen.cursor > page_last) screen.cursor = screen.page_start;
     if (screen.cursor < screen.page_start) screen.cursor = std::max(page_last, screen.page_start);
 }
@@ -107,7 +97,7 @@ KeyAnswer cursor_up(ListScreen& screen) { return cursor_by(screen, -1); }
 
 // A page key puts the cursor on the page's first name.
 KeyAnswer turn_page(ListScreen& screen, int pages) {
-    const int start = screen.page_start + pages * PAGE_ROWS;
+    const int start = screen.page_start + pages * LIST_ROWS;
     if (screen.count() >= 2 && start >= 0 && start <= last(screen)) screen.page_start = start;
     if (screen.count() >= 2 && start < 0) screen.page_start = 0;
     screen.cursor = screen.page_start;
@@ -130,7 +120,7 @@ constexpr KeyEntry<KeyAnswer (*)(ListScreen&)> LIST_KEYS[] = {
 
 void ListScreen::select(int index) {
     cursor = std::clamp(index, 0, std::max(0, count() - 1));
-    page_start = cursor / PAGE_ROWS * PAGE_ROWS;
+    page_start = cursor / LIST_ROWS * LIST_ROWS;
 }
 
 void draw_list_screen(const ListScreen& screen) {

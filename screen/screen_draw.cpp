@@ -1,5 +1,6 @@
 #include "screen/screen_draw.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "screen/conio.h"
@@ -74,4 +75,18 @@ const char PROGRAM_TITLE[] = "Ombrev Finder v2.0";
 void draw_title_frame() {
     tabella(static_cast<int>(std::strlen(PROGRAM_TITLE)));
     cprintf("%s", PROGRAM_TITLE);
+}
+
+int list_row(int index) { return index % LIST_ROWS + LIST_FIRST_ROW; }
+
+int list_pages(int names) { return std::max(1, (names + LIST_ROWS - 1) / LIST_ROWS); }
+
+void draw_list_cursor(int index) {
+    gotoxy(2, list_row(index));
+    colore('\x10', POINTER);
+}
+
+void erase_list_cursor(int index) {
+    gotoxy(2, list_row(index));
+    cprintf(" ");
 }

@@ -23,6 +23,19 @@ void status_bar();
 // title of the given length stands centred on the title bar.
 void tabella(int title_length);
 
+// The pages of a list of names in the main frame (the directory browser,
+// the media and a medium's tree): LIST_ROWS names a page from row
+// LIST_FIRST_ROW, the cursor's glyph in column 2 before the name.
+constexpr int LIST_ROWS = 19;
+constexpr int LIST_FIRST_ROW = 5;
+// The screen row of the list's name number `index`.
+int list_row(int index);
+// The pages that `names` names take, one at least.
+int list_pages(int names);
+// Draws, or blanks, the cursor's glyph before the name number `index`.
+void draw_list_cursor(int index);
+void erase_list_cursor(int index);
+
 // The program's title, and the main frame with it on the title bar.
 extern const char PROGRAM_TITLE[];
 void draw_title_frame();

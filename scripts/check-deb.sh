@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks a built Debian package without installing it: its files (the
 # program, the compressed manual page and changelog, the copyright file, the
-# sample archives, the completions), its control fields, lintian's verdict
+# sample archives, the completions, the user units), its control fields,
+# the user units as systemd reads them, lintian's verdict
 # (no error, no warning, no hardening tag, even pedantic), the program run
 # from the package's files unpacked into a folder of its own, and a second
 # build of the same sources in another folder, which must give the same
@@ -18,7 +19,8 @@ doc=./usr/share/doc/ombrev
 for path in ./usr/bin/ombrev ./usr/share/man/man1/ombrev.1.gz $doc/README.md $doc/copyright $doc/changelog.gz \
             ./usr/share/ombrev/esdisco.txt ./usr/share/ombrev/esfoto.txt ./usr/share/ombrev/eslavoro.txt \
             ./usr/share/bash-completion/completions/ombrev ./usr/share/zsh/vendor-completions/_ombrev \
-            ./usr/share/fish/vendor_completions.d/ombrev.fish ./usr/share/lintian/overrides/ombrev; do
+            ./usr/share/fish/vendor_completions.d/ombrev.fish ./usr/share/lintian/overrides/ombrev \
+            ./usr/lib/systemd/user/ombrev-update.path ./usr/lib/systemd/user/ombrev-update.service; do
     grep -qE " $path\$" <<<"$contents" || fail "$path is not in the package"
 done
 for path in ./usr/share/man/man1/ombrev.1 $doc/LICENSE; do
@@ -56,6 +58,21 @@ program=$work/root/usr/bin/ombrev
 found=$("$program" -C "$work/root/usr/share/ombrev" --search musica --count)
 [ "$found" = "$(printf 'esdisco\t1\neslavoro\t1')" ] || fail "a search of the samples found: $found"
 grep -qaF /usr/share/ombrev "$program" || fail "the program does not look for its samples in /usr/share/ombrev"
+
+# The user units, read by systemd as it reads them when a user enables them
+# (nothing is started: these machines need not run systemd), with the
+# program they start taken from the unpacked package. Any word from the
+# check is a fault, an unknown key too.
+units=$work/root/usr/lib/systemd/user
+grep -qx "ExecStart=/usr/bin/ombrev --update" "$units/ombrev-update.service" ||
+    fail "the service does not start /usr/bin/ombrev --update"
+mkdir "$work/units" "$work/runtime"
+cp "$units/ombrev-update.path" "$work/units/"
+sed "s|^ExecStart=/usr/bin/ombrev|ExecStart=$program|" "$units/ombrev-update.service" >"$work/units/ombrev-update.service"
+verdict=$(cd "$work/units" && XDG_RUNTIME_DIR=$work/runtime systemd-analyze --user verify --man=no \
+    ombrev-update.path ombrev-update.service 2>&1)
+status=$?
+{ [ "$status" -eq 0 ] && [ -z "$verdict" ]; } || fail "systemd-analyze verify ($status): $verdict"
 
 # A second build, of a copy of the sources in another folder.
 mkdir "$work/source"

@@ -6,7 +6,8 @@
 #                                     CMake, Ninja, the ncurses and libfuse3
 #                                     headers
 #   scripts/install-deps.sh package   and building and checking the Debian
-#                                     package (`make deb`, `make check-deb`)
+#                                     package (`make deb`, `make check-deb`;
+#                                     systemd-analyze checks its user units)
 #   scripts/install-deps.sh test      and every test (`make test`, CI): the
 #                                     test libraries, tmux, clang and its
 #                                     tools, the shells of the completions,
@@ -18,7 +19,7 @@
 set -euo pipefail
 
 build=(g++ cmake ninja-build make pkgconf libncurses-dev ncurses-base libfuse3-dev libmount-dev libblkid-dev)
-package=("${build[@]}" dpkg-dev file lintian)
+package=("${build[@]}" dpkg-dev file lintian systemd)
 test=("${package[@]}" libgtest-dev googletest tmux procps clang libclang-rt-14-dev clang-format clang-tidy groff
       zsh fish fuse3)
 # What the build group's packages recommend (image and font libraries, the

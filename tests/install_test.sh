@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What `cmake --install --strip` lays out under a prefix (as `make install`
 # does): the program stripped, its manual page, the documents, the sample
-# archives under share/ombrev and the completions where each shell looks.
+# archives under share/ombrev, the completions where each shell looks and
+# the user units that update the catalogue.
 # And -DCMAKE_CXX_STANDARD is the builder's to raise, never to lower below 20.
 #   tests/install_test.sh BUILD_FOLDER
 set -uo pipefail
@@ -12,6 +13,7 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
+built_for=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
 cmake --install "$build" --prefix "$work/prefix" --strip >/dev/null || fail "cmake --install failed"
 cd "$work/prefix" || exit 1
 for file in bin/ombrev share/man/man1/ombrev.1 share/doc/ombrev/README.md share/doc/ombrev/LICENSE \
@@ -23,6 +25,11 @@ for sample in "$root"/samples/*.txt; do
     cmp -s "$sample" "share/ombrev/$(basename "$sample")" || fail "sample $(basename "$sample") not installed"
 done
 readelf -S bin/ombrev | grep -q '\.symtab' && fail "the installed program is not stripped"
+# The user units, where systemd looks under the prefix, starting the program
+# installed under the prefix it was built for.
+[ -f lib/systemd/user/ombrev-update.path ] || fail "lib/systemd/user/ombrev-update.path is not installed"
+grep -qx "ExecStart=$built_for/bin/ombrev --update" lib/systemd/user/ombrev-update.service ||
+    fail "the service does not start $built_for/bin/ombrev --update"
 
 # The C++ standard: 20 by default, a later one when asked, an earlier one refused.
 standard_of() {

@@ -22,29 +22,48 @@ bool is_unshown(char32_t code) {
            (code >= 0x2028 && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069) || code == 0xFEFF;
 }
 
+bool is_plain_ascii(char c) { return c >= 0x20 && c < 0x7F; }
+
+// The text appended to `to` as shown_safely() writes it: printable ASCII
+// goes over in runs, and only the rest is decoded.
+void append_shown(std::string& to, std::string_view utf8) {
+    while (!utf8.empty()) {
+        const size_t plain =
+            static_cast<size_t>(std::find_if_not(utf8.begin(), utf8.end(), is_plain_ascii) - utf8.begin());
+        to.append(utf8.substr(0, plain));
+        utf8.remove_prefix(plain);
+        if (utf8.empty()) return;
+        const Utf8Char decoded = decode_utf8(utf8);
+        if (decoded.valid && !is_unshown(decoded.code)) {
+            to.append(utf8.substr(0, decoded.length));
+        } else {
+            to += '?';
+        }
+        utf8.remove_prefix(decoded.length);
+    }
+}
+
+// The text appended to `to` as a record of this kind holds it.
+void append_record_text(std::string& to, std::string_view utf8, RecordBytes bytes) {
+    if (bytes == RecordBytes::shown) return append_shown(to, utf8);
+    const size_t from = to.size();
+    to.append(utf8);
+    std::replace(to.begin() + static_cast<std::ptrdiff_t>(from), to.end(), '\0', '?');
+}
+
 }   // namespace
 
 std::string shown_safely(const std::string& utf8) {
     std::string shown;
     shown.reserve(utf8.size());
-    std::string_view rest = utf8;
-    while (!rest.empty()) {
-        const Utf8Char decoded = decode_utf8(rest);
-        if (decoded.valid && !is_unshown(decoded.code)) {
-            shown.append(rest.substr(0, decoded.length));
-        } else {
-            shown += '?';
-        }
-        rest.remove_prefix(decoded.length);
-    }
+    append_shown(shown, utf8);
     return shown;
 }
 
 std::string record_text(const std::string& utf8, RecordBytes bytes) {
-    if (bytes == RecordBytes::shown) return shown_safely(utf8);
-    std::string raw = utf8;
-    std::replace(raw.begin(), raw.end(), '\0', '?');
-    return raw;
+    std::string text;
+    append_record_text(text, utf8, bytes);
+    return text;
 }
 
 RecordBytes record_bytes_for(FILE* out, bool null_ended) {
@@ -55,10 +74,20 @@ RecordOutput::RecordOutput(FILE* out, FILE* err, bool null_ended)
     : out_(out), err_(err), bytes_(record_bytes_for(out, null_ended)), end_(null_ended ? '\0' : '\n') {}
 
 bool RecordOutput::line(const std::string& medium, const std::string& what) {
-    return write(record_text(medium, bytes_) + '\t' + record_text(what, bytes_) + end_);
+    record_.clear();
+    append_record_text(record_, medium, bytes_);
+    record_ += '\t';
+    append_record_text(record_, what, bytes_);
+    record_ += end_;
+    return write(record_);
 }
 
-bool RecordOutput::record(const std::string& what) { return write(record_text(what, bytes_) + end_); }
+bool RecordOutput::record(const std::string& what) {
+    record_.clear();
+    append_record_text(record_, what, bytes_);
+    record_ += end_;
+    return write(record_);
+}
 
 bool RecordOutput::write(const std::string& record) {
     if (failed_) return false;

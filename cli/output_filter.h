@@ -45,4 +45,5 @@ private:
     RecordBytes bytes_;
     char end_;
     bool failed_ = false;
+    std::string record_;   // the record being written, its room kept from one to the next
 };

@@ -351,8 +351,7 @@ bool hits_can_be_looked_up(const ArchiveScan& scan) {
 }
 
 LookedUp look_up_hits(const std::string& archive, const ArchiveScan& scan, const std::string& word, WalkSink& sink) {
-    return checked(archive, scan.stamp,
-                   [&](InputFile& file) { return look_up_in(file, archive, scan, word, sink); });
+    return checked(archive, scan.stamp, [&](InputFile& file) { return look_up_in(file, archive, scan, word, sink); });
 }
 
 HitLookups::HitLookups(std::string archive, const ArchiveStamp& scanned, ListingShape shape,

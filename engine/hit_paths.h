@@ -36,7 +36,7 @@ struct HitPlaces {
     uint64_t text_size = 0;
     ArchiveStamp stamp;
     bool read_whole = true;
-    std::vector<uint64_t> hit_lines;   // in order; empty for any other medium
+    std::vector<uint64_t> hit_lines{};   // in order; empty for any other medium
     ListingShape shape = ListingShape::ascii_tree;
 };
 

@@ -282,8 +282,8 @@ PathsShown MediumPages::print_paths(size_t page, int lit) {
         if (!first_shown) first_shown = at;
         if (at != *first_shown) lit = -1;
         PathPage drawn(skip, lit);
-        const WalkEnd end = view.lookups ? looked_up_from(*view.lookups, mark.place, drawn)
-                                         : view.walk.run_from(mark.place, drawn);
+        const WalkEnd end =
+            view.lookups ? looked_up_from(*view.lookups, mark.place, drawn) : view.walk.run_from(mark.place, drawn);
         const bool done = end == WalkEnd::done;
         shown = PathsShown{{}, done ? drawn.rows : 0, done ? lit : -1, done ? drawn.chosen : HitPath{}};
         return std::pair(end, drawn.rows);

@@ -116,9 +116,9 @@ private:
     uint64_t skip_;
 };
 
-// The walk from the start for the paths: counts the hits and marks the
-// place of some sub-pages' first, up to the last of the search's hits.
-// `Finder` is the walk or the lookups, which give the places.
+// The pass from the start for the paths, the walk's or the lookups' (the
+// `Finder`, which gives the places): counts the hits and marks the place of
+// some sub-pages' first, up to the last of the search's hits.
 template <class Finder>
 class PathCount : public WalkSink {
 public:

@@ -155,7 +155,7 @@ void draw_medium_line(int medium, int hits, const std::string& archive, bool rea
 
 // Where a medium's hits can be found again; the lines where they begin when
 // their folders can be looked up from them.
-HitPlaces hit_places(const std::string& on_disk, ArchiveScan& scan) {
+HitPlaces hit_places(const std::string& on_disk, ArchiveScan scan) {
     HitPlaces places{on_disk, scan.text_size, scan.stamp, scan.read_whole, {}, scan.shape};
     if (hits_can_be_looked_up(scan) && scan.hit_lines.size() == static_cast<size_t>(scan.count))
         places.hit_lines = std::move(scan.hit_lines);
@@ -183,9 +183,11 @@ std::string scan_archives(std::vector<ListedArchive> archives, const std::string
             continue;
         }
         if (found.scan.count == 0) continue;
-        ArchiveScan& scan = found.scan;
-        list_res.emplace_back(scan.count, archive.shown, std::string(), hit_places(archive.on_disk, scan), keyword);
-        draw_medium_line(last_index(list_res), scan.count, archive.shown, scan.read_whole);
+        const int count = found.scan.count;
+        const bool read_whole = found.scan.read_whole;
+        list_res.emplace_back(count, archive.shown, std::string(), hit_places(archive.on_disk, std::move(found.scan)),
+                              keyword);
+        draw_medium_line(last_index(list_res), count, archive.shown, read_whole);
     }
     return run.keyword_shown();
 }

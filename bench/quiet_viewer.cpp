@@ -8,7 +8,8 @@
 // Prints "search_seconds", "viewer_seconds", the slowest move to another
 // medium (Page Down, or 'p' on the first one) and the slowest next sub-page
 // (the right arrow), "media_shown" and "peak_rss_kib" (the whole process's
-// VmHWM).
+// VmHWM). With --paths it prints the 'p' alone too ("paths_key_seconds"),
+// and the Enter that shows the first medium's entries ("entries_seconds").
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,7 +41,7 @@ long peak_kib() {
     return -1;
 }
 
-enum class Move { none, search, medium, subpage };
+enum class Move { none, search, entries, paths, medium, subpage };
 
 // The keys: the word and Enter, Enter on the completion line, then 'p'
 // when asked, and for each medium K right arrows and a Page Down; Esc.
@@ -49,8 +50,8 @@ public:
     ViewerConsole(const std::string& word, bool paths, int media, int subpages) {
         for (char c : word) keys_.push_back({static_cast<unsigned char>(c), Move::none});
         keys_.push_back({keycode::enter, Move::search});
-        keys_.push_back({keycode::enter, Move::medium});
-        if (paths) keys_.push_back({'p', Move::medium});
+        keys_.push_back({keycode::enter, Move::entries});
+        if (paths) keys_.push_back({'p', Move::paths});
         for (int m = 0; m < media; ++m) {
             for (int k = 0; k < subpages; ++k) {
                 keys_.push_back({keycode::prefix_extended, Move::none});
@@ -66,7 +67,9 @@ public:
         const Clock::time_point now = Clock::now();
         const double since = std::chrono::duration<double>(now - last_).count();
         if (last_move_ == Move::search) search_seconds = since;
-        if (last_move_ == Move::medium) {
+        if (last_move_ == Move::entries) entries_seconds = since;
+        if (last_move_ == Move::paths) paths_key_seconds = since;
+        if (last_move_ == Move::medium || last_move_ == Move::entries || last_move_ == Move::paths) {
             slowest_medium = std::max(slowest_medium, since);
             ++media_shown;
         }
@@ -85,6 +88,8 @@ public:
     double viewer_seconds = 0;
     double slowest_medium = 0;
     double slowest_subpage = 0;
+    double entries_seconds = 0;
+    double paths_key_seconds = 0;
     int media_shown = 0;
 
 private:
@@ -135,8 +140,10 @@ int main(int argc, char** argv) {
     drive_c_remove();
     std::printf(
         "search_seconds %.3f\nviewer_seconds %.3f\nslowest_medium_seconds %.4f\nslowest_subpage_seconds %.4f\n"
-        "media %d\npeak_rss_kib %ld\n",
-        console.search_seconds, console.viewer_seconds, console.slowest_medium, console.slowest_subpage, media,
-        peak_kib());
+        "entries_seconds %.4f\n",
+        console.search_seconds, console.viewer_seconds, console.slowest_medium, console.slowest_subpage,
+        console.entries_seconds);
+    if (paths) std::printf("paths_key_seconds %.4f\n", console.paths_key_seconds);
+    std::printf("media %d\npeak_rss_kib %ld\n", media, peak_kib());
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "listings/listing_lines.h"
 #include "listings/listing_paths.h"
@@ -70,7 +71,6 @@ private:
     const char* box_;
 };
 
-// The hits of one archive, handed on in order as they come.
 // Bytes of the archive by their offset, read a window at a time.
 class ArchiveWindow {
 public:
@@ -108,16 +108,39 @@ private:
     uint64_t lo_ = 0;
 };
 
+// The lookups of one archive's hits, handed on in order as they come: each
+// from the line read last, or from a place that a lookup before noted.
 class Lookup {
 public:
     enum class Step { going_on, enough, unsure, unreadable };
 
-    Lookup(InputFile& file, const ArchiveScan& scan, WalkSink& sink)
-        : file_(file, scan.text_size),
-          size_(scan.text_size),
+    // With a chain, the folders above each line read are noted in it.
+    Lookup(InputFile& file, uint64_t size, ListingShape shape, HitWalk::Spelling spelling, WalkSink& sink,
+           FolderChain* chain = nullptr)
+        : file_(file, size),
+          size_(size),
           sink_(sink),
-          paths_(scan.shape),
-          units_(scan.shape == ListingShape::narrow_tree ? Units::narrow : Units::wide) {}
+          spelling_(spelling),
+          paths_(shape),
+          units_(shape == ListingShape::narrow_tree ? Units::narrow : Units::wide),
+          chain_(chain) {}
+
+    // Goes on from a hit that a lookup noted (its folders among `nodes`):
+    // their lines are read again, top one first, and the hit is the next
+    // one. From the start when the tree had not begun above it.
+    Step resume(const std::vector<FolderNode>& nodes, const WalkPlace& place) {
+        if (place.folders < 0) return Step::going_on;
+        std::vector<uint64_t> lines;
+        for (int32_t node = place.folders; node >= 0; node = nodes[static_cast<size_t>(node)].above)
+            lines.push_back(nodes[static_cast<size_t>(node)].line);
+        for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+            const LineRead folder = line_at(*line);
+            if (folder.step != Step::going_on) return folder.step;
+            take_line(folder.text, *line);
+        }
+        anchor_ = place.line;
+        return Step::going_on;
+    }
 
     // The hit whose line begins at `line`, after those handed on before.
     Step hit(uint64_t line) {
@@ -131,13 +154,45 @@ public:
     size_t handed() const { return handed_; }
 
 private:
+    struct LineRead {
+        Step step = Step::going_on;
+        std::string_view text;   // without its line end
+        uint64_t next = 0;       // where the next line begins
+    };
+    // A folder line met reading back, and where it begins.
+    struct Opened {
+        std::string text;
+        uint64_t line;
+    };
+
+    // Reads the line that begins at `line` into the paths.
+    LineKind take_line(std::string_view text, uint64_t line) {
+        const LineKind kind = paths_.read(ListingLine{text});
+        if (chain_) chain_->note(paths_, kind, line);
+        return kind;
+    }
+
+    // The whole line that begins at `line`; valid until the next read.
+    LineRead line_at(uint64_t line) {
+        const std::optional<std::string_view> read = file_.bytes(line, std::min<uint64_t>(size_, line + LINE_MOST + 1));
+        if (!read) return LineRead{Step::unreadable, {}};
+        const size_t end = read->find('\n');
+        if (end == std::string_view::npos) return LineRead{Step::unsure, {}};
+        return LineRead{Step::going_on, without_cr(read->substr(0, end)), line + end + 1};
+    }
+
     Step hand_on(std::string_view text, LineKind kind, uint64_t line) {
         ++handed_;
         HitPath hit;
         hit.has_path = kind == LineKind::root || kind == LineKind::folder || kind == LineKind::file;
-        if (sink_.wants_text()) hit.text = hit.has_path ? paths_.original_path() : shown_original(ListingLine{text});
+        if (sink_.wants_text()) hit.text = hit_text(ListingLine{text}, hit.has_path);
         sink_.path(hit, line);
         return sink_.enough() ? Step::enough : Step::going_on;
+    }
+
+    std::string hit_text(const ListingLine& line, bool has_path) const {
+        if (spelling_ == HitWalk::Spelling::cp850) return has_path ? paths_.path() : shown_line(line);
+        return has_path ? paths_.original_path() : shown_original(line);
     }
 
     // The lines before the tree begins (headings, then its root or first
@@ -152,8 +207,8 @@ private:
             const size_t end = text.find('\n', from);
             if (end == std::string_view::npos || end - from > LINE_MOST) return Step::unsure;
             const std::string_view line = without_cr(text.substr(from, end - from));
-            const LineKind kind = paths_.read(ListingLine{line});
             const uint64_t start = anchor_;
+            const LineKind kind = take_line(line, start);
             anchor_ += end + 1 - from;
             from = end + 1;
             if (start == hit) return hand_on(line, kind, start);
@@ -164,8 +219,8 @@ private:
     // A hit below the tree's start: the folders above it read back from it
     // up to the line read last, then its own line.
     Step below_tree(uint64_t line) {
-        std::vector<std::string> opened;   // from the nearest up
-        size_t need = SIZE_MAX;            // the units of the next folder up: fewer than this
+        std::vector<Opened> opened;   // from the nearest up
+        size_t need = SIZE_MAX;       // the units of the next folder up: fewer than this
         uint64_t hi = line;
         while (hi > anchor_ && need > 0) {
             const uint64_t lo = hi - std::min<uint64_t>(CHUNK, hi - anchor_);
@@ -192,7 +247,7 @@ private:
                 if (units && *units < need) {
                     // A folder that skips a level above its child makes the child a file.
                     if (need != SIZE_MAX && *units + 1 != need) return Step::unsure;
-                    opened.emplace_back(text);
+                    opened.push_back(Opened{std::string(text), lo + static_cast<uint64_t>(start - data)});
                     need = *units;
                 }
                 end = start;
@@ -201,24 +256,32 @@ private:
         }
         // The top folder found opens below the line read last, which must be deep enough.
         if (need != SIZE_MAX && need > paths_.depth()) return Step::unsure;
-        for (auto folder = opened.rbegin(); folder != opened.rend(); ++folder) paths_.read(ListingLine{*folder});
-        const std::optional<std::string_view> read = file_.bytes(line, std::min<uint64_t>(size_, line + LINE_MOST + 1));
-        if (!read) return Step::unreadable;
-        const size_t end = read->find('\n');
-        if (end == std::string_view::npos) return Step::unsure;
-        const std::string_view text = without_cr(read->substr(0, end));
-        anchor_ = line + end + 1;
-        return hand_on(text, paths_.read(ListingLine{text}), line);
+        for (auto folder = opened.rbegin(); folder != opened.rend(); ++folder) take_line(folder->text, folder->line);
+        const LineRead own = line_at(line);
+        if (own.step != Step::going_on) return own.step;
+        anchor_ = own.next;
+        return hand_on(own.text, take_line(own.text, line), line);
     }
 
     ArchiveWindow file_;
     uint64_t size_;
     WalkSink& sink_;
+    HitWalk::Spelling spelling_;
     ListingPaths paths_;
     Units units_;
+    FolderChain* chain_;
     size_t handed_ = 0;
     uint64_t anchor_ = 0;   // where the line after the one read last begins
 };
+
+// A lookup's end as told to its caller.
+LookedUp looked_up_as(Lookup::Step step, size_t handed) {
+    LookedUp looked;
+    looked.end = step == Lookup::Step::unreadable ? WalkEnd::unreadable : WalkEnd::done;
+    looked.finished = step != Lookup::Step::unsure;
+    looked.handed = handed;
+    return looked;
+}
 
 // The matched lines of a scan of the archive's own, looked up as the scan
 // finds them, until a lookup stops.
@@ -238,7 +301,7 @@ private:
 // its own; the archive open and as it was scanned.
 LookedUp look_up_in(InputFile& file, const std::string& archive, const ArchiveScan& scan, const std::string& word,
                     WalkSink& sink) {
-    Lookup lookup(file, scan, sink);
+    Lookup lookup(file, scan.text_size, scan.shape, HitWalk::Spelling::utf8, sink);
     Lookup::Step step = Lookup::Step::going_on;
     if (scan.hit_lines.size() == static_cast<size_t>(scan.count)) {
         for (size_t i = 0; i < scan.hit_lines.size() && step == Lookup::Step::going_on; ++i)
@@ -252,10 +315,30 @@ LookedUp look_up_in(InputFile& file, const std::string& archive, const ArchiveSc
         step =
             rescan.opened && rescan.read_whole && rescan.stamp == scan.stamp ? looking.step : Lookup::Step::unreadable;
     }
+    return looked_up_as(step, lookup.handed());
+}
+
+// Looks up with the archive open, when it is still the one scanned and
+// stays so while it is read.
+template <class Look>
+LookedUp checked(const std::string& archive, const ArchiveStamp& scanned, const Look& look) {
     LookedUp looked;
-    looked.end = step == Lookup::Step::unreadable ? WalkEnd::unreadable : WalkEnd::done;
-    looked.finished = step != Lookup::Step::unsure;
-    looked.handed = lookup.handed();
+    looked.finished = true;
+    if (archive_stamp(archive) != scanned) {
+        looked.end = WalkEnd::changed;
+        return looked;
+    }
+    InputFile file(archive, InputFile::Kind::regular_only);
+    if (!file.is_open()) {
+        looked.end = WalkEnd::unreadable;
+        return looked;
+    }
+    looked = look(file);
+    // Replaced while it was being read: what was read belongs to another file.
+    if (archive_stamp(archive) != scanned) {
+        looked.end = WalkEnd::changed;
+        looked.finished = true;
+    }
     return looked;
 }
 
@@ -268,23 +351,31 @@ bool hits_can_be_looked_up(const ArchiveScan& scan) {
 }
 
 LookedUp look_up_hits(const std::string& archive, const ArchiveScan& scan, const std::string& word, WalkSink& sink) {
-    LookedUp looked;
-    if (archive_stamp(archive) != scan.stamp) {
-        looked.end = WalkEnd::changed;
-        looked.finished = true;
-        return looked;
-    }
-    InputFile file(archive, InputFile::Kind::regular_only);
-    if (!file.is_open()) {
-        looked.end = WalkEnd::unreadable;
-        looked.finished = true;
-        return looked;
-    }
-    looked = look_up_in(file, archive, scan, word, sink);
-    // Replaced while it was being read: what was read belongs to another file.
-    if (archive_stamp(archive) != scan.stamp) {
-        looked.end = WalkEnd::changed;
-        looked.finished = true;
-    }
-    return looked;
+    return checked(archive, scan.stamp, [&](InputFile& file) { return look_up_in(file, archive, scan, word, sink); });
+}
+
+HitLookups::HitLookups(std::string archive, const ArchiveStamp& scanned, ListingShape shape,
+                       std::vector<uint64_t> hit_lines)
+    : archive_(std::move(archive)), scanned_(scanned), shape_(shape), hit_lines_(std::move(hit_lines)) {}
+
+LookedUp HitLookups::run(WalkSink& sink) {
+    nodes_.clear();
+    chain_ = FolderChain();
+    if (hit_lines_.empty()) return LookedUp{WalkEnd::done, true, 0};
+    return pass(WalkPlace{hit_lines_.front(), -1}, sink, &chain_);
+}
+
+LookedUp HitLookups::run_from(const WalkPlace& place, WalkSink& sink) { return pass(place, sink, nullptr); }
+
+WalkPlace HitLookups::place_here(uint64_t line) { return WalkPlace{line, chain_.node(nodes_)}; }
+
+LookedUp HitLookups::pass(const WalkPlace& place, WalkSink& sink, FolderChain* chain) {
+    return checked(archive_, scanned_, [&](InputFile& file) {
+        Lookup lookup(file, static_cast<uint64_t>(scanned_.size), shape_, HitWalk::Spelling::cp850, sink, chain);
+        Lookup::Step step = lookup.resume(nodes_, place);
+        for (auto line = std::lower_bound(hit_lines_.begin(), hit_lines_.end(), place.line);
+             line != hit_lines_.end() && step == Lookup::Step::going_on; ++line)
+            step = lookup.hit(*line);
+        return looked_up_as(step, lookup.handed());
+    });
 }

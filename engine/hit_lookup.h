@@ -3,7 +3,8 @@
 // hit before it, so that what lies between two hits is passed over at the
 // speed of a byte search. It gives what the walk from the start
 // (engine/hit_walk.h) gives, in the same order, or stops where it cannot be
-// sure of that, saying how many hits it has handed on.
+// sure of that, saying how many hits it has handed on. A view that pages
+// through a medium's hits looks them up again from places noted on the way.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 #include "engine/archive_scan.h"
 #include "engine/hit_walk.h"
+#include "listings/listing_form.h"
 
 // How far a lookup came: `finished` when every hit was handed on (or the
 // sink had enough), else the walk goes on after the first `handed` hits.
@@ -30,3 +32,32 @@ bool hits_can_be_looked_up(const ArchiveScan& scan);
 // not all, those that a scan of the archive for the word (code page 850)
 // finds again. The archive is named as the system spells it.
 LookedUp look_up_hits(const std::string& archive, const ArchiveScan& scan, const std::string& word, WalkSink& sink);
+
+// The hits of one medium looked up from the lines where they begin, for a
+// view that pages through them, as HitWalk walks for it: a pass from the
+// first hit notes the places that later passes start from, and each hit's
+// path (or its line) is handed on as code page 850 text.
+class HitLookups {
+public:
+    // The archive (named as the system spells it) as scanned, a code page 850
+    // tree of the shape, and where its hits begin, in order.
+    HitLookups(std::string archive, const ArchiveStamp& scanned, ListingShape shape, std::vector<uint64_t> hit_lines);
+
+    // From the first hit, noting the folders above each one for place_here.
+    LookedUp run(WalkSink& sink);
+    // From a place that run gave, up to the sink's enough().
+    LookedUp run_from(const WalkPlace& place, WalkSink& sink);
+    // The place of the hit that run handed on just now, its folders noted
+    // among the nodes.
+    WalkPlace place_here(uint64_t line);
+
+private:
+    LookedUp pass(const WalkPlace& place, WalkSink& sink, FolderChain* chain);
+
+    std::string archive_;
+    ArchiveStamp scanned_;
+    ListingShape shape_;
+    std::vector<uint64_t> hit_lines_;
+    std::vector<FolderNode> nodes_;
+    FolderChain chain_;   // the pass from the first hit's folders
+};

@@ -8,7 +8,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "listings/listing_form.h"
 #include "platform/files.h"
 
 // A path as a row of the viewer shows it: one longer than 74 characters as
@@ -26,12 +28,16 @@ std::optional<ArchiveStamp> archive_stamp(const std::string& path);
 // system spells it (relative to the catalogue folder), the length of its
 // text (which a walk through it reports its progress against), its stamp
 // when it was scanned, and whether the scan read it whole (one cut short
-// by a change or a read error found only part of it).
+// by a change or a read error found only part of it). Of a medium with few
+// hits whose folders can be read back from the hits' own lines (a code page
+// 850 tree), the scan keeps where each hit begins, and the tree's shape.
 struct HitPlaces {
     std::string archive;
     uint64_t text_size = 0;
     ArchiveStamp stamp;
     bool read_whole = true;
+    std::vector<uint64_t> hit_lines{};   // in order; empty for any other medium
+    ListingShape shape = ListingShape::ascii_tree;
 };
 
 struct HitPath {

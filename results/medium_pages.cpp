@@ -116,14 +116,16 @@ private:
     uint64_t skip_;
 };
 
-// The walk from the start for the paths: counts the hits and marks the
-// place of some sub-pages' first, up to the last of the search's hits.
+// The pass from the start for the paths, the walk's or the lookups' (the
+// `Finder`, which gives the places): counts the hits and marks the place of
+// some sub-pages' first, up to the last of the search's hits.
+template <class Finder>
 class PathCount : public WalkSink {
 public:
-    PathCount(HitWalk& walk, SubpageMarks<WalkPlace>& marks, int hits) : walk_(walk), marks_(marks), hits_(hits) {}
+    PathCount(Finder& finder, SubpageMarks<WalkPlace>& marks, int hits) : finder_(finder), marks_(marks), hits_(hits) {}
     void path(const HitPath&, uint64_t line) override {
         const size_t page = rows / PAGE_ROWS;
-        if (rows++ % PAGE_ROWS == 0 && marks_.due(page, line)) marks_.add(page, line, walk_.place_here(line));
+        if (rows++ % PAGE_ROWS == 0 && marks_.due(page, line)) marks_.add(page, line, finder_.place_here(line));
     }
     bool wants_text() const override { return false; }
     bool enough() const override { return stopped || rows >= static_cast<size_t>(std::max(hits_, 0)); }
@@ -132,7 +134,7 @@ public:
     bool stopped = false;
 
 private:
-    HitWalk& walk_;
+    Finder& finder_;
     SubpageMarks<WalkPlace>& marks_;
     int hits_;
 };
@@ -164,6 +166,14 @@ private:
     int lit_;
 };
 
+// A sub-page's hits looked up from its mark. The pass from the first hit
+// looked each of them up already, so a lookup unsure now can only meet a
+// file that cannot be read as it was.
+WalkEnd looked_up_from(HitLookups& lookups, const WalkPlace& place, WalkSink& sink) {
+    const LookedUp looked = lookups.run_from(place, sink);
+    return looked.finished ? looked.end : WalkEnd::unreadable;
+}
+
 const char* failure_text(WalkEnd end) { return end == WalkEnd::changed ? ARCHIVE_CHANGED : CANNOT_OPEN_FILE; }
 
 // Shows that the view could not be read, on one sub-page.
@@ -194,6 +204,24 @@ SubpageEnd page_through_view(const MediumView<Place>& view, size_t page, Draw dr
     });
 }
 
+// The paths of a medium whose hits the search placed, looked up: true when
+// every hit was, else the view is left to the walk.
+bool looked_up(PathView& view, const Elemento& medium) {
+    const HitPlaces& places = medium.places;
+    if (places.hit_lines.empty()) return false;
+    view.lookups.emplace(places.archive, places.stamp, places.shape, places.hit_lines);
+    PathCount count(*view.lookups, view.marks, medium.trovate);
+    const LookedUp looked = view.lookups->run(count);
+    if (!looked.finished) {
+        view.lookups.reset();
+        view.marks = {};
+        return false;
+    }
+    view.end = looked.end;
+    view.rows = count.rows;
+    return true;
+}
+
 }   // namespace
 
 MediumPages::EntryView& MediumPages::entries() {
@@ -214,16 +242,18 @@ MediumPages::EntryView& MediumPages::entries() {
     return *entries_;
 }
 
-MediumPages::PathView& MediumPages::paths() {
+PathView& MediumPages::paths() {
     if (!paths_ || paths_->stopped) {
         const HitPlaces& places = medium_.places;
-        paths_.emplace(PathView{HitWalk(places.archive, places.stamp, medium_.word, true), {}, {}, {}, {}});
+        paths_.emplace(PathView{{HitWalk(places.archive, places.stamp, medium_.word, true), {}, {}, {}, {}}, {}});
         PathView& view = *paths_;
         PathCount count(view.walk, view.marks, medium_.trovate);
         if (places.archive.empty()) {
             view.end = WalkEnd::unreadable;
         } else if (!places.read_whole) {
             view.end = WalkEnd::changed;
+        } else if (looked_up(view, medium_)) {
+            return view;
         } else {
             Entering entering(REBUILDING_PATHS, places.text_size);
             view.end = view.walk.run(count, [&](uint64_t done, uint64_t) { count.stopped = entering.stopped(done); });
@@ -252,7 +282,8 @@ PathsShown MediumPages::print_paths(size_t page, int lit) {
         if (!first_shown) first_shown = at;
         if (at != *first_shown) lit = -1;
         PathPage drawn(skip, lit);
-        const WalkEnd end = view.walk.run_from(mark.place, drawn);
+        const WalkEnd end =
+            view.lookups ? looked_up_from(*view.lookups, mark.place, drawn) : view.walk.run_from(mark.place, drawn);
         const bool done = end == WalkEnd::done;
         shown = PathsShown{{}, done ? drawn.rows : 0, done ? lit : -1, done ? drawn.chosen : HitPath{}};
         return std::pair(end, drawn.rows);

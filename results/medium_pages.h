@@ -4,8 +4,11 @@
 // entries, a hit and the folders above it for the paths), a mark every
 // hundred-odd sub-pages and one at least every half megabyte of text; each
 // sub-page is then read again by a walk from the nearest mark before it.
-// Nothing of the medium is kept per hit or per sub-page, and only the
-// current medium's marks are kept at all.
+// The paths of a medium whose hits the search placed are looked up from
+// the hits' lines instead (engine/hit_lookup.h), with the same marks; the
+// walk takes over where a lookup cannot be sure. Nothing of the medium is
+// kept per hit or per sub-page beyond the search's few placed hits, and only
+// the current medium's marks are kept at all.
 #pragma once
 #include <algorithm>
 #include <cstddef>
@@ -13,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/hit_lookup.h"
 #include "engine/hit_paths.h"
 #include "engine/hit_walk.h"
 #include "results/elemento.h"
@@ -60,6 +64,11 @@ struct MediumView {
     SubpageMarks<Place> marks;
 };
 
+// The path view: its walk, or the lookups of its hits when it has them.
+struct PathView : MediumView<WalkPlace> {
+    std::optional<HitLookups> lookups;
+};
+
 // The path view's sub-page as a key ended it: its rows, the row lit (-1
 // while none is) and the hit on it, or on the first row while none is lit.
 struct PathsShown {
@@ -87,7 +96,6 @@ public:
 private:
     // An entry's place: the sub-page's first segment within its line.
     using EntryView = MediumView<uint32_t>;
-    using PathView = MediumView<WalkPlace>;
 
     EntryView& entries();
     PathView& paths();

@@ -1,5 +1,6 @@
 
 #include "search/search_screen.h"
+#include "engine/hit_lookup.h"
 #include "engine/search_run.h"
 #include "menu/main_menu.h"
 #include "results/result_list.h"
@@ -21,6 +22,11 @@ constexpr int KEY_MENU = '\\';
 constexpr size_t NAME_FIELD = 15;
 
 const char* const LISTING = "c:/dir.txt";
+
+// A medium with no more hits than this keeps where they begin, so that the
+// path view looks their folders up instead of walking the whole archive:
+// at most 2 KiB a medium.
+constexpr size_t LOOKED_UP_HITS = 256;
 
 void draw_status_normal() {
     status_bar();
@@ -147,12 +153,21 @@ void draw_medium_line(int medium, int hits, const std::string& archive, bool rea
     cputs_glyphs(std::string_view(line).substr(0, static_cast<size_t>(80 - column)));
 }
 
+// Where a medium's hits can be found again; the lines where they begin when
+// their folders can be looked up from them.
+HitPlaces hit_places(const std::string& on_disk, ArchiveScan scan) {
+    HitPlaces places{on_disk, scan.text_size, scan.stamp, scan.read_whole, {}, scan.shape};
+    if (hits_can_be_looked_up(scan) && scan.hit_lines.size() == static_cast<size_t>(scan.count))
+        places.hit_lines = std::move(scan.hit_lines);
+    return places;
+}
+
 // Scans the listed archives, showing the progress and each medium's count,
 // and keeps the media with hits in list_res. Returns the keyword as the
 // completion line shows it.
 std::string scan_archives(std::vector<ListedArchive> archives, const std::string& keyword, ResultList& list_res) {
     SearchScreenSink sink;
-    SearchRun run(std::move(archives), keyword, sink);
+    SearchRun run(std::move(archives), keyword, sink, WordSpelling::cp850, LOOKED_UP_HITS);
     // Each listed line is one archive: their number is the listing's count.
     const auto total = static_cast<long>(run.archives().size());
     long done = 0;
@@ -168,10 +183,11 @@ std::string scan_archives(std::vector<ListedArchive> archives, const std::string
             continue;
         }
         if (found.scan.count == 0) continue;
-        ArchiveScan& scan = found.scan;
-        list_res.emplace_back(scan.count, archive.shown, std::string(),
-                              HitPlaces{archive.on_disk, scan.text_size, scan.stamp, scan.read_whole}, keyword);
-        draw_medium_line(last_index(list_res), scan.count, archive.shown, scan.read_whole);
+        const int count = found.scan.count;
+        const bool read_whole = found.scan.read_whole;
+        list_res.emplace_back(count, archive.shown, std::string(), hit_places(archive.on_disk, std::move(found.scan)),
+                              keyword);
+        draw_medium_line(last_index(list_res), count, archive.shown, read_whole);
     }
     return run.keyword_shown();
 }

@@ -261,3 +261,89 @@ TEST_F(PathViewTest, KeysTypedWhileEnteringAMedium) {
 }
 
 }   // namespace
+
+namespace {
+
+// A tree of some 3 MB whose hits lie far apart: a heading, folders and
+// files, one every few hundred lines, so that each sub-page starts past a
+// mark of its own.
+std::string spread_medium() {
+    std::vector<std::string> lines = {"Elenco help delle cartelle", "D:."};
+    for (int top = 0; top < 12; ++top) {
+        lines.push_back("+---Cartella " + std::to_string(top));
+        for (int sub = 0; sub < 3; ++sub) {
+            lines.push_back("|   +---" + std::string(sub == 1 && top % 4 == 0 ? "help " : "") + "Sotto " +
+                            std::to_string(sub));
+            for (int file = 0; file < 2000; ++file) {
+                const bool hit = file % 1700 == 5;
+                lines.push_back("|   |       " + std::string(hit ? "help" : "documento") + std::to_string(file) +
+                                ".dat");
+            }
+        }
+    }
+    return crlf(lines);
+}
+
+// A folder whose line is longer than a lookup reads, above hits.
+std::string long_folder_medium() {
+    std::vector<std::string> lines = {"D:.", "+---Breve", "|       help0.txt", "+---" + std::string(5000, 'L')};
+    for (int i = 1; i <= 20; ++i) lines.push_back("|       help" + std::to_string(i) + ".txt");
+    return crlf(lines);
+}
+
+// The path view of a medium whose hits the search placed looks their
+// folders up: it shows the walk's screens cell for cell (paging over
+// marks, wrapping round, a lit path and its folder opened), and where a
+// lookup cannot be sure the walk shows them.
+TEST_F(PathViewTest, LookedUpPathsShowTheWalksScreens) {
+    using keycode::prefix_extended;
+    const struct {
+        const char* what;
+        std::string archive;
+        std::vector<std::string> first_rows;
+    } cases[] = {
+        {"spread", spread_medium(), {"Elenco help delle cartelle", "Cartella 0/Sotto 0/help5.dat"}},
+        {"long folder", long_folder_medium(), {"Breve/help0.txt"}},
+    };
+    size_t read = 0;   // the keys read so far, by every screen run
+    for (const auto& c : cases) {
+        list_res.clear();
+        write_file("disco.txt", c.archive);
+        type("help");
+        keys({enter, 'x'});
+        EXPECT_EQ(run([this] { return search_screen(); }), 0) << c.what;
+        read += 6;
+        ASSERT_EQ(list_res.size(), 1u) << c.what;
+        ASSERT_EQ(list_res[0].places.hit_lines.size(), static_cast<size_t>(list_res[0].trovate)) << c.what;
+        const std::initializer_list<int> script = {'p',
+                                                   prefix_extended,
+                                                   keycode::right,
+                                                   keycode::down,
+                                                   keycode::down,
+                                                   'a',
+                                                   esc,
+                                                   prefix_extended,
+                                                   keycode::right,
+                                                   prefix_extended,
+                                                   keycode::right,
+                                                   prefix_extended,
+                                                   keycode::right,
+                                                   esc};
+        const size_t before = read;
+        keys(script);
+        EXPECT_EQ(run([this] { return view_results(); }), esc) << c.what;
+        list_res[0].places.hit_lines.clear();   // now walked
+        keys(script);
+        EXPECT_EQ(run([this] { return view_results(); }), esc) << c.what;
+        ASSERT_EQ(keys_left(), 0u) << c.what;
+        read += 2 * script.size();
+        for (size_t r = 0; r < c.first_rows.size(); ++r)
+            EXPECT_EQ(seen_at_key(before + 1).row(7 + static_cast<int>(r)), page_row(c.first_rows[r])) << c.what;
+        for (size_t key = 0; key < script.size(); ++key) {
+            SCOPED_TRACE(std::string(c.what) + ", key " + std::to_string(key));
+            expect_same_screen(seen_at_key(before + key), seen_at_key(before + script.size() + key));
+        }
+    }
+}
+
+}   // namespace

@@ -51,6 +51,13 @@ std::vector<std::string> looked_up(const std::string& archive, const std::string
     return records.texts;
 }
 
+// Whether the lookup of the hits that the scan placed went through alone.
+bool looked_up_alone(const std::string& archive, const std::string& word) {
+    bool alone = false;
+    looked_up(archive, word, 4096, alone);
+    return alone;
+}
+
 std::vector<std::string> walked(const std::string& archive, const std::string& word) {
     const ArchiveScan scan = scanned(archive, word, 0);
     Records records;
@@ -61,15 +68,18 @@ std::vector<std::string> walked(const std::string& archive, const std::string& w
 
 // A tree of `lines` lines drawn with the units and connectors given, its
 // names drawn from a few words (so that every word hits often and rarely
-// alike), now and then a line that breaks the drawing's rules.
+// alike); when `breaking`, some names look like drawing, and now and then
+// a line breaks the drawing's rules.
 std::string random_tree(uint64_t seed, size_t lines, const std::string& unit, const std::string& folder,
-                        const std::string& last, bool linux_root) {
+                        const std::string& last, bool linux_root, bool breaking = true) {
     uint64_t state = seed;
     const auto next = [&state](uint64_t below) {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
         return (state >> 33) % below;
     };
-    const std::vector<std::string> words = {"foto", "musica -- live", "alfa-beta", "zeta", "+---piu", "x \xC4\xC4 y"};
+    const std::vector<std::string> words =
+        breaking ? std::vector<std::string>{"foto", "musica -- live", "alfa-beta", "zeta", "+---piu", "x \xC4\xC4 y"}
+                 : std::vector<std::string>{"foto", "musica live", "alfa-beta", "zeta", "piu", "x y"};
     std::string text = linux_root ? ".\n" : "Elenco del percorso delle cartelle\r\nC:.\r\n";
     size_t depth = 0;
     for (size_t i = 0; i < lines; ++i) {
@@ -80,13 +90,13 @@ std::string random_tree(uint64_t seed, size_t lines, const std::string& unit, co
             for (size_t u = 0; u < units; ++u) indent += unit;
             text += indent + (next(2) ? folder : last) + words[next(words.size())] + std::to_string(i) + "\r\n";
             depth = units + 1;
-        } else if (kind == 4) {   // a folder that skips levels, or a spacer
+        } else if (kind == 4 && breaking) {   // a folder that skips levels, or a spacer
             text += std::string(4 * (depth + 2), ' ') + folder + "salto" + "\r\n";
             text += unit + "\r\n";
         } else {
             for (size_t u = 0; u <= depth; ++u) indent += unit;
             text += indent + words[next(words.size())] + " " + std::to_string(i) +
-                    (next(50) ? "" : std::string(5000, 'L')) + "\r\n";
+                    (next(50) || !breaking ? "" : std::string(5000, 'L')) + "\r\n";
         }
     }
     return text;
@@ -138,6 +148,75 @@ TEST_F(HitLookupTest, FlatListsAndOtherEncodingsAreLeftToTheWalk) {
     bool alone = false;
     EXPECT_EQ(looked_up("tree.txt", "foto", 4096, alone), std::vector<std::string>{"citt\xC3\xA0/foto.jpg"});
     EXPECT_TRUE(alone);
+}
+
+// The paths (code page 850) of a pass of a view's lookups, noting a place
+// at every `every`-th hit as the path view notes one at a sub-page's first.
+class PlacedRecords : public Records {
+public:
+    PlacedRecords(HitLookups& lookups, size_t every) : lookups_(lookups), every_(every) {}
+    void path(const HitPath& hit, uint64_t line) override {
+        if (texts.size() % every_ == 0) places.emplace_back(texts.size(), lookups_.place_here(line));
+        Records::path(hit, line);
+    }
+    std::vector<std::pair<size_t, WalkPlace>> places;   // the hit's index and its place
+
+private:
+    HitLookups& lookups_;
+    size_t every_;
+};
+
+// At most `most` paths handed on, as a sub-page takes them.
+class FirstRecords : public Records {
+public:
+    explicit FirstRecords(size_t most) : most_(most) {}
+    bool enough() const override { return texts.size() >= most_; }
+
+private:
+    size_t most_;
+};
+
+// A view's lookups give the walk's paths (code page 850), in every tree
+// shape and density: from the first hit, and from each place noted on the
+// way, the hits that follow it; unsure only where the one-off lookup is.
+TEST_F(HitLookupTest, AViewsLookupsFromEachPlaceAreTheWalks) {
+    const std::vector<std::vector<std::string>> shapes = {
+        {"|   ", "+---", "\\---"},
+        {"\xB3   ", "\xC3\xC4\xC4\xC4", "\xC0\xC4\xC4\xC4"},
+        {"\xB3  ", "\xC3\xC4", "\xC0\xC4"},
+        {"|   ", "|-- ", "`-- "},
+    };
+    size_t sure = 0;
+    for (size_t t = 0; t < 2 * shapes.size(); ++t) {
+        const size_t s = t % shapes.size();
+        const bool breaking = t >= shapes.size();
+        write_file("a.txt", random_tree(t + 7, 6000, shapes[s][0], shapes[s][1], shapes[s][2], s == 3, breaking));
+        for (const std::string word : {"foto", "zeta", "salto", "12", "elenco", "l"}) {
+            const ArchiveScan scan = scanned("a.txt", word, 4096);
+            if (!hits_can_be_looked_up(scan) || scan.hit_lines.empty()) continue;
+            HitWalk walk("a.txt", scan.stamp, word, true);
+            Records walked_cp850;
+            ASSERT_EQ(walk.run(walked_cp850), WalkEnd::done);
+            HitLookups lookups("a.txt", scan.stamp, scan.shape, scan.hit_lines);
+            PlacedRecords records(lookups, 5);
+            const LookedUp looked = lookups.run(records);
+            EXPECT_EQ(looked.end, WalkEnd::done);
+            const bool alone = looked.finished;
+            EXPECT_EQ(alone, looked_up_alone("a.txt", word)) << s << " " << word;
+            if (!alone) continue;
+            ++sure;
+            EXPECT_EQ(records.texts, walked_cp850.texts) << s << " " << word;
+            for (const auto& [first, place] : records.places) {
+                FirstRecords page(16);
+                EXPECT_EQ(lookups.run_from(place, page).end, WalkEnd::done);
+                const auto from = walked_cp850.texts.begin() + static_cast<long>(first);
+                const std::vector<std::string> expected(
+                    from, from + static_cast<long>(std::min<size_t>(16, walked_cp850.texts.size() - first)));
+                EXPECT_EQ(page.texts, expected) << s << " " << word << " from " << first;
+            }
+        }
+    }
+    EXPECT_GT(sure, 20u);
 }
 
 }   // namespace

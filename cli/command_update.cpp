@@ -76,8 +76,8 @@ struct Update {
         case UpdateFault::bad_name:
             break;
         case UpdateFault::no_record:
-            return fail(name + " has no record of its medium; update it once from its folder: ombrev --update " +
-                        name + " FOLDER");
+            return fail(name + " has no record of its medium; update it once from its folder: ombrev --update " + name +
+                        " FOLDER");
         case UpdateFault::cannot_enter:
             return fail("cannot enter " + update.folder + ": " + update.why);
         case UpdateFault::cannot_return:

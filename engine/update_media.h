@@ -50,11 +50,11 @@ enum class UpdateFault {
 // How one medium's update ended.
 struct MediumUpdate {
     UpdateEnd end = UpdateEnd::done;
-    UpdateFault fault = UpdateFault::bad_name;                 // when failed
+    UpdateFault fault = UpdateFault::bad_name;                     // when failed
     ArchiveFailure capture_failure = ArchiveFailure::no_capture;   // when the capture failed
-    std::string folder;                                        // the folder captured, or that could not be entered
-    std::string why;                                           // the system's reason a folder could not be entered
-    Changes changes;                                           // when done: entries added and removed
+    std::string folder;                                            // the folder captured, or that could not be entered
+    std::string why;                                               // the system's reason a folder could not be entered
+    Changes changes;                                               // when done: entries added and removed
     int unreadable_folders = 0;   // once captured: folders that stand empty in the capture
     bool recorded = false;        // when done and saved: the record saved beside the archive
 };

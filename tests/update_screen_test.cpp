@@ -22,9 +22,9 @@ namespace {
 using namespace keycode;
 
 // Checks that the screen `shot` shows the text from (x, y) on.
-#define EXPECT_SHOWS(shot, x, y, text)                                                   \
-    do {                                                                                 \
-        const std::string expected_text_ = (text);                                       \
+#define EXPECT_SHOWS(shot, x, y, text)                                                                \
+    do {                                                                                              \
+        const std::string expected_text_ = (text);                                                    \
         EXPECT_EQ((shot).text_at((x), (y), static_cast<int>(expected_text_.size())), expected_text_); \
     } while (0)
 
@@ -89,7 +89,8 @@ TEST_F(UpdateScreenTest, ShowsEachMediumsChangesOrThatItIsNotConnected) {
     EXPECT_NE(content_of("FOTO.txt").find("c.jpg"), std::string::npos);
     EXPECT_EQ(content_of("FOTO.txt").find("a.jpg"), std::string::npos);
     EXPECT_EQ(content_of("ALTRO.txt"), "");
-    EXPECT_EQ(names_here(), (std::vector<std::string>{"ALTRO.ombrev", "ALTRO.txt", "FOTO.ombrev", "FOTO.txt", "media"}));
+    EXPECT_EQ(names_here(),
+              (std::vector<std::string>{"ALTRO.ombrev", "ALTRO.txt", "FOTO.ombrev", "FOTO.txt", "media"}));
     EXPECT_FALSE(fs::exists(shell.drive_c().path("c:/temp.obv")));
 }
 
@@ -130,7 +131,7 @@ TEST_F(UpdateScreenTest, ManyMediaArePagedWithinTheFrame) {
         EXPECT_SHOWS(seen_at_key(key), 3, 5, "M00");
         EXPECT_SHOWS(seen_at_key(key), 3, 23, "M18");
     }
-    EXPECT_SHOWS(seen_at_key(5), 3, 5, "M19");   // P, as the down arrow's code
+    EXPECT_SHOWS(seen_at_key(5), 3, 5, "M19");             // P, as the down arrow's code
     EXPECT_EQ(seen_at_key(5).text_at(80, 1, 1), "\xBB");   // the frame's right side whole
     EXPECT_EQ(seen_at_key(5).text_at(80, 3, 1), "\xB9");
     EXPECT_EQ(seen_at_key(5).text_at(80, 24, 1), "\xBC");

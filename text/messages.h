@@ -22,7 +22,8 @@ constexpr const char* MEDIUM_CHANGED = "Archivio modificato durante la lettura";
 // medium being captured (the lines so far follow), one whose medium is not
 // there now, and why one could not be updated (beside the creation's own
 // failures); at the end, how many were updated of how many.
-constexpr const char* NO_RECORDED_MEDIA = "Nessun supporto da aggiornare: nessun archivio ha la scheda del suo supporto";
+constexpr const char* NO_RECORDED_MEDIA =
+    "Nessun supporto da aggiornare: nessun archivio ha la scheda del suo supporto";
 constexpr const char* UPDATING = "aggiornamento in corso . . . %llu voci";
 constexpr const char* NOT_CONNECTED = "non collegato";
 constexpr const char* BAD_MEDIUM_NAME = "nome non valido";

@@ -70,9 +70,7 @@ public:
 private:
     void show() {
         stopped_ = stopped_ || console_esc_typed();
-        char text[80];
-        std::snprintf(text, sizeof text, UPDATING, lines_);
-        draw_state(row_, text, PROGRESS);
+        draw_state(row_, UPDATING + std::to_string(lines_) + ENTRIES_SO_FAR, PROGRESS);
         console_idle();
     }
 

@@ -24,7 +24,8 @@ constexpr const char* MEDIUM_CHANGED = "Archivio modificato durante la lettura";
 // failures); at the end, how many were updated of how many.
 constexpr const char* NO_RECORDED_MEDIA =
     "Nessun supporto da aggiornare: nessun archivio ha la scheda del suo supporto";
-constexpr const char* UPDATING = "aggiornamento in corso . . . %llu voci";
+constexpr const char* UPDATING = "aggiornamento in corso . . . ";
+constexpr const char* ENTRIES_SO_FAR = " voci";
 constexpr const char* NOT_CONNECTED = "non collegato";
 constexpr const char* BAD_MEDIUM_NAME = "nome non valido";
 constexpr const char* NO_MEDIUM_RECORD = "scheda del supporto illeggibile";

@@ -93,6 +93,13 @@ void CaptureProgress::watch() {
     } while (!ended_.wait_for(lock, std::chrono::milliseconds(250), [this] { return done_; }));
 }
 
+Result<CaptureReport, CaptureFailure> capture_with_progress(const Shell& shell, const std::string& file_name,
+                                                            const std::string& catalogue, CaptureWork work, FILE* err) {
+    CaptureProgress progress(err);
+    work.progress = &progress;
+    return capture_archive(shell, file_name, catalogue, work);
+}
+
 void capture_progress_blank() {
     const size_t length = std::min(progress_length.exchange(0), sizeof BLANKS - 1);
     if (length == 0) return;
@@ -126,10 +133,8 @@ int command_archive(const std::string& name, const std::string& folder, FILE* ou
         return 2;
     }
     const std::string file_name = medium.value() + ".txt";
-    CaptureProgress progress(err);
-    CaptureWork work;
-    work.progress = &progress;
-    const Result<CaptureReport, CaptureFailure> captured = capture_archive(shell, file_name, catalogue, work);
+    const Result<CaptureReport, CaptureFailure> captured =
+        capture_with_progress(shell, file_name, catalogue, CaptureWork{}, err);
     drive_c_remove();
     const bool back = change_folder(catalogue).done();
     if (!captured.ok()) {

@@ -45,6 +45,11 @@ private:
     std::thread watcher_;
 };
 
+// capture_archive, showing its progress on err as command_archive does; the
+// progress line is blanked before it returns.
+Result<CaptureReport, CaptureFailure> capture_with_progress(const Shell& shell, const std::string& file_name,
+                                                            const std::string& catalogue, CaptureWork work, FILE* err);
+
 // Creates NAME.txt in the current folder (the catalogue) from the tree of
 // `folder`, as the menu's creation does: the same name rules (given in
 // UTF-8), capture, and safe replacement. Prints how many lines were written

@@ -49,6 +49,15 @@ private:
 
 enum class Outcome { done, not_connected, failed };
 
+// update_medium, its capture's progress on err as --archive shows it,
+// blanked before anything else is written.
+MediumUpdate update_with_progress(const Shell& shell, const std::string& catalogue, const std::string& name,
+                                  UpdateWork work, FILE* err) {
+    CaptureProgress progress(err);
+    work.progress = &progress;
+    return update_medium(shell, catalogue, name, work);
+}
+
 struct Update {
     const UpdateRequest& request;
     const Shell& shell;
@@ -97,9 +106,7 @@ struct Update {
         work.folder = request.folder;
         work.save = request.save;
         work.changes = request.list_changes ? &lines : nullptr;
-        CaptureProgress progress(err);
-        work.progress = &progress;
-        const MediumUpdate update = update_medium(shell, catalogue, name, work);
+        const MediumUpdate update = update_with_progress(shell, catalogue, name, work, err);
         const std::string archive = cp850_to_utf8(medium.value() + ".txt");
         if (update.unreadable_folders > 0) {
             fail(archive + ": " + std::to_string(update.unreadable_folders) +

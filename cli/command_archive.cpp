@@ -47,54 +47,6 @@ std::atomic<size_t> progress_length{0};
 // Blanks, with spaces, which a terminal and a console alike understand.
 constexpr char BLANKS[] = "                                                                ";
 
-// While the capture runs, the sink of its progress, a step for each line
-// listed: after a second, the lines listed so far on a terminal's standard
-// error, redrawn in place, and blanked at the end.
-class CaptureProgress : public ProgressSink {
-public:
-    explicit CaptureProgress(FILE* err) : err_(err) {
-        if (is_terminal(err)) watcher_ = std::thread(&CaptureProgress::watch, this);
-    }
-    ~CaptureProgress() override {
-        if (!watcher_.joinable()) return;
-        {
-            std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        ended_.notify_all();
-        watcher_.join();
-        if (const size_t length = progress_length.exchange(0); length > 0) {
-            std::fprintf(err_, "\r%*s\r", static_cast<int>(length), "");
-            std::fflush(err_);
-        }
-    }
-    CaptureProgress(const CaptureProgress&) = delete;
-    CaptureProgress& operator=(const CaptureProgress&) = delete;
-
-    // On the capture's thread; the watcher reads the count.
-    void progress() override { lines_.fetch_add(1, std::memory_order_relaxed); }
-
-private:
-    void watch() {
-        std::unique_lock lock(mutex_);
-        if (ended_.wait_for(lock, std::chrono::seconds(1), [this] { return done_; })) return;
-        do {
-            const std::string line =
-                "ombrev: " + std::to_string(lines_.load(std::memory_order_relaxed)) + " entries listed so far";
-            std::fprintf(err_, "\r%s", line.c_str());
-            std::fflush(err_);
-            progress_length.store(line.size());
-        } while (!ended_.wait_for(lock, std::chrono::milliseconds(250), [this] { return done_; }));
-    }
-
-    FILE* err_;
-    std::atomic<unsigned long long> lines_{0};
-    std::mutex mutex_;
-    std::condition_variable ended_;
-    bool done_ = false;
-    std::thread watcher_;
-};
-
 }   // namespace
 
 const char* capture_failure(ArchiveFailure why) {
@@ -109,6 +61,36 @@ const char* capture_failure(ArchiveFailure why) {
         return "the folder's capture is incomplete";
     }
     return "";
+}
+
+CaptureProgress::CaptureProgress(FILE* err) : err_(err) {
+    if (is_terminal(err)) watcher_ = std::thread(&CaptureProgress::watch, this);
+}
+
+CaptureProgress::~CaptureProgress() {
+    if (!watcher_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        done_ = true;
+    }
+    ended_.notify_all();
+    watcher_.join();
+    if (const size_t length = progress_length.exchange(0); length > 0) {
+        std::fprintf(err_, "\r%*s\r", static_cast<int>(length), "");
+        std::fflush(err_);
+    }
+}
+
+void CaptureProgress::watch() {
+    std::unique_lock lock(mutex_);
+    if (ended_.wait_for(lock, std::chrono::seconds(1), [this] { return done_; })) return;
+    do {
+        const std::string line =
+            "ombrev: " + std::to_string(lines_.load(std::memory_order_relaxed)) + " entries listed so far";
+        std::fprintf(err_, "\r%s", line.c_str());
+        std::fflush(err_);
+        progress_length.store(line.size());
+    } while (!ended_.wait_for(lock, std::chrono::milliseconds(250), [this] { return done_; }));
 }
 
 Result<CaptureReport, CaptureFailure> capture_with_progress(const Shell& shell, const std::string& file_name,

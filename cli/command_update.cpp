@@ -1,20 +1,15 @@
 #include "cli/command_update.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <optional>
 
 #include "cli/command_archive.h"
 #include "cli/output_filter.h"
 #include "engine/archive_writer.h"
-#include "engine/capture_archive.h"
 #include "engine/listing_changes.h"
-#include "engine/medium_record.h"
+#include "engine/update_media.h"
 #include "platform/files.h"
 #include "platform/folders.h"
-#include "platform/locked_file.h"
-#include "platform/volume.h"
 #include "shell/drive_c.h"
 #include "shell/shell.h"
 #include "text/cp850.h"
@@ -52,29 +47,16 @@ private:
     bool broken_ = false;
 };
 
-// Where the medium of the record lies now: its file system found by
-// identity wherever it is mounted; without one, the folder recorded, unless
-// that now lies on a file system with an identity (another medium mounted
-// there). Empty when it is not connected.
-std::string medium_folder(const MediumRecord& record) {
-    if (!record.volume.id.empty()) return folder_on_volume(record.volume.id, record.volume.inside);
-    if (path_kind(record.folder) != PathKind::folder || !volume_of(record.folder).id.empty()) return {};
-    return record.folder;
-}
-
-// Every medium of the catalogue that has an archive and a record, by name
-// (a record whose archive was removed brings nothing back).
-std::vector<std::string> recorded_media(const std::string& catalogue) {
-    std::vector<std::string> media;
-    for (const std::string& name : names_in_folder(catalogue)) {
-        const std::optional<std::string> medium = record_medium(name);
-        if (medium && path_kind(catalogue + "/" + *medium + ".txt") == PathKind::regular) media.push_back(*medium);
-    }
-    std::sort(media.begin(), media.end());
-    return media;
-}
-
 enum class Outcome { done, not_connected, failed };
+
+// update_medium, its capture's progress on err as --archive shows it,
+// blanked before anything else is written.
+MediumUpdate update_with_progress(const Shell& shell, const std::string& catalogue, const std::string& name,
+                                  UpdateWork work, FILE* err) {
+    CaptureProgress progress(err);
+    work.progress = &progress;
+    return update_medium(shell, catalogue, name, work);
+}
 
 struct Update {
     const UpdateRequest& request;
@@ -88,55 +70,62 @@ struct Update {
         return Outcome::failed;
     }
 
-    // The folder to capture the medium from, or the outcome when there is none.
-    Result<std::string, Outcome> folder_of(const std::string& name) const {
-        if (!request.folder.empty()) return request.folder;
-        const std::optional<MediumRecord> record = read_record(catalogue, name);
-        if (!record) {
-            return Result<std::string, Outcome>::failed(
-                fail(name + " has no record of its medium; update it once from its folder: ombrev --update " + name +
-                     " FOLDER"));
+    Outcome not_connected(const std::string& name) const {
+        if (request.save) {
+            lines.line(shown_safely(name) + ": not connected");
+        } else {
+            write_text(err, "ombrev: " + shown_safely(name) + ": not connected\n");
         }
-        std::string folder = medium_folder(*record);
-        if (folder.empty()) {
-            if (request.save) {
-                lines.line(shown_safely(name) + ": not connected");
-            } else {
-                write_text(err, "ombrev: " + shown_safely(name) + ": not connected\n");
-            }
-            return Result<std::string, Outcome>::failed(Outcome::not_connected);
+        return Outcome::not_connected;
+    }
+
+    // Why the update failed, told on standard error.
+    Outcome failure(const std::string& name, const std::string& archive, const MediumUpdate& update) const {
+        switch (update.fault) {
+        case UpdateFault::bad_name:
+            break;
+        case UpdateFault::no_record:
+            return fail(name + " has no record of its medium; update it once from its folder: ombrev --update " + name +
+                        " FOLDER");
+        case UpdateFault::cannot_enter:
+            return fail("cannot enter " + update.folder + ": " + update.why);
+        case UpdateFault::cannot_return:
+            return fail("cannot go back to the catalogue folder " + catalogue);
+        case UpdateFault::capture:
+            return fail(archive + ": " + capture_failure(update.capture_failure));
+        case UpdateFault::cannot_compare:
+            return fail("cannot read " + archive + " to compare it with its medium");
         }
-        return folder;
+        return fail(name + ": not a medium's name");
     }
 
     Outcome medium(const std::string& name) const {
         const Result<std::string, std::string> medium = archive_name(name);
         if (!medium.ok()) return fail(medium.why());
-        const Result<std::string, Outcome> folder = folder_of(name);
-        if (!folder.ok()) return folder.why();
-        if (const Refusal entered = change_folder(folder.value()); !entered.done()) {
-            return fail("cannot enter " + folder.value() + ": " + entered.why);
-        }
-        const std::string file_name = medium.value() + ".txt";
-        CaptureWork work;
-        work.compare = true;
-        work.changes = request.list_changes ? &lines : nullptr;
+        UpdateWork work;
+        work.folder = request.folder;
         work.save = request.save;
-        const Result<CaptureReport, CaptureFailure> captured =
-            capture_with_progress(shell, file_name, catalogue, work, err);
-        if (!change_folder(catalogue).done()) return fail("cannot go back to the catalogue folder " + catalogue);
-        const std::string archive = cp850_to_utf8(file_name);
-        if (!captured.ok()) return fail(archive + ": " + capture_failure(captured.why().why));
-        const CaptureReport& report = captured.value();
-        if (report.unreadable_folders > 0) {
-            fail(archive + ": " + std::to_string(report.unreadable_folders) +
+        work.changes = request.list_changes ? &lines : nullptr;
+        const MediumUpdate update = update_with_progress(shell, catalogue, name, work, err);
+        const std::string archive = cp850_to_utf8(medium.value() + ".txt");
+        if (update.unreadable_folders > 0) {
+            fail(archive + ": " + std::to_string(update.unreadable_folders) +
                  " folders could not be read: they stand empty in the capture");
         }
-        if (!report.changes) return fail("cannot read " + archive + " to compare it with its medium");
+        switch (update.end) {
+        case UpdateEnd::not_connected:
+            return not_connected(name);
+        case UpdateEnd::failed:
+            return failure(name, archive, update);
+        case UpdateEnd::stopped:
+            return fail(archive + ": the capture was stopped");
+        case UpdateEnd::done:
+            break;
+        }
         if (request.save) {
-            lines.line(shown_safely(name) + ": +" + std::to_string(report.changes->added) + " -" +
-                       std::to_string(report.changes->removed));
-            if (!report.recorded) return fail(archive + " was saved, but the record of its medium could not be");
+            lines.line(shown_safely(name) + ": +" + std::to_string(update.changes.added) + " -" +
+                       std::to_string(update.changes.removed));
+            if (!update.recorded) return fail(archive + " was saved, but the record of its medium could not be");
         }
         return Outcome::done;
     }

@@ -18,7 +18,7 @@ class Shell;
 
 // What a capture does besides capturing.
 struct CaptureWork {
-    ProgressSink* progress = nullptr;   // told each line captured, when given
+    ProgressSink* progress = nullptr;   // told each line captured, when given; a stop it asks for saves nothing
     bool compare = false;               // compares the capture with the archive there now
     ChangeSink* changes = nullptr;      // then told each entry that differs, when given
     bool save = true;                   // saves the capture as the archive, and its record

@@ -32,15 +32,8 @@ std::string shown_place(const std::string& place) {
     return "..." + place.substr(place.size() - (PLACE_FIELD - 3));
 }
 
-void draw_hint(const char* key, const char* text) {
-    colore(key, KEY_MARK);
-    colore(text, STATUS_BAR);
-}
-
 void draw_status(const ListScreen& screen) {
-    status_bar();
-    cprintf("Pag %d/%d", screen.page_start / LIST_ROWS + 1, list_pages(screen.count()));
-    gotoxy(HINTS_COLUMN, 25);
+    draw_page_status(screen.page_start, screen.count());
     if (screen.kind == ListKind::media) {
         draw_hint("INVIO", " apre il supporto - ");
         draw_hint("ESC", " torna alla ricerca");
@@ -123,12 +116,27 @@ void ListScreen::select(int index) {
     page_start = cursor / LIST_ROWS * LIST_ROWS;
 }
 
-void draw_list_screen(const ListScreen& screen) {
+void draw_place_frame(const char* label, const std::string& place) {
     tabella(0);
     gotoxy(3, 2);
-    colore(screen.kind == ListKind::media ? "Catalogo:" : "Supporto:", BROWSER_LABEL);
+    colore(label, BROWSER_LABEL);
     gotoxy(PLACE_COLUMN, 2);
-    draw_field(shown_place(screen.place), PLACE_FIELD, BROWSER_FOLDER);
+    draw_field(shown_place(place), PLACE_FIELD, BROWSER_FOLDER);
+}
+
+void draw_page_status(int page_start, int names) {
+    status_bar();
+    cprintf("Pag %d/%d", page_start / LIST_ROWS + 1, list_pages(names));
+    gotoxy(HINTS_COLUMN, 25);
+}
+
+void draw_hint(const char* key, const char* text) {
+    colore(key, KEY_MARK);
+    colore(text, STATUS_BAR);
+}
+
+void draw_list_screen(const ListScreen& screen) {
+    draw_place_frame(screen.kind == ListKind::media ? "Catalogo:" : "Supporto:", screen.place);
     draw_status(screen);
 }
 

@@ -33,6 +33,16 @@ struct ListScreen {
 // What a key leaves the screen to do: Enter, Backspace or Esc.
 enum class ListStep { enter, up_folder, back };
 
+// The frame, with the label (up to 9 characters) and the place (code page
+// 850; its end shown when it is longer than its field) on row 2.
+void draw_place_frame(const char* label, const std::string& place);
+// The status bar with the page shown ("Pag 1/3") for a page that starts at
+// the name number `page_start` of `names`; the cursor left where the hints
+// go.
+void draw_page_status(int page_start, int names);
+// A key named on the status bar (in the key colour), and what it does.
+void draw_hint(const char* key, const char* text);
+
 // The whole screen: the frame, the label and the place, the status bar and
 // the page with the cursor.
 void draw_list_screen(const ListScreen& screen);

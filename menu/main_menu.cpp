@@ -2,6 +2,7 @@
 
 #include "archives/nuovo_archivio.h"
 #include "media/media_list.h"
+#include "media/update_screen.h"
 #include "menu/about.h"
 #include "results/result_list.h"
 #include "results/visual_res.h"
@@ -13,16 +14,17 @@
 
 namespace {
 
-constexpr int ITEM_COUNT = 4;
+constexpr int ITEM_COUNT = 5;
 
 const char* const ITEMS[ITEM_COUNT] = {
     "Crea il tree di una cartella o di un'unit\x85 logica",
     "Visualizza i risultati dell'ultima ricerca",
     "Informazioni sul programma",
     "Sfoglia un supporto",
+    "Aggiorna i supporti collegati",
 };
 
-// The items on rows 4, 6, 8 and 10; only the text of the selected one is lit.
+// The items on rows 4, 6, 8, 10 and 12; only the text of the selected one is lit.
 void draw_items(int selected) {
     for (int item = 1; item <= ITEM_COUNT; ++item) {
         gotoxy(12, 2 + 2 * item);
@@ -87,8 +89,11 @@ MenuEnd main_menu(const Shell& shell, const ResultList& list_res, const std::str
     case 3:
         about();
         return MenuEnd::back;
-    default:
+    case 4:
         browse_media();
+        return MenuEnd::back;
+    default:
+        update_connected_media(shell);
         return MenuEnd::back;
     }
 }

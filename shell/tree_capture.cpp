@@ -18,7 +18,8 @@ constexpr size_t OUTPUT_BLOCK = 1 << 20;
 constexpr size_t DIRECTORY_BLOCK = 64 * 1024;
 
 // The listing's lines, gathered into large blocks before they are written;
-// each line is a step of progress.
+// each line is a step of progress. A stop asked for fails the output, as a
+// full disk does: the walk ends and the capture is emptied.
 class TreeOutput {
 public:
     TreeOutput(std::ostream& out, ProgressSink& progress) : out_(out), progress_(progress) {
@@ -30,6 +31,7 @@ public:
 
     void line(const std::string& prefix, const char* unit, const std::string& name) {
         progress_.progress();
+        if (progress_.stop_asked()) out_.setstate(std::ios::failbit);
         block_ += prefix;
         block_ += unit;
         block_ += name;
@@ -37,7 +39,8 @@ public:
         if (block_.size() >= OUTPUT_BLOCK) flush();
     }
     void line(const std::string& text) { line(text, "", ""); }
-    // The output could not take a block (a full disk): the rest is lost.
+    // The output could not take a block (a full disk), or a stop was asked
+    // for: the rest is lost.
     bool failed() const { return out_.fail(); }
 
 private:

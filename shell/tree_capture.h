@@ -24,7 +24,8 @@
 class ProgressSink;
 
 // Writes the listing of the current folder, streaming it in large blocks,
-// and tells `progress` of each line written. The folder `left_out` (the
+// and tells `progress` of each line written; when `progress` asks it to
+// stop, it ends with `out` failed, as on a full disk. The folder `left_out` (the
 // program's private folder, shell/drive_c.h; empty for none) is not listed.
 // Returns how many folders could not be read (each listed with nothing, or
 // less than it holds, under it).

@@ -18,13 +18,14 @@ const char* const ITEM_1 = "Crea il tree di una cartella o di un'unit\x85 logica
 const char* const ITEM_2 = "Visualizza i risultati dell'ultima ricerca";
 const char* const ITEM_3 = "Informazioni sul programma";
 const char* const ITEM_4 = "Sfoglia un supporto";
+const char* const ITEM_5 = "Aggiorna i supporti collegati";
 
 class MainMenuTest : public ConsoleTest {
 protected:
-    // The item lit on the screen seen at key n: 1 to 4, or 0 unless exactly one is.
+    // The item lit on the screen seen at key n: 1 to 5, or 0 unless exactly one is.
     int lit_item(size_t n) const {
         int lit = 0;
-        for (int item = 1; item <= 4; ++item) {
+        for (int item = 1; item <= 5; ++item) {
             const int attribute = seen_at_key(n).attr_at(12, 2 + 2 * item);
             if (attribute == 227 && lit != 0) return 0;
             if (attribute == 227) lit = item;
@@ -43,15 +44,19 @@ TEST_F(MainMenuTest, DrawsItsWindowAndItemsOverTheSearchScreen) {
     EXPECT_EQ(menu.text_at(31, 2, 18), "Ombrev Finder MENU");
     EXPECT_EQ(menu.text_at(69, 21, 1), "\xD9");
     EXPECT_EQ(menu.text_at(1, 24, 13), "search screen");
-    const std::string items[] = {ITEM_1, ITEM_2, ITEM_3, ITEM_4};
-    for (int i = 0; i < 4; ++i) {
+    // The window's frame stands whole around the items, the last on row 12.
+    EXPECT_EQ(menu.text_at(10, 12, 2), "\xB3 ");
+    EXPECT_EQ(menu.text_at(68, 12, 2), " \xB3");
+    EXPECT_EQ(menu.text_at(11, 21, 58), std::string(58, '\xC4'));
+    const std::string items[] = {ITEM_1, ITEM_2, ITEM_3, ITEM_4, ITEM_5};
+    for (int i = 0; i < 5; ++i) {
         const int y = 4 + 2 * i;
         EXPECT_EQ(menu.text_at(12, y, static_cast<int>(items[i].size())), items[i]);
         EXPECT_TRUE(menu.attrs_are(12, y, static_cast<int>(items[i].size()), i == 0 ? 227 : 115)) << y;
         EXPECT_EQ(menu.attr_at(12 + static_cast<int>(items[i].size()), y), 112) << y;
     }
-    EXPECT_EQ(wherex(), 31);   // behind the last item
-    EXPECT_EQ(wherey(), 10);
+    EXPECT_EQ(wherex(), 41);   // behind the last item
+    EXPECT_EQ(wherey(), 12);
 }
 
 // Arrows and page keys arrive as the prefix and a code; the capitals P, Q,
@@ -66,15 +71,17 @@ TEST_F(MainMenuTest, SelectionMovesAndWraps) {
         {{}, 1},
         {{prefix_extended, down}, 2},
         {{prefix_extended, page_down}, 2},
-        {{prefix_extended, up}, 4},
-        {{prefix_extended, page_up}, 4},
-        {{prefix_extended, down, prefix_extended, down, prefix_extended, down}, 4},
-        {{prefix_extended, down, prefix_extended, down, prefix_extended, down, prefix_extended, down}, 1},
+        {{prefix_extended, up}, 5},
+        {{prefix_extended, page_up}, 5},
+        {{prefix_extended, down, prefix_extended, down, prefix_extended, down, prefix_extended, down}, 5},
+        {{prefix_extended, down, prefix_extended, down, prefix_extended, down, prefix_extended, down, prefix_extended,
+          down},
+         1},
         {{prefix_extended, up, prefix_extended, down}, 1},
         {{'P'}, 2},
         {{'Q', 'Q'}, 3},
-        {{'H'}, 4},
-        {{'I', 'I'}, 3},
+        {{'H'}, 5},
+        {{'I', 'I'}, 4},
         {{'p', 'q', 'h', 'i', 'x', 0}, 1},
     };
     size_t read_before = 0;   // keys read by the earlier cases
@@ -99,6 +106,16 @@ TEST_F(MainMenuTest, AboutItemShowsTheAboutScreenAndReturnsZero) {
     keys({'Q', 'Q', enter, 'x'});
     EXPECT_EQ(run([this] { return menu(); }), 0);
     EXPECT_EQ(seen_at_key(3).text_at(31, 2, 18), "Ombrev Finder v2.0");
+}
+
+// The fifth item updates the catalogue's media; with none recorded it says
+// so, and a key goes back with 0.
+TEST_F(MainMenuTest, UpdateItemRunsTheUpdateAndReturnsZero) {
+    keys({'H', enter, 'x'});
+    EXPECT_EQ(run([this] { return menu(); }), 0);
+    EXPECT_EQ(keys_left(), 0u);
+    EXPECT_EQ(seen_at_key(2).text_at(3, 4, 36), "Aggiornamento dei supporti collegati");
+    EXPECT_EQ(seen_at_key(2).text_at(3, 5, 30), "Nessun supporto da aggiornare:");
 }
 
 TEST_F(MainMenuTest, ArchiveItemReturnsZeroWhenTheCreationIsCancelled) {

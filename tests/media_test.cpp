@@ -18,14 +18,14 @@ const std::string DISCO = crlf({"D:.", "|   radice.txt", "+---Musica", "|   |   
                                 "|           brano.mp3", "\\---Foto", "        duomo.jpg"});
 
 // The keys after which the main menu opens its fourth item: Up from the
-// first wraps to it.
-constexpr int MENU_KEYS = 2;
+// first wraps to the fifth, Up again to the fourth.
+constexpr int MENU_KEYS = 3;
 
 class MediaTest : public ConsoleTest {
 protected:
     // Opens the item, then types the keys.
     void open_item(std::initializer_list<int> then) {
-        keys({'H', enter});
+        keys({'H', 'H', enter});
         keys(then);
     }
     // Where the cursor's glyph stands on the screen seen at key n: its row,
@@ -118,7 +118,7 @@ TEST_F(MediaTest, KeysOnAMediumsTree) {
     };
     size_t read_before = 0;   // keys read by the earlier cases
     for (const Case& c : cases) {
-        keys({'H', enter, enter});
+        keys({'H', 'H', enter, enter});
         for (int key : c.moves) keys({key});
         keys({esc, esc});
         EXPECT_EQ(run([this] { return menu(); }), 0);

@@ -4,12 +4,14 @@
 #include <sys/syscall.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "archives/nuovo_archivio.h"
+#include "cli/command_archive.h"
 #include "engine/medium_name.h"
 #include "engine/medium_record.h"
 #include "menu/main_menu.h"
@@ -158,6 +160,41 @@ TEST_F(NuovoArchivioTest, CreatesTheArchiveInTheCatalogueFromTheMenu) {
     EXPECT_FALSE(fs::exists(shell.drive_c().path("c:/temp.obv")));
     EXPECT_EQ(text_at(27, 22, 25), "Tree creato con successo!");
     EXPECT_TRUE(attrs_are(27, 22, 25, 10));
+}
+
+// The menu's archive carries the same record as --archive's of the same
+// folder: the folder, its file system's identity, and the time's form.
+TEST_F(NuovoArchivioTest, TheMenusRecordIsTheCommandLines) {
+    keys({enter});
+    choose_dati();
+    type("menu");
+    keys({enter});
+    EXPECT_EQ(run([this] { return menu(); }), 0);
+    FILE* out = std::tmpfile();
+    FILE* err = std::tmpfile();
+    ASSERT_TRUE(out && err);
+    EXPECT_EQ(command_archive("riga", folder + "/Dati", out, err), 0);
+    std::fclose(out);
+    std::fclose(err);
+    const std::optional<MediumRecord> by_menu = read_record(folder, "menu");
+    const std::optional<MediumRecord> by_command = read_record(folder, "riga");
+    ASSERT_TRUE(by_menu && by_command);
+    EXPECT_EQ(by_menu->folder, folder + "/Dati");
+    EXPECT_EQ(by_menu->folder, by_command->folder);
+    EXPECT_EQ(by_menu->volume.id, by_command->volume.id);
+    EXPECT_EQ(by_menu->volume.label, by_command->volume.label);
+    EXPECT_EQ(by_menu->volume.inside, by_command->volume.inside);
+    EXPECT_EQ(by_menu->captured.size(), by_command->captured.size());
+    // The same lines but the first (the archive's name) and the time.
+    const auto lines_of = [](const std::string& text) {
+        std::vector<std::string> lines;
+        for (size_t start = text.find('\n') + 1; start < text.size(); start = text.find('\n', start) + 1) {
+            const std::string line = text.substr(start, text.find('\n', start) - start);
+            if (line.rfind("captured=", 0) != 0) lines.push_back(line);
+        }
+        return lines;
+    };
+    EXPECT_EQ(lines_of(content_of("menu.ombrev")), lines_of(content_of("riga.ombrev")));
 }
 
 TEST_F(NuovoArchivioTest, AnAccentedNameIsTheArchivesFileName) {

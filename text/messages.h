@@ -18,6 +18,23 @@ constexpr const char* ARCHIVE_CHANGED = "Archivio modificato: ripeti la ricerca"
 constexpr const char* NO_MEDIA = "Nessun supporto nel catalogo";
 constexpr const char* FOLDER_NOT_IN_MEDIUM = "Cartella non presente nel supporto";
 constexpr const char* MEDIUM_CHANGED = "Archivio modificato durante la lettura";
+// Updating the connected media: none has a record of where it lies, a
+// medium being captured (the lines so far follow), one whose medium is not
+// there now, and why one could not be updated (beside the creation's own
+// failures); at the end, how many were updated of how many.
+constexpr const char* NO_RECORDED_MEDIA =
+    "Nessun supporto da aggiornare: nessun archivio ha la scheda del suo supporto";
+constexpr const char* UPDATING = "aggiornamento in corso . . . ";
+constexpr const char* ENTRIES_SO_FAR = " voci";
+constexpr const char* NOT_CONNECTED = "non collegato";
+constexpr const char* BAD_MEDIUM_NAME = "nome non valido";
+constexpr const char* NO_MEDIUM_RECORD = "scheda del supporto illeggibile";
+constexpr const char* MEDIUM_RECORD_NOT_SAVED = "scheda del supporto non salvata";
+constexpr const char* CANNOT_ENTER_MEDIUM = "cartella del supporto non accessibile";
+constexpr const char* CANNOT_ENTER_CATALOGUE = "cartella del catalogo non accessibile";
+constexpr const char* CANNOT_COMPARE = "archivio illeggibile: confronto impossibile";
+constexpr const char* SHORT_UNREADABLE_FOLDERS = "cartelle non leggibili";
+constexpr const char* MEDIA_UPDATED = "%d/%d aggiornati - ";
 // The paths of a medium's hits being worked out.
 constexpr const char* REBUILDING_PATHS = "Ricostruzione dei percorsi in corso . . .";
 // A medium's entries being found again in its archive.

@@ -23,7 +23,7 @@ plain_at() { (e2e_expect_colour 4 "$1" 7 0) >/dev/null 2>&1 || (e2e_expect_colou
 e2e_start "$binary" "$catalogue"
 e2e_type '\'
 e2e_wait_for "Sfoglia un supporto"
-e2e_keys Up Enter
+e2e_keys Up Up Enter
 e2e_wait_for "Catalogo:"
 e2e_expect_row 5 "$(name_row '►' disco1)"
 e2e_expect_row 6 "$(name_row ' ' linux)"

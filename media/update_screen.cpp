@@ -213,7 +213,7 @@ private:
             colore(text, STATUS_BAR);
         }
         if (list_pages(count()) > 1) draw_hint("Pag\x1E\x1F", " pagine - ");
-        draw_hint("TASTO", " torna alla ricerca");
+        draw_hint("Un tasto", " torna alla ricerca");
     }
 
     // The frame, the heading and the page of lines.

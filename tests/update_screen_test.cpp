@@ -83,7 +83,7 @@ TEST_F(UpdateScreenTest, ShowsEachMediumsChangesOrThatItIsNotConnected) {
     EXPECT_SHOWS(end, 3, 6, "FOTO       +3 -1  ");
     EXPECT_TRUE(end.attrs_are(14, 6, 5, SUCCESS_COLOUR));
     EXPECT_SHOWS(end, 2, 25, "Pag 1/1");
-    EXPECT_SHOWS(end, 16, 25, "1/2 aggiornati - TASTO torna alla ricerca");
+    EXPECT_SHOWS(end, 16, 25, "1/2 aggiornati - Un tasto torna alla ricerca");
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.front(), "FOTO       aggiornamento in corso . . . 0 voci  ");
     EXPECT_NE(content_of("FOTO.txt").find("c.jpg"), std::string::npos);
@@ -125,7 +125,7 @@ TEST_F(UpdateScreenTest, ManyMediaArePagedWithinTheFrame) {
     EXPECT_SHOWS(last_page, 3, 5, "M19        non collegato");
     EXPECT_SHOWS(last_page, 3, 10, "M24        non collegato");
     EXPECT_EQ(last_page.text_at(3, 11, 24), std::string(24, ' '));
-    EXPECT_SHOWS(last_page, 16, 25, "0/25 aggiornati - Pag\x1E\x1F pagine - TASTO torna alla ricerca");
+    EXPECT_SHOWS(last_page, 16, 25, "0/25 aggiornati - Pag\x1E\x1F pagine - Un tasto torna alla ricerca");
     for (size_t key : {2u, 3u}) {   // Page Up, and again on the first page
         EXPECT_SHOWS(seen_at_key(key), 2, 25, "Pag 1/2");
         EXPECT_SHOWS(seen_at_key(key), 3, 5, "M00");

@@ -173,21 +173,27 @@ e2e_screen | grep -q -x -E "grande\.txt: 60[0-9]{3} lines *" || e2e_fail "the ca
 e2e_screen | grep -q "listed so far" && e2e_fail "the progress line was left: $(e2e_screen)"
 temp=("$WINEPREFIX"/drive_c/users/*/AppData/Local/Temp "$WINEPREFIX"/drive_c/users/*/Temp)
 # The progress line shows after a second of capture: a machine that lists
-# the tree faster is given a tree twice as large, until it shows.
+# the tree faster is given a tree twice as large, until it shows. Wine takes
+# a while to end a program, so a Ctrl+C may come after the capture has
+# saved its archive: that one is tried again on a tree twice as large too.
 progress_or_end() { grep -q -E -e "entries listed so far" -e "END$attempt=[0-9]" <<<"$1"; }
+ended() { grep -q -E "END$attempt=[0-9]" <<<"$1"; }
 for attempt in 1 2 3 4 5 6; do
     e2e_run "clear; '$wine' '$exe' -C . --archive interrot '$big'; echo END$attempt=\$?"
     e2e_poll "the capture's progress line" 60 progress_or_end
-    e2e_screen | grep -q "entries listed so far" && break
-    echo "capture $attempt ended within a second: the tree is doubled" >&2
-    [ "$attempt" = 6 ] && e2e_fail "no capture lasted long enough to show its progress"
+    if e2e_screen | grep -q "entries listed so far"; then
+        e2e_keys C-c
+        e2e_poll "the capture to end" 10 ended
+        [ -e "$catalogue/interrot.txt" ] || break
+        echo "capture $attempt was saved before Ctrl+C: the tree is doubled" >&2
+    else
+        echo "capture $attempt ended within a second: the tree is doubled" >&2
+    fi
+    [ "$attempt" = 6 ] && e2e_fail "no capture was interrupted in the middle"
     rm -f "$catalogue/interrot.txt" "$catalogue/interrot.ombrev"
     cp -al "$big" "$E2E_WORK/copia" && mv "$E2E_WORK/copia" "$big/copia $attempt" ||
         e2e_fail "cannot grow the tree"
 done
-e2e_keys C-c
-ended() { grep -q -E "END$attempt=[0-9]" <<<"$1"; }
-e2e_poll "the capture to end" 10 ended
 # (Wine's own notes on the volume it cannot read may share the rows.)
 e2e_screen | grep -q "listed so far" && e2e_fail "the progress line was left after Ctrl+C: $(e2e_screen)"
 [ -z "$(find "${temp[@]}" -maxdepth 1 -name 'ombrev-c-*' 2>/dev/null)" ] ||

@@ -180,8 +180,8 @@ int command_search(const std::string& word, SearchOutput how, FILE* out, FILE* e
     const bool placed = !how.count && keyword.value().spelling == WordSpelling::cp850;
     RecordOutput output(out, err, how.null_ended);
     const PathsAhead ahead(keyword.value(), output.format());
-    SearchRun run(catalogue_archives(), keyword.value().text, quiet, keyword.value().spelling,
-                  placed ? PLACED_HITS : 0, how.count ? nullptr : &ahead);
+    SearchRun run(catalogue_archives(), keyword.value().text, quiet, keyword.value().spelling, placed ? PLACED_HITS : 0,
+                  how.count ? nullptr : &ahead);
     bool found = false;
     bool trouble = false;
     while (const std::optional<ArchiveFound> archive = run.find_in()) {

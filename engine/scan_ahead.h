@@ -48,8 +48,7 @@ public:
     // scan keeps where its matched lines begin when they are no more than
     // `placed`; with a follow-up, each scan is followed up on its thread.
     ScanAhead(std::vector<std::string> archives, const std::string& word, ScanSink& sink,
-              WordSpelling spelling = WordSpelling::cp850, size_t placed = 0,
-              const ScanFollowUp* follow_up = nullptr);
+              WordSpelling spelling = WordSpelling::cp850, size_t placed = 0, const ScanFollowUp* follow_up = nullptr);
     // Waits for the helper's current scan to end and stops it.
     ~ScanAhead();
     ScanAhead(const ScanAhead&) = delete;

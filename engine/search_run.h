@@ -47,8 +47,7 @@ public:
     // they are no more than `placed`, and is followed up on its thread by
     // the follow-up, when there is one.
     SearchRun(std::vector<ListedArchive> archives, const std::string& keyword, ScanSink& sink,
-              WordSpelling spelling = WordSpelling::cp850, size_t placed = 0,
-              const ScanFollowUp* follow_up = nullptr);
+              WordSpelling spelling = WordSpelling::cp850, size_t placed = 0, const ScanFollowUp* follow_up = nullptr);
 
     // What the next archive holds; none after the last. After an archive
     // that could not be opened, no later one is opened before this is

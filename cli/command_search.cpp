@@ -20,7 +20,7 @@ namespace {
 constexpr size_t PLACED_HITS = 4096;
 // The text of a medium's records that a helper thread prepares, at most:
 // the search's own thread writes the rest.
-constexpr size_t FOLLOWED_MOST = 1 << 20;
+constexpr size_t FOLLOWED_MOST = 1 << 18;
 
 // Where a medium's records go: to the output, or into a text prepared for it.
 class Records {

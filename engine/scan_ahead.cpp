@@ -10,7 +10,7 @@ namespace {
 // Archives scanned ahead of the one the search takes, at most; fewer when
 // each holds the text its follow-up made.
 constexpr size_t AHEAD = 64;
-constexpr size_t FOLLOWED_AHEAD = 8;
+constexpr size_t FOLLOWED_AHEAD = 32;
 
 }   // namespace
 

@@ -81,7 +81,7 @@ TEST_F(CommandSearchTest, CountsAreTheSearchScreensAndPathsFollowTheHits) {
                  "c\thelp\n");
 }
 
-// A medium of more records than are prepared for it ahead (over 1 MiB) is
+// A medium of more records than are prepared for it ahead (here over 1 MiB) is
 // printed whole, in order, its later hits under their own folders, between
 // the media before and after it: a tree whose hits the scan places, one
 // with too many hits to place, and a flat list.

@@ -19,8 +19,11 @@ namespace {
 // their hits are looked up from them, with no scan of the archive again.
 constexpr size_t PLACED_HITS = 4096;
 // The text of a medium's records that a helper thread prepares, at most:
-// the search's own thread writes the rest.
+// the search's own thread finds the rest, passing over the hits printed. A
+// medium of more hits than their records mostly fill it with is left to
+// the search's own thread whole, which finds each hit's path once.
 constexpr size_t FOLLOWED_MOST = 1 << 18;
+constexpr int FOLLOWED_HITS = 2048;
 
 // Where a medium's records go: to the output, or into a text prepared for it.
 class Records {
@@ -120,7 +123,7 @@ class PathsAhead : public ScanFollowUp {
 public:
     PathsAhead(SearchKeyword keyword, const RecordFormat& format) : keyword_(std::move(keyword)), format_(format) {}
     FollowedUp follow(const std::string& archive, const ArchiveScan& scan) const override {
-        if (!scan.opened || !scan.read_whole || scan.count == 0) return {};
+        if (!scan.opened || !scan.read_whole || scan.count == 0 || scan.count > FOLLOWED_HITS) return {};
         TextRecords records(format_);
         const auto hits = static_cast<uint64_t>(scan.count);
         PathPrinter printer(medium_name(archive), records, hits);

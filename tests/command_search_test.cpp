@@ -81,17 +81,17 @@ TEST_F(CommandSearchTest, CountsAreTheSearchScreensAndPathsFollowTheHits) {
                  "c\thelp\n");
 }
 
-// A medium of more records than are prepared for it ahead (here over 1 MiB) is
+// A medium of more records than are prepared for it ahead (256 KiB) is
 // printed whole, in order, its later hits under their own folders, between
-// the media before and after it: a tree whose hits the scan places, one
-// with too many hits to place, and a flat list.
+// the media before and after it: a tree whose hits the scan places, a flat
+// list, and a tree of too many hits to place or to prepare ahead.
 TEST_F(CommandSearchTest, AMediumOfManyHitsIsPrintedWholeInOrder) {
     const struct {
         int folders;
         int files;
         size_t name_size;
         bool flat;
-    } cases[] = {{4, 1000, 240, false}, {50, 1000, 0, false}, {50, 1000, 0, true}};
+    } cases[] = {{2, 1000, 200, false}, {2, 1000, 200, true}, {50, 1000, 0, false}};
     for (const auto& c : cases) {
         std::string archive = c.flat ? "." : "D:.";
         archive += "\r\n";
@@ -106,7 +106,7 @@ TEST_F(CommandSearchTest, AMediumOfManyHitsIsPrintedWholeInOrder) {
                 expected += "b\t" + name + "/" + file_name + "\n";
             }
         }
-        ASSERT_GT(expected.size(), size_t{1} << 20);
+        ASSERT_GT(expected.size(), size_t{1} << 18);
         write_file("a.txt", ".\r\n|   foto\r\n");
         write_file("b.txt", archive);
         write_file("c.txt", ".\r\n|   foto\r\n");

@@ -1,5 +1,6 @@
 #include "cli/command_search.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -17,31 +18,71 @@ namespace {
 // A medium's matched lines that the scan places, at most: the paths of
 // their hits are looked up from them, with no scan of the archive again.
 constexpr size_t PLACED_HITS = 4096;
+// The text of a medium's records that a helper thread prepares, at most:
+// the search's own thread finds the rest, passing over the hits printed. A
+// medium of more hits than their records mostly fill it with is left to
+// the search's own thread whole, which finds each hit's path once.
+constexpr size_t FOLLOWED_MOST = 1 << 18;
+constexpr int FOLLOWED_HITS = 2048;
+
+// Where a medium's records go: to the output, or into a text prepared for it.
+class Records {
+public:
+    virtual ~Records() = default;
+    // False when no more records are taken.
+    virtual bool line(const std::string& medium, const std::string& what) = 0;
+};
+
+class OutputRecords : public Records {
+public:
+    explicit OutputRecords(RecordOutput& output) : output_(output) {}
+    bool line(const std::string& medium, const std::string& what) override { return output_.line(medium, what); }
+
+private:
+    RecordOutput& output_;
+};
+
+class TextRecords : public Records {
+public:
+    explicit TextRecords(const RecordFormat& format) : format_(format) {}
+    bool line(const std::string& medium, const std::string& what) override {
+        format_.add_line(text_, medium, what);
+        return text_.size() < FOLLOWED_MOST;
+    }
+    std::string taken() { return std::move(text_); }
+
+private:
+    const RecordFormat& format_;
+    std::string text_;
+};
 
 // Each hit's path as soon as it is found, or its line where it has none, in
-// UTF-8 as the listing spells it; the walk stops after the last hit the
-// search counted, or when the output is closed.
+// UTF-8 as the listing spells it, past those printed already; a pass over
+// the archive's hits stops after the last one the search counted, or when
+// the records are closed.
 class PathPrinter : public WalkSink {
 public:
-    PathPrinter(std::string medium, RecordOutput& output, uint64_t hits)
-        : medium_(std::move(medium)), output_(output), left_(hits) {}
+    PathPrinter(std::string medium, Records& records, uint64_t hits, uint64_t printed = 0)
+        : medium_(std::move(medium)), records_(records), hits_(hits), printed_(printed) {}
     void path(const HitPath& hit, uint64_t) override {
-        if (skip_ > 0) {
-            --skip_;
-            return;
-        }
-        if (left_ > 0) --left_;
-        if (open_) open_ = output_.line(medium_, hit.text);
+        if (++met_ <= printed_ || !open_) return;
+        open_ = records_.line(medium_, hit.text);
+        printed_ = met_;
     }
-    bool enough() const override { return !open_ || left_ == 0; }
-    // The first hits were printed already, by a lookup that could not go on.
-    void printed(size_t hits) { skip_ = hits; }
+    bool enough() const override { return !open_ || met_ >= hits_; }
+    // A new pass from the first hit, after one that printed the first `printed`.
+    void again(uint64_t printed) {
+        met_ = 0;
+        printed_ = std::max(printed_, printed);
+    }
+    uint64_t printed() const { return printed_; }
 
 private:
     std::string medium_;
-    RecordOutput& output_;
-    uint64_t left_;
-    size_t skip_ = 0;
+    Records& records_;
+    uint64_t hits_;
+    uint64_t printed_;
+    uint64_t met_ = 0;
     bool open_ = true;
 };
 
@@ -53,15 +94,17 @@ WalkEnd find_paths(const std::string& archive, const ArchiveScan& scan, const Se
     if (keyword.spelling == WordSpelling::cp850 && hits_can_be_looked_up(scan)) {
         const LookedUp looked = look_up_hits(archive, scan, keyword.text, printer);
         if (looked.finished) return looked.end;
-        printer.printed(looked.handed);
+        printer.again(looked.handed);
     }
     HitWalk walk(archive, scan.stamp, keyword.text, true, HitWalk::Spelling::utf8, keyword.spelling);
     return walk.run(printer);
 }
 
+// The paths of an archive's hits after the first `printed`.
 bool print_paths(const std::string& archive, const ArchiveScan& scan, const SearchKeyword& keyword,
-                 RecordOutput& output, FILE* err) {
-    PathPrinter printer(medium_name(archive), output, static_cast<uint64_t>(scan.count));
+                 RecordOutput& output, FILE* err, uint64_t printed) {
+    OutputRecords records(output);
+    PathPrinter printer(medium_name(archive), records, static_cast<uint64_t>(scan.count), printed);
     const WalkEnd end = find_paths(archive, scan, keyword, printer);
     if (end != WalkEnd::done) {
         write_text(err,
@@ -72,6 +115,27 @@ bool print_paths(const std::string& archive, const ArchiveScan& scan, const Sear
     }
     return true;
 }
+
+// The records of an archive's first hits, prepared on the thread that
+// scanned it. Whatever goes wrong is left to the search's own thread, which
+// goes on from there and tells it.
+class PathsAhead : public ScanFollowUp {
+public:
+    PathsAhead(SearchKeyword keyword, const RecordFormat& format) : keyword_(std::move(keyword)), format_(format) {}
+    FollowedUp follow(const std::string& archive, const ArchiveScan& scan) const override {
+        if (!scan.opened || !scan.read_whole || scan.count == 0 || scan.count > FOLLOWED_HITS) return {};
+        TextRecords records(format_);
+        const auto hits = static_cast<uint64_t>(scan.count);
+        PathPrinter printer(medium_name(archive), records, hits);
+        const WalkEnd end = find_paths(archive, scan, keyword_, printer);
+        const uint64_t printed = printer.printed();
+        return FollowedUp{records.taken(), static_cast<size_t>(printed), end == WalkEnd::done && printed >= hits};
+    }
+
+private:
+    SearchKeyword keyword_;
+    RecordFormat format_;
+};
 
 }   // namespace
 
@@ -117,9 +181,10 @@ int command_search(const std::string& word, SearchOutput how, FILE* out, FILE* e
     }
     ScanSink quiet;
     const bool placed = !how.count && keyword.value().spelling == WordSpelling::cp850;
-    SearchRun run(catalogue_archives(), keyword.value().text, quiet, keyword.value().spelling,
-                  placed ? PLACED_HITS : 0);
     RecordOutput output(out, err, how.null_ended);
+    const PathsAhead ahead(keyword.value(), output.format());
+    SearchRun run(catalogue_archives(), keyword.value().text, quiet, keyword.value().spelling, placed ? PLACED_HITS : 0,
+                  how.count ? nullptr : &ahead);
     bool found = false;
     bool trouble = false;
     while (const std::optional<ArchiveFound> archive = run.find_in()) {
@@ -139,8 +204,11 @@ int command_search(const std::string& word, SearchOutput how, FILE* out, FILE* e
         found = true;
         if (how.count) {
             output.line(medium_name(name), std::to_string(scan.count));
-        } else if (!print_paths(name, scan, keyword.value(), output, err)) {
-            trouble = true;
+        } else {
+            const FollowedUp& followed = archive->followed;
+            if (!output.records(followed.text)) return 2;
+            if (!followed.whole && !print_paths(name, scan, keyword.value(), output, err, followed.hits))
+                trouble = true;
         }
         if (!output.finish()) return 2;
     }

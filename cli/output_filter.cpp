@@ -70,24 +70,34 @@ RecordBytes record_bytes_for(FILE* out, bool null_ended) {
     return null_ended && !is_terminal(out) ? RecordBytes::raw : RecordBytes::shown;
 }
 
+void RecordFormat::add_line(std::string& to, std::string_view medium, std::string_view what) const {
+    append_record_text(to, medium, bytes_);
+    to += '\t';
+    append_record_text(to, what, bytes_);
+    to += end_;
+}
+
+void RecordFormat::add_record(std::string& to, std::string_view what) const {
+    append_record_text(to, what, bytes_);
+    to += end_;
+}
+
 RecordOutput::RecordOutput(FILE* out, FILE* err, bool null_ended)
-    : out_(out), err_(err), bytes_(record_bytes_for(out, null_ended)), end_(null_ended ? '\0' : '\n') {}
+    : out_(out), err_(err), format_(record_bytes_for(out, null_ended), null_ended) {}
 
 bool RecordOutput::line(const std::string& medium, const std::string& what) {
     record_.clear();
-    append_record_text(record_, medium, bytes_);
-    record_ += '\t';
-    append_record_text(record_, what, bytes_);
-    record_ += end_;
+    format_.add_line(record_, medium, what);
     return write(record_);
 }
 
 bool RecordOutput::record(const std::string& what) {
     record_.clear();
-    append_record_text(record_, what, bytes_);
-    record_ += end_;
+    format_.add_record(record_, what);
     return write(record_);
 }
+
+bool RecordOutput::records(const std::string& text) { return text.empty() || write(text); }
 
 bool RecordOutput::write(const std::string& record) {
     if (failed_) return false;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 // How a record's text is written.
 enum class RecordBytes {
@@ -24,9 +25,24 @@ std::string record_text(const std::string& utf8, RecordBytes bytes);
 // Records ended by NUL go as they are, except to a terminal.
 RecordBytes record_bytes_for(FILE* out, bool null_ended);
 
-// Where the command line writes its records: each ended by a line feed, or
-// by a NUL with -0, its texts filtered as the output's kind wants. A closed
-// pipe ends the output quietly; any other failed write is told on `err`.
+// How the command line's records are put together: each ended by a line
+// feed, or by a NUL with -0, its texts filtered as the records' kind wants.
+class RecordFormat {
+public:
+    RecordFormat(RecordBytes bytes, bool null_ended) : bytes_(bytes), end_(null_ended ? '\0' : '\n') {}
+    // Appends "MEDIUM<TAB>WHAT" to `to`.
+    void add_line(std::string& to, std::string_view medium, std::string_view what) const;
+    // Appends one text alone.
+    void add_record(std::string& to, std::string_view what) const;
+
+private:
+    RecordBytes bytes_;
+    char end_;
+};
+
+// Where the command line writes its records, in the format that suits the
+// output. A closed pipe ends the output quietly; any other failed write is
+// told on `err`.
 class RecordOutput {
 public:
     RecordOutput(FILE* out, FILE* err, bool null_ended);
@@ -34,7 +50,10 @@ public:
     bool line(const std::string& medium, const std::string& what);
     // One text alone.
     bool record(const std::string& what);
+    // Records put together in this output's format already.
+    bool records(const std::string& text);
     bool finish();
+    const RecordFormat& format() const { return format_; }
 
 private:
     bool write(const std::string& record);
@@ -42,8 +61,7 @@ private:
 
     FILE* out_;
     FILE* err_;
-    RecordBytes bytes_;
-    char end_;
+    RecordFormat format_;
     bool failed_ = false;
     std::string record_;   // the record being written, its room kept from one to the next
 };

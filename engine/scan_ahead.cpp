@@ -7,14 +7,22 @@
 
 namespace {
 
-// Archives scanned ahead of the one the search takes, at most.
+// Archives scanned ahead of the one the search takes, at most; fewer when
+// each holds the text its follow-up made.
 constexpr size_t AHEAD = 64;
+constexpr size_t FOLLOWED_AHEAD = 32;
 
 }   // namespace
 
 ScanAhead::ScanAhead(std::vector<std::string> archives, const std::string& word, ScanSink& sink, WordSpelling spelling,
-                     size_t placed)
-    : archives_(std::move(archives)), word_(word, spelling), sink_(sink), placed_(placed), done_(archives_.size()) {
+                     size_t placed, const ScanFollowUp* follow_up)
+    : archives_(std::move(archives)),
+      word_(word, spelling),
+      sink_(sink),
+      placed_(placed),
+      follow_up_(follow_up),
+      ahead_(follow_up ? FOLLOWED_AHEAD : AHEAD),
+      done_(archives_.size()) {
     // The helper takes no signals (it starts with all of them blocked), so
     // Ctrl+C and the like are handled on the search's thread as before; only
     // a fault of its own reaches the handler that gives the terminal back.
@@ -39,42 +47,43 @@ ScanAhead::~ScanAhead() {
 // order, and scans it without the lock, on the search's own thread or the
 // helper's. False when there is nothing that may be opened now.
 bool ScanAhead::work(std::unique_lock<std::mutex>& lock, bool own) {
-    if (stop_ || held_ || next_open_ >= archives_.size() || next_open_ >= next_taken_ + AHEAD) return false;
+    if (stop_ || held_ || next_open_ >= archives_.size() || next_open_ >= next_taken_ + ahead_) return false;
     const size_t index = next_open_++;
     ArchiveFile file(archives_[index]);
     if (!file.is_open()) {
         held_ = true;
         held_at_ = index;
-        done_[index] = ArchiveScan{};
+        done_[index] = ScanDone{};
     } else {
         ScanSink* sink = own && index == next_taken_ ? &sink_ : nullptr;
         lock.unlock();
-        ArchiveScan scan = (own ? own_scanner_ : helper_scanner_).scan_placing(file, word_, sink, placed_);
+        ScanDone done{(own ? own_scanner_ : helper_scanner_).scan_placing(file, word_, sink, placed_), {}};
+        if (follow_up_) done.followed = follow_up_->follow(archives_[index], done.scan);
         lock.lock();
-        done_[index] = scan;
+        done_[index] = std::move(done);
     }
     changed_.notify_all();
     return true;
 }
 
-ArchiveScan ScanAhead::next() {
+ScanDone ScanAhead::next() {
     go_on();
-    ArchiveScan scan = take();
-    if (scan.compared && !scan.reported) sink_.progress();   // as after the blocks of a scan of its own
-    return scan;
+    ScanDone done = take();
+    if (done.scan.compared && !done.scan.reported) sink_.progress();   // as after the blocks of a scan of its own
+    return done;
 }
 
-ArchiveScan ScanAhead::take() {
+ScanDone ScanAhead::take() {
     std::unique_lock lock(mutex_);
     const size_t index = next_taken_;
     while (!done_[index]) {
         if (!work(lock, true)) changed_.wait(lock);
     }
-    ArchiveScan scan = *done_[index];
+    ScanDone done = std::move(*done_[index]);
     done_[index].reset();
     ++next_taken_;
     changed_.notify_all();
-    return scan;
+    return done;
 }
 
 // An archive that could not be opened, once handed out, has been told by

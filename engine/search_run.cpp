@@ -37,14 +37,15 @@ std::vector<std::string> SearchRun::names_on_disk(const std::vector<ListedArchiv
 }
 
 SearchRun::SearchRun(std::vector<ListedArchive> archives, const std::string& keyword, ScanSink& sink,
-                     WordSpelling spelling, size_t placed)
+                     WordSpelling spelling, size_t placed, const ScanFollowUp* follow_up)
     : archives_(std::move(archives)),
       keyword_(keyword),
-      ahead_(names_on_disk(archives_), keyword, sink, spelling, placed) {}
+      ahead_(names_on_disk(archives_), keyword, sink, spelling, placed, follow_up) {}
 
 std::optional<ArchiveFound> SearchRun::find_in() {
     if (next_ == archives_.size()) return std::nullopt;
-    ArchiveFound found{archives_[next_++], ahead_.next()};
+    ScanDone done = ahead_.next();
+    ArchiveFound found{archives_[next_++], std::move(done.scan), std::move(done.followed)};
     compared_ = compared_ || found.scan.compared;
     return found;
 }

@@ -36,6 +36,7 @@ std::vector<ListedArchive> catalogue_archives();
 struct ArchiveFound {
     ListedArchive archive;
     ArchiveScan scan;   // scan.opened is false for an archive that could not be opened
+    FollowedUp followed;
 };
 
 class SearchRun {
@@ -43,9 +44,10 @@ public:
     // Starts on the archives, in this order, for the keyword (code page
     // 850, as typed, or UTF-8 on the command line), telling the sink of the
     // scan's progress; each scan keeps where its matched lines begin when
-    // they are no more than `placed`.
+    // they are no more than `placed`, and is followed up on its thread by
+    // the follow-up, when there is one.
     SearchRun(std::vector<ListedArchive> archives, const std::string& keyword, ScanSink& sink,
-              WordSpelling spelling = WordSpelling::cp850, size_t placed = 0);
+              WordSpelling spelling = WordSpelling::cp850, size_t placed = 0, const ScanFollowUp* follow_up = nullptr);
 
     // What the next archive holds; none after the last. After an archive
     // that could not be opened, no later one is opened before this is

@@ -81,6 +81,39 @@ TEST_F(CommandSearchTest, CountsAreTheSearchScreensAndPathsFollowTheHits) {
                  "c\thelp\n");
 }
 
+// A medium of more records than are prepared for it ahead (256 KiB) is
+// printed whole, in order, its later hits under their own folders, between
+// the media before and after it: a tree whose hits the scan places, a flat
+// list, and a tree of too many hits to place or to prepare ahead.
+TEST_F(CommandSearchTest, AMediumOfManyHitsIsPrintedWholeInOrder) {
+    const struct {
+        int folders;
+        int files;
+        size_t name_size;
+        bool flat;
+    } cases[] = {{2, 1000, 200, false}, {2, 1000, 200, true}, {50, 1000, 0, false}};
+    for (const auto& c : cases) {
+        std::string archive = c.flat ? "." : "D:.";
+        archive += "\r\n";
+        std::string expected = "a\tfoto\n";
+        for (int folder = 0; folder < c.folders; ++folder) {
+            const std::string name = "Cartella " + std::to_string(folder);
+            archive += c.flat ? "./" + name + "\r\n" : "+---" + name + "\r\n";
+            for (int file = 0; file < c.files; ++file) {
+                std::string file_name = "foto " + std::to_string(file);
+                file_name += std::string(c.name_size, 'x') + ".jpg";
+                archive += (c.flat ? "./" + name + "/" : "|       ") + file_name + "\r\n";
+                expected += "b\t" + name + "/" + file_name + "\n";
+            }
+        }
+        ASSERT_GT(expected.size(), size_t{1} << 18);
+        write_file("a.txt", ".\r\n|   foto\r\n");
+        write_file("b.txt", archive);
+        write_file("c.txt", ".\r\n|   foto\r\n");
+        expect_paths("foto", expected + "c\tfoto\n");
+    }
+}
+
 // On the command line a full stop is a full stop, as a file name is typed
 // (the prompt, which cannot hold one, takes it as a blank).
 TEST_F(CommandSearchTest, AFullStopFindsAFullStop) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -164,4 +165,51 @@ TEST_F(ArchiveScanTest, AVeryLongLineAndTheNextArchive) {
     const SearchedArchive next = search_one("short.txt", "needle");
     EXPECT_EQ(next.count, 2);
     EXPECT_EQ(next.lines, "needle two:unfinished needle:");
+}
+
+namespace {
+
+// Reads the archive again and tells its name, its count and its first line.
+class NameAndCount : public ScanFollowUp {
+public:
+    FollowedUp follow(const std::string& archive, const ArchiveScan& scan) const override {
+        std::ifstream file(archive, std::ios::binary);
+        std::string first;
+        std::getline(file, first);
+        return FollowedUp{archive + " " + std::to_string(scan.count) + " " + first, static_cast<size_t>(scan.count),
+                          true};
+    }
+};
+
+}   // namespace
+
+// Each archive comes with what its follow-up made of its scan, on whichever
+// thread scanned it, in the listing's order; an archive that cannot be
+// opened, with nothing.
+TEST_F(ArchiveScanTest, EachScanComesWithItsFollowUp) {
+    std::vector<ListedArchive> archives;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 60; ++i) {
+        const std::string name = "a" + std::to_string(i) + ".txt";
+        archives.push_back(ListedArchive{name, name});
+        if (i == 41) {
+            std::filesystem::create_directory(name);
+            expected.emplace_back();
+            continue;
+        }
+        std::string text = "D:" + std::to_string(i) + "\r\n";
+        for (int line = 0; line < (i % 7) * 3000; ++line) text += line % 5 == 0 ? "|   foto\r\n" : "|   altro\r\n";
+        write_file(name, text);
+        expected.push_back(name + " " + std::to_string((i % 7) * 600) + " D:" + std::to_string(i) + "\r");
+    }
+    ScanSink quiet;
+    const NameAndCount follow_up;
+    SearchRun run(archives, "foto", quiet, WordSpelling::cp850, 0, &follow_up);
+    for (const std::string& text : expected) {
+        const std::optional<ArchiveFound> found = run.find_in();
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->followed.text, text) << found->archive.shown;
+        EXPECT_EQ(found->followed.whole, !text.empty());
+    }
+    EXPECT_FALSE(run.find_in());
 }

@@ -1,6 +1,5 @@
 #include "cli/command_search.h"
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -70,11 +69,8 @@ public:
         printed_ = met_;
     }
     bool enough() const override { return !open_ || met_ >= hits_; }
-    // A new pass from the first hit, after one that printed the first `printed`.
-    void again(uint64_t printed) {
-        met_ = 0;
-        printed_ = std::max(printed_, printed);
-    }
+    // A new pass from the first hit, past those printed by the passes before.
+    void again() { met_ = 0; }
     uint64_t printed() const { return printed_; }
 
 private:
@@ -94,7 +90,7 @@ WalkEnd find_paths(const std::string& archive, const ArchiveScan& scan, const Se
     if (keyword.spelling == WordSpelling::cp850 && hits_can_be_looked_up(scan)) {
         const LookedUp looked = look_up_hits(archive, scan, keyword.text, printer);
         if (looked.finished) return looked.end;
-        printer.again(looked.handed);
+        printer.again();
     }
     HitWalk walk(archive, scan.stamp, keyword.text, true, HitWalk::Spelling::utf8, keyword.spelling);
     return walk.run(printer);

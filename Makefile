@@ -7,8 +7,8 @@
 #                 start makes with the source tree's sample archives;
 #                 CATALOGUE=/some/folder chooses another
 # make test     - installs what the tests need, builds everything and passes
-#                 every test, plainly and under AddressSanitizer and
-#                 UndefinedBehaviorSanitizer
+#                 every test, plainly (g++) and under AddressSanitizer and
+#                 UndefinedBehaviorSanitizer (clang++)
 # make install  - builds for PREFIX (default /usr/local) and installs there,
 #                 stripped; DESTDIR honoured
 # make deb      - builds the Debian package in build-deb/ (hardened with
@@ -68,7 +68,7 @@ test: build/.deps-test
 	@$(call configure,build,-DBUILD_TESTING=ON)
 	@$(call build_in,build)
 	@cd build && ctest --output-on-failure -j $(JOBS)
-	@$(call configure,build-sanitize,-DOMBREV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+	@$(call configure,build-sanitize,-DOMBREV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++)
 	@$(call build_in,build-sanitize)
 	@cd build-sanitize && ctest --output-on-failure -j $(JOBS)
 

@@ -43,7 +43,7 @@ using ViewerMemoryTest = ConsoleTest;
 // 24 MiB more than the process had before. The limit is on the address
 // space of a child process, which AddressSanitizer's reservations rule out.
 TEST_F(ViewerMemoryTest, PagingThroughManyMediaAndSubPagesKeepsMemoryFlat) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#ifdef OMBREV_SANITIZED
     GTEST_SKIP() << "no address-space limit under a sanitizer";
 #endif
     constexpr int MEDIA = 40;
@@ -81,7 +81,7 @@ namespace {
 // both views and paging through them stay within the same 24 MiB, however
 // many sub-pages the medium has.
 TEST_F(ViewerMemoryTest, OneMediumOfMillionsOfHitsKeepsMemoryFlat) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#ifdef OMBREV_SANITIZED
     GTEST_SKIP() << "no address-space limit under a sanitizer";
 #endif
     {

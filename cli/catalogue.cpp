@@ -104,10 +104,7 @@ std::string new_catalogue_note(const std::string& folder, const std::string& sam
                ": create an archive from the main menu (\\ at the prompt).\n";
     }
     std::string names;
-    for (const std::string& name : copied) {
-        names += ' ';
-        names += shell_quoted(name);
-    }
+    for (const std::string& name : copied) names += " " + shell_quoted(name);
     return note + "It holds sample archives to try a search on (type musica, for example):\n   " + names +
            "\nRemove them when you no longer need them:\n    " + SYSTEM_WORDS.enter_folder + " " +
            shell_quoted(folder) + " && " + SYSTEM_WORDS.remove_files + names + "\n";

@@ -114,8 +114,7 @@ const char* failure(const MediumUpdate& update) {
 
 // "+A -R", and what went amiss beside it.
 std::string changes_of(const MediumUpdate& update) {
-    std::string state = "+";
-    state += std::to_string(update.changes.added) + " -" + std::to_string(update.changes.removed);
+    std::string state = "+" + std::to_string(update.changes.added) + " -" + std::to_string(update.changes.removed);
     if (update.unreadable_folders > 0) {
         state += "  " + std::to_string(update.unreadable_folders) + " " + SHORT_UNREADABLE_FOLDERS;
     }

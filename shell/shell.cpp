@@ -251,10 +251,7 @@ ShellReply Shell::system(const std::string& command, ProgressSink* progress) con
 ShellReply Shell::run(const std::string& name, const std::vector<std::string>& words, const std::string& output) const {
     if (observer_) {
         std::string text = name;
-        for (const std::string& word : words) {
-            text += ' ';
-            text += quoted_if_needed(word);
-        }
+        for (const std::string& word : words) text += " " + quoted_if_needed(word);
         if (!output.empty()) text += " > " + output;
         observer_(text);
     }

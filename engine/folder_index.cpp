@@ -240,7 +240,8 @@ private:
 };
 
 Result<FolderIndex, IndexTrouble> FolderIndex::build(const std::string& archive, Spelling spelling, size_t limit,
-                                                     const std::vector<std::string>* only) {
+                                                     const std::vector<std::string>* only,
+                                                     const IndexReading& going_on) {
     using Built = Result<FolderIndex, IndexTrouble>;
     const std::optional<ArchiveStamp> before = archive_stamp(archive);
     if (!before) return Built::failed(IndexTrouble::unreadable);
@@ -278,6 +279,8 @@ Result<FolderIndex, IndexTrouble> FolderIndex::build(const std::string& archive,
         at = block.at + part.text.size();
         reading.lines.add(part.text, part.original, part.at, *paths, on_line);
         if (!within) return Built::failed(IndexTrouble::too_large);
+        if (going_on && !going_on(reading.reader.bytes_read(), static_cast<uint64_t>(before->size)))
+            return Built::failed(IndexTrouble::stopped);
     }
     if (paths) reading.lines.finish(at, on_line);
     if (!within || !builder.finish()) return Built::failed(IndexTrouble::too_large);
@@ -464,21 +467,23 @@ FolderListing FolderIndex::merged(const std::vector<Child>& entries, std::vector
 }
 
 Result<FolderListing, IndexTrouble> FolderIndexes::list(const std::string& archive,
-                                                        const std::vector<std::string>& folder) {
-    Result<FolderListing, IndexTrouble> listed = list_once(archive, folder);
+                                                        const std::vector<std::string>& folder,
+                                                        const IndexReading& reading) {
+    Result<FolderListing, IndexTrouble> listed = list_once(archive, folder, reading);
     // Changed between the stamp's check and the reading: read it anew once.
-    if (!listed.ok() && listed.why() == IndexTrouble::changed) listed = list_once(archive, folder);
+    if (!listed.ok() && listed.why() == IndexTrouble::changed) listed = list_once(archive, folder, reading);
     return listed;
 }
 
 Result<FolderListing, IndexTrouble> FolderIndexes::list_once(const std::string& archive,
-                                                             const std::vector<std::string>& folder) {
+                                                             const std::vector<std::string>& folder,
+                                                             const IndexReading& reading) {
     using Listed = Result<FolderListing, IndexTrouble>;
-    Result<FolderIndex*, IndexTrouble> whole = whole_index(archive);
+    Result<FolderIndex*, IndexTrouble> whole = whole_index(archive, reading);
     if (!whole.ok() && whole.why() == IndexTrouble::too_large) {
         // Only the folder asked for, for this once.
         Result<FolderIndex, IndexTrouble> built =
-            FolderIndex::build(archive, spelling_, std::numeric_limits<size_t>::max(), &folder);
+            FolderIndex::build(archive, spelling_, std::numeric_limits<size_t>::max(), &folder, reading);
         if (!built.ok()) return Listed::failed(built.why());
         return built.value().list(folder);
     }
@@ -498,7 +503,7 @@ Result<std::vector<std::string>, IndexTrouble> FolderIndexes::path_at(const std:
 }
 
 // The kept index of the archive as it is now, built and kept when missing.
-Result<FolderIndex*, IndexTrouble> FolderIndexes::whole_index(const std::string& archive) {
+Result<FolderIndex*, IndexTrouble> FolderIndexes::whole_index(const std::string& archive, const IndexReading& reading) {
     using Whole = Result<FolderIndex*, IndexTrouble>;
     const std::optional<ArchiveStamp> now = archive_stamp(archive);
     const auto kept = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.archive == archive; });
@@ -511,7 +516,7 @@ Result<FolderIndex*, IndexTrouble> FolderIndexes::whole_index(const std::string&
     // A quarter of the archive, the notes of found folders (a sixteenth)
     // included.
     const size_t limit = std::min(budget_, static_cast<size_t>(now->size / 4 - now->size / 16));
-    Result<FolderIndex, IndexTrouble> built = FolderIndex::build(archive, spelling_, limit);
+    Result<FolderIndex, IndexTrouble> built = FolderIndex::build(archive, spelling_, limit, nullptr, reading);
     if (!built.ok()) return Whole::failed(built.why());
     drop_until(built.value().memory());
     kept_.push_back(Kept{archive, std::move(built.value()), ++uses_});

@@ -13,6 +13,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -44,7 +45,12 @@ enum class IndexTrouble {
     changed,      // the archive was replaced or changed while it was read
     unreadable,   // it cannot be opened or read
     too_large,    // the index would hold more than it may
+    stopped,      // its reader asked the reading to stop
 };
+
+// Told after each block of an archive read for an index: the bytes read so
+// far and the archive's size; false stops the reading.
+using IndexReading = std::function<bool(uint64_t done, uint64_t total)>;
 
 // The names of a path as --search prints it ("/" between them, "\" taken
 // alike), without empty ones.
@@ -58,7 +64,8 @@ public:
     // at most `limit` bytes of memory. With `only`, the index holds only
     // that folder's entries and the folders that lead to it.
     static Result<FolderIndex, IndexTrouble> build(const std::string& archive, Spelling spelling, size_t limit,
-                                                   const std::vector<std::string>* only = nullptr);
+                                                   const std::vector<std::string>* only = nullptr,
+                                                   const IndexReading& reading = {});
 
     // The entries of the folder named by `folder` from the medium's top
     // (empty for the top), read from the archive. The folders below it are
@@ -130,7 +137,10 @@ public:
     explicit FolderIndexes(FolderIndex::Spelling spelling, size_t budget = size_t{64} << 20)
         : spelling_(spelling), budget_(budget) {}
 
-    Result<FolderListing, IndexTrouble> list(const std::string& archive, const std::vector<std::string>& folder);
+    // A folder's entries, from the archive's kept index, or from one built
+    // now, reading the archive as `reading` lets it.
+    Result<FolderListing, IndexTrouble> list(const std::string& archive, const std::vector<std::string>& folder,
+                                             const IndexReading& reading = {});
     // FolderIndex::path_at of the archive's whole index; too_large when that
     // index does not fit.
     Result<std::vector<std::string>, IndexTrouble> path_at(const std::string& archive, uint32_t line, size_t depth);
@@ -143,8 +153,9 @@ private:
         FolderIndex index;
         uint64_t used = 0;
     };
-    Result<FolderListing, IndexTrouble> list_once(const std::string& archive, const std::vector<std::string>& folder);
-    Result<FolderIndex*, IndexTrouble> whole_index(const std::string& archive);
+    Result<FolderListing, IndexTrouble> list_once(const std::string& archive, const std::vector<std::string>& folder,
+                                                  const IndexReading& reading);
+    Result<FolderIndex*, IndexTrouble> whole_index(const std::string& archive, const IndexReading& reading = {});
     void drop_until(size_t room);
 
     FolderIndex::Spelling spelling_;

@@ -1,9 +1,13 @@
 #include "media/medium_tree.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "media/paged_list.h"
+#include "screen/screen_draw.h"
+#include "screen/walk_progress.h"
 #include "text/messages.h"
 
 namespace {
@@ -17,13 +21,25 @@ std::string place_of(const ListedArchive& medium, const std::vector<std::string>
 }
 
 // The folder's entries on the screen, with the cursor on `lit`; or, when
-// they cannot be had, why.
-ListScreen folder_screen(FolderIndexes& indexes, const ListedArchive& medium, const std::vector<std::string>& folder,
-                         const std::string& lit) {
+// they cannot be had, why; none when Esc stopped the reading of the
+// archive, which shows its progress on the folder's screen once it takes a
+// while.
+std::optional<ListScreen> folder_screen(FolderIndexes& indexes, const ListedArchive& medium,
+                                        const std::vector<std::string>& folder, const std::string& lit) {
     ListScreen screen;
     screen.kind = ListKind::folder;
     screen.place = place_of(medium, folder);
-    const Result<FolderListing, IndexTrouble> listed = indexes.list(medium.on_disk, folder);
+    WalkProgress reading(
+        [&screen] {
+            ListScreen shown = screen;
+            shown.notice = READING_FOLDERS;
+            draw_list_screen(shown);
+            draw_list_page(shown);
+        },
+        LIST_FIRST_ROW);
+    const Result<FolderListing, IndexTrouble> listed = indexes.list(
+        medium.on_disk, folder, [&reading](uint64_t done, uint64_t total) { return !reading.stopped(done, total); });
+    if (!listed.ok() && listed.why() == IndexTrouble::stopped) return std::nullopt;
     if (!listed.ok()) {
         screen.notice = listed.why() == IndexTrouble::changed ? MEDIUM_CHANGED : CANNOT_OPEN_FILE;
         return screen;
@@ -48,7 +64,9 @@ std::string medium_shown(const std::string& archive_shown) {
 
 void walk_medium(FolderIndexes& indexes, const ListedArchive& medium, std::vector<std::string> folder,
                  const std::string& lit) {
-    ListScreen screen = folder_screen(indexes, medium, folder, lit);
+    std::optional<ListScreen> first = folder_screen(indexes, medium, folder, lit);
+    if (!first) return;
+    ListScreen screen = std::move(*first);
     for (;;) {
         draw_list_screen(screen);
         switch (list_keys(screen)) {
@@ -57,14 +75,22 @@ void walk_medium(FolderIndexes& indexes, const ListedArchive& medium, std::vecto
         case ListStep::enter:
             if (screen.cursor >= screen.count() || !screen.rows[static_cast<size_t>(screen.cursor)].folder) break;
             folder.push_back(screen.rows[static_cast<size_t>(screen.cursor)].name);
-            screen = folder_screen(indexes, medium, folder, {});
+            if (std::optional<ListScreen> inside = folder_screen(indexes, medium, folder, {})) {
+                screen = std::move(*inside);
+            } else {   // stopped: the folder stays the one shown
+                folder.pop_back();
+            }
             break;
         case ListStep::up_folder:
             if (folder.empty()) break;
             {
-                const std::string left = std::move(folder.back());
+                std::string left = std::move(folder.back());
                 folder.pop_back();
-                screen = folder_screen(indexes, medium, folder, left);
+                if (std::optional<ListScreen> above = folder_screen(indexes, medium, folder, left)) {
+                    screen = std::move(*above);
+                } else {
+                    folder.push_back(std::move(left));
+                }
             }
             break;
         }

@@ -44,8 +44,9 @@ void draw_status(const ListScreen& screen) {
     }
 }
 
-// The names of the page, and the cursor's glyph.
-void draw_page(const ListScreen& screen) {
+}   // namespace
+
+void draw_list_page(const ListScreen& screen) {
     if (!screen.notice.empty()) {
         gotoxy(NAME_COLUMN, LIST_FIRST_ROW);
         draw_field(screen.notice, NAME_FIELD, PLAIN);
@@ -57,6 +58,8 @@ void draw_page(const ListScreen& screen) {
     }
     draw_list_cursor(screen.cursor);
 }
+
+namespace {
 
 void erase_glyph(const ListScreen& screen) { erase_list_cursor(screen.cursor); }
 
@@ -142,7 +145,7 @@ void draw_list_screen(const ListScreen& screen) {
 
 ListStep list_keys(ListScreen& screen) {
     for (;;) {
-        draw_page(screen);
+        draw_list_page(screen);
         const KeyEntry<KeyAnswer (*)(ListScreen&)>* entry = key_entry(LIST_KEYS, cgetch());
         if (!entry) continue;
         const KeyAnswer answer = entry->does(screen);

@@ -43,9 +43,11 @@ void draw_page_status(int page_start, int names);
 // A key named on the status bar (in the key colour), and what it does.
 void draw_hint(const char* key, const char* text);
 
-// The whole screen: the frame, the label and the place, the status bar and
-// the page with the cursor.
+// The screen around the page: the frame, the label and the place, and the
+// status bar.
 void draw_list_screen(const ListScreen& screen);
+// The page: its names (or the notice) and the cursor's glyph.
+void draw_list_page(const ListScreen& screen);
 // Moves the cursor and turns the pages with the arrows and Page Up and Page
 // Down, as the browser does, until Enter, Backspace or Esc; every other key
 // does nothing.

@@ -1,59 +1,16 @@
 #include "results/medium_pages.h"
 
 #include <algorithm>
-#include <chrono>
 #include <string_view>
 #include <utility>
 
 #include "results/subpages.h"
-#include "screen/conio.h"
 #include "screen/keys.h"
 #include "screen/palette.h"
+#include "screen/walk_progress.h"
 #include "text/messages.h"
 
 namespace {
-
-// A walk that takes longer than this shows its progress.
-constexpr auto QUIET_TIME = std::chrono::milliseconds(300);
-constexpr int PERCENT_COLUMN = 46;
-constexpr int STOP_HINT_COLUMN = 56;
-
-// The walk from the start through a medium: its progress on the page's
-// first row, redrawn when its figure moves, once it takes a while; and
-// the keys typed meanwhile, kept for afterwards unless Esc stops the walk.
-class Entering {
-public:
-    Entering(const char* what, uint64_t total) : what_(what), total_(total) {}
-
-    // After each block read; true once Esc was typed.
-    bool stopped(uint64_t done) {
-        stopped_ = stopped_ || console_esc_typed();
-        if (!stopped_) show(done);
-        return stopped_;
-    }
-
-private:
-    void show(uint64_t done) {
-        if (std::chrono::steady_clock::now() - start_ < QUIET_TIME) return;
-        const int percent = total_ == 0 ? 100 : static_cast<int>(std::min(done, total_) * 100 / total_);
-        if (percent == shown_) return;
-        if (shown_ < 0) {
-            draw_row_text(what_, FIRST_ROW);
-            gotoxy(STOP_HINT_COLUMN, FIRST_ROW);
-            cprintf("%s", STOP_WITH_ESC);
-        }
-        shown_ = percent;
-        gotoxy(PERCENT_COLUMN, FIRST_ROW);
-        cprintf("%3d %%", percent);
-        console_idle();
-    }
-
-    const char* what_;
-    uint64_t total_;
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-    int shown_ = -1;
-    bool stopped_ = false;
-};
 
 // The segments of a matched line: its text split at ':', the line's end
 // closing the last one.
@@ -231,8 +188,9 @@ MediumPages::EntryView& MediumPages::entries() {
         EntryView& view = *entries_;
         EntryCount count(view.marks, medium_.trovate);
         if (places.read_whole) {
-            Entering entering(READING_ENTRIES, places.text_size);
-            view.end = view.walk.run(count, [&](uint64_t done, uint64_t) { count.stopped = entering.stopped(done); });
+            WalkProgress entering([] { draw_row_text(READING_ENTRIES, FIRST_ROW); }, FIRST_ROW);
+            view.end = view.walk.run(
+                count, [&](uint64_t done, uint64_t) { count.stopped = entering.stopped(done, places.text_size); });
         } else {
             view.end = WalkEnd::changed;
         }
@@ -255,8 +213,9 @@ PathView& MediumPages::paths() {
         } else if (looked_up(view, medium_)) {
             return view;
         } else {
-            Entering entering(REBUILDING_PATHS, places.text_size);
-            view.end = view.walk.run(count, [&](uint64_t done, uint64_t) { count.stopped = entering.stopped(done); });
+            WalkProgress entering([] { draw_row_text(REBUILDING_PATHS, FIRST_ROW); }, FIRST_ROW);
+            view.end = view.walk.run(
+                count, [&](uint64_t done, uint64_t) { count.stopped = entering.stopped(done, places.text_size); });
         }
         view.rows = count.rows;
         view.stopped = count.stopped;

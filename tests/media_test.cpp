@@ -150,6 +150,23 @@ TEST_F(MediaTest, LongAndHostileNamesStayInTheFrame) {
     }
 }
 
+// Esc typed while a medium's archive is read for the first time stops the
+// reading and leaves the list of the media as it was; Enter then reads it
+// whole and shows its tree.
+TEST_F(MediaTest, EscWhileAMediumIsReadGoesBackToTheList) {
+    write_file("disco1.txt", DISCO);
+    write_file("disco2.txt", DISCO);
+    type_during_work({esc});
+    open_item({'P', enter, enter, esc, esc});
+    EXPECT_EQ(run([this] { return menu(); }), 0);
+    EXPECT_EQ(keys_left(), 0U);
+    const ScreenShot& list = seen_at_key(MENU_KEYS + 2);
+    EXPECT_EQ(list.text_at(3, 2, 9), "Catalogo:");
+    EXPECT_EQ(cursor_row(MENU_KEYS + 2), 6);
+    EXPECT_EQ(seen_at_key(MENU_KEYS + 3).text_at(3, 2, 17), "Supporto: disco2 ");
+    EXPECT_EQ(seen_at_key(MENU_KEYS + 3).text_at(3, 6, 7), "Musica ");
+}
+
 TEST_F(MediaTest, AnEmptyCatalogueSaysSo) {
     open_item({enter, 'P', esc});
     EXPECT_EQ(run([this] { return menu(); }), 0);

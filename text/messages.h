@@ -39,6 +39,8 @@ constexpr const char* MEDIA_UPDATED = "%d/%d aggiornati - ";
 constexpr const char* REBUILDING_PATHS = "Ricostruzione dei percorsi in corso . . .";
 // A medium's entries being found again in its archive.
 constexpr const char* READING_ENTRIES = "Lettura delle voci in corso . . .";
+// A medium's folders being read from its archive, on its first walk.
+constexpr const char* READING_FOLDERS = "Lettura delle cartelle in corso . . .";
 // Beside a long walk's progress: Esc stops it.
 constexpr const char* STOP_WITH_ESC = "ESC interrompe";
 // A capture that ends before its first or second heading line ends.

@@ -1,7 +1,10 @@
 // The folder index beyond the listing shapes: an archive changed under it,
-// the memory it holds and the indexes dropped when they hold too much.
+// the memory it holds, the indexes dropped when they hold too much, and the
+// reading that tells how far it came.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -74,3 +77,34 @@ TEST_F(FolderIndexTest, AnIndexHoldsAQuarterOfItsArchiveAtMostAndTheIndexesTheir
 }
 
 }   // namespace
+
+// The reading of an archive for its index tells how far it came after each
+// block, up to the archive's size, and stops when told to; nothing of a
+// stopped reading is kept, so the next listing reads the archive whole.
+TEST_F(FolderIndexTest, TheReadingTellsHowFarItCameAndStopsWhenTold) {
+    const std::string text = medium(20, 4000);
+    write_file("a.txt", text);
+    std::vector<uint64_t> done;
+    const Result<FolderIndex, IndexTrouble> index = FolderIndex::build("a.txt", FolderIndex::Spelling::cp850, SIZE_MAX,
+                                                                       nullptr, [&](uint64_t read, uint64_t total) {
+                                                                           EXPECT_EQ(total, text.size());
+                                                                           done.push_back(read);
+                                                                           return true;
+                                                                       });
+    ASSERT_TRUE(index.ok());
+    ASSERT_GE(done.size(), 3U);
+    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+    EXPECT_EQ(done.back(), text.size());
+
+    FolderIndexes indexes(FolderIndex::Spelling::cp850);
+    int blocks = 0;
+    const Result<FolderListing, IndexTrouble> stopped =
+        indexes.list("a.txt", {}, [&blocks](uint64_t, uint64_t) { return ++blocks < 2; });
+    ASSERT_FALSE(stopped.ok());
+    EXPECT_EQ(stopped.why(), IndexTrouble::stopped);
+    EXPECT_EQ(blocks, 2);
+    EXPECT_EQ(indexes.memory(), 0U);
+    const Result<FolderListing, IndexTrouble> listed = indexes.list("a.txt", {"cartella 19"});
+    ASSERT_TRUE(listed.ok());
+    EXPECT_EQ(listed.value().entries.size(), 4000U);
+}

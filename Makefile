@@ -68,9 +68,11 @@ test: build/.deps-test
 	@$(call configure,build,-DBUILD_TESTING=ON)
 	@$(call build_in,build)
 	@cd build && ctest --output-on-failure -j $(JOBS)
-	@$(call configure,build-sanitize,-DOMBREV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++)
-	@$(call build_in,build-sanitize)
-	@cd build-sanitize && ctest --output-on-failure -j $(JOBS)
+	@# A folder of its own for clang: CMake forgets the options of a folder
+	@# whose compiler changes.
+	@$(call configure,build-sanitize-clang,-DOMBREV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++)
+	@$(call build_in,build-sanitize-clang)
+	@cd build-sanitize-clang && ctest --output-on-failure -j $(JOBS)
 
 # The program looks for its sample archives under the prefix it was built
 # for: the build is configured with PREFIX before it is installed.

@@ -33,19 +33,20 @@ Read read_all(size_t block) {
     InputFile file(fuzz_file_path());
     ListingReader reader(block, true);
     Read read;
-    for (bool first = true;; first = false) {
+    for (;;) {
         const Result<ListingBlock, ListingReadFailed> next = reader.next(file);
         if (!next.ok()) std::abort();
         const ListingBlock& b = next.value();
         if (b.at != read.text.size()) std::abort();
         if (b.begin == b.end) break;
-        // The encoding told from the first look; a listing all ASCII there
-        // is told later, and spelled as it turns out to be.
-        if (first) read.encoding = reader.encoding();
         read.text.append(b.begin, b.end);
         if ((b.original != nullptr) != reader.spelled()) std::abort();
         if (b.original) read.original.append(b.original, b.original_end);
     }
+    // The encoding as told in the end: a listing all ASCII at the first
+    // look is told where its first other byte is, and spelled as it turns
+    // out to be.
+    read.encoding = reader.encoding();
     read.shape = reader.shape();
     return read;
 }

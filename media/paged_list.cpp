@@ -44,23 +44,6 @@ void draw_status(const ListScreen& screen) {
     }
 }
 
-}   // namespace
-
-void draw_list_page(const ListScreen& screen) {
-    if (!screen.notice.empty()) {
-        gotoxy(NAME_COLUMN, LIST_FIRST_ROW);
-        draw_field(screen.notice, NAME_FIELD, PLAIN);
-    }
-    for (int k = screen.page_start; k < screen.count() && k < screen.page_start + LIST_ROWS; ++k) {
-        const ListRow& row = screen.rows[static_cast<size_t>(k)];
-        gotoxy(NAME_COLUMN, list_row(k));
-        draw_field(row.name, NAME_FIELD, row.folder ? FOLDER : PLAIN);
-    }
-    draw_list_cursor(screen.cursor);
-}
-
-namespace {
-
 void erase_glyph(const ListScreen& screen) { erase_list_cursor(screen.cursor); }
 
 // Past the page's last name the cursor wraps to its first, before the
@@ -141,6 +124,19 @@ void draw_hint(const char* key, const char* text) {
 void draw_list_screen(const ListScreen& screen) {
     draw_place_frame(screen.kind == ListKind::media ? "Catalogo:" : "Supporto:", screen.place);
     draw_status(screen);
+}
+
+void draw_list_page(const ListScreen& screen) {
+    if (!screen.notice.empty()) {
+        gotoxy(NAME_COLUMN, LIST_FIRST_ROW);
+        draw_field(screen.notice, NAME_FIELD, PLAIN);
+    }
+    for (int k = screen.page_start; k < screen.count() && k < screen.page_start + LIST_ROWS; ++k) {
+        const ListRow& row = screen.rows[static_cast<size_t>(k)];
+        gotoxy(NAME_COLUMN, list_row(k));
+        draw_field(row.name, NAME_FIELD, row.folder ? FOLDER : PLAIN);
+    }
+    draw_list_cursor(screen.cursor);
 }
 
 ListStep list_keys(ListScreen& screen) {

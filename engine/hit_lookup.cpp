@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/scan_text.h"
 #include "listings/listing_lines.h"
 #include "listings/listing_paths.h"
 #include "platform/bytes.h"
@@ -39,37 +40,13 @@ std::optional<size_t> opening_units(std::string_view text, Units units) {
     return indent.units;
 }
 
-// The bytes that every connector holds: two '-' or two box lines in a row
-// ("+---", "|-- ", "├───", "├── "), or one box line in the narrow units.
-// Searched from the end of [begin, end) down, each byte kind once over.
-class ConnectorBytes {
-public:
-    ConnectorBytes(const char* begin, const char* end, bool narrow)
-        : begin_(begin), narrow_(narrow), dash_(narrow ? nullptr : end), box_(end) {}
-
-    // The last byte before `end` that can end a connector's pair (or be the
-    // narrow one); null when there is none.
-    const char* before(const char* end) {
-        for (;;) {
-            if (dash_ && dash_ >= end) dash_ = last(end, '-');
-            if (box_ && box_ >= end) box_ = last(end, '\xC4');
-            const char* found = std::max(dash_, box_);
-            if (!found) return nullptr;
-            if (narrow_ || (found > begin_ && found[-1] == *found)) return found;
-            end = found;
-        }
-    }
-
-private:
-    const char* last(const char* end, char byte) const {
-        return last_byte(begin_, byte, static_cast<size_t>(end - begin_));
-    }
-
-    const char* begin_;
-    bool narrow_;
-    const char* dash_;   // the last '-' found, or null when there is none below it
-    const char* box_;
-};
+// The last byte before `end` that can end a connector's pair: two '-' or
+// two box lines in a row ("+---", "|-- ", "├───", "├── "), or one box line
+// in the narrow units; null when there is none after `begin`.
+const char* connector_before(const char* begin, const char* end, Units units) {
+    if (units == Units::narrow) return last_byte(begin, '\xC4', static_cast<size_t>(end - begin));
+    return last_doubled(begin, end, '-', '\xC4');
+}
 
 // Bytes of the archive by their offset, read a window at a time.
 class ArchiveWindow {
@@ -233,10 +210,9 @@ private:
                 if (!begin) return Step::unsure;
                 ++begin;
             }
-            ConnectorBytes connectors(begin, data + read->size(), units_ == Units::narrow);
             const char* end = data + read->size();
             while (need > 0) {
-                const char* found = connectors.before(end);
+                const char* found = connector_before(begin, end, units_);
                 if (!found) break;
                 const char* before = last_byte(begin, '\n', static_cast<size_t>(found - begin));
                 const char* start = before ? before + 1 : begin;

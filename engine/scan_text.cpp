@@ -41,10 +41,31 @@ bool equal_folded(const char* text, std::string_view word) {
 // any other byte exactly.
 char fold_bit(char byte) { return byte >= 'a' && byte <= 'z' ? 0x20 : 0; }
 
+uint64_t repeat(char byte) { return 0x0101010101010101ULL * static_cast<unsigned char>(byte); }
+
+// Byte i of the text in byte i of the word (from the low end), whatever the
+// machine's byte order.
+uint64_t load(const char* p) {
+    uint64_t value;
+    std::memcpy(&value, p, sizeof value);
+    if constexpr (std::endian::native == std::endian::big) {
+        value = (value & 0x00ff00ff00ff00ffULL) << 8 | (value >> 8 & 0x00ff00ff00ff00ffULL);
+        value = (value & 0x0000ffff0000ffffULL) << 16 | (value >> 16 & 0x0000ffff0000ffffULL);
+        value = value << 32 | value >> 32;
+    }
+    return value;
+}
+
+// The high bit of each zero byte of the word set, and no other bit: no
+// carry runs from one byte into the next.
+uint64_t zero_bytes(uint64_t word) {
+    constexpr uint64_t LOW7 = 0x7f7f7f7f7f7f7f7fULL;
+    return ~(((word & LOW7) + LOW7) | word | LOW7);
+}
+
 // The portable candidates: N groups of eight starts, each group in a
 // 64-bit word. A byte of (text | fold) ^ byte is zero where the probe
-// matches; its high bit is set exactly then, with no carry from one byte
-// into the next.
+// matches.
 template <size_t N>
 class WordLanes {
 public:
@@ -75,24 +96,7 @@ public:
     }
 
 private:
-    static constexpr uint64_t LOW7 = 0x7f7f7f7f7f7f7f7fULL;
-    static uint64_t repeat(char byte) { return 0x0101010101010101ULL * static_cast<unsigned char>(byte); }
-    // Byte i of the text in byte i of the word (from the low end), whatever
-    // the machine's byte order.
-    static uint64_t load(const char* p) {
-        uint64_t value;
-        std::memcpy(&value, p, sizeof value);
-        if constexpr (std::endian::native == std::endian::big) {
-            value = (value & 0x00ff00ff00ff00ffULL) << 8 | (value >> 8 & 0x00ff00ff00ff00ffULL);
-            value = (value & 0x0000ffff0000ffffULL) << 16 | (value >> 16 & 0x0000ffff0000ffffULL);
-            value = value << 32 | value >> 32;
-        }
-        return value;
-    }
-    static uint64_t matches(uint64_t text, uint64_t fold, uint64_t byte) {
-        const uint64_t diff = (text | fold) ^ byte;
-        return ~(((diff & LOW7) + LOW7) | diff | LOW7);
-    }
+    static uint64_t matches(uint64_t text, uint64_t fold, uint64_t byte) { return zero_bytes((text | fold) ^ byte); }
     size_t rare_, other_;
     uint64_t rare_byte_, rare_fold_, other_byte_, other_fold_;
 };
@@ -127,6 +131,50 @@ FoldedWord fold_word(std::string_view lower_word) {
 
 const char* find_folded_portable(const char* begin, const char* end, const FoldedWord& word) {
     return find_with(WordLanes<2>(word), begin, end, word.text);
+}
+
+namespace {
+
+// The last of the bytes at [p, p + size), each paired with the byte before it.
+const char* last_doubled_bytes(const char* p, size_t size, char a, char b) {
+    for (size_t i = size; i-- > 0;) {
+        if ((p[i] == a || p[i] == b) && p[i - 1] == p[i]) return p + i;
+    }
+    return nullptr;
+}
+
+// The bytes before the last `width` of (begin, end) are left to last_doubled_bytes.
+template <class Doubled>
+const char* last_doubled_with(const char* begin, const char* end, const Doubled& doubled) {
+    const char* p = end;
+    for (; p - begin > static_cast<std::ptrdiff_t>(Doubled::width); p -= Doubled::width) {
+        const unsigned mask = doubled.found(p - Doubled::width);
+        if (mask != 0) return p - Doubled::width + std::bit_width(mask) - 1;
+    }
+    return p > begin ? last_doubled_bytes(begin + 1, static_cast<size_t>(p - begin - 1), doubled.a, doubled.b)
+                     : nullptr;
+}
+
+// Eight bytes at once: one bit (the byte's high bit) for each doubled one.
+class WordDoubled {
+public:
+    static constexpr size_t width = 8;
+    WordDoubled(char a, char b) : a(a), b(b), a_(repeat(a)), b_(repeat(b)) {}
+    unsigned found(const char* p) const {
+        const uint64_t here = load(p);
+        const uint64_t doubled = zero_bytes(here ^ load(p - 1)) & (zero_bytes(here ^ a_) | zero_bytes(here ^ b_));
+        return static_cast<unsigned>(((doubled >> 7) * 0x0102040810204080ULL) >> 56);
+    }
+    char a, b;
+
+private:
+    uint64_t a_, b_;
+};
+
+}   // namespace
+
+const char* last_doubled_portable(const char* begin, const char* end, char a, char b) {
+    return last_doubled_with(begin, end, WordDoubled(a, b));
 }
 
 #if defined(__x86_64__)
@@ -175,7 +223,40 @@ private:
     Vector<W> rare_byte_, rare_fold_, other_byte_, other_fold_;
 };
 
+// One bit for each of W bytes that is `a` or `b` and the same as the byte
+// before it.
+template <size_t W>
+class Doubled {
+public:
+    static constexpr size_t width = W;
+    Doubled(char a, char b) : a(a), b(b) {
+        std::memset(&a_, a, W);
+        std::memset(&b_, b, W);
+    }
+    unsigned found(const char* p) const {
+        Vector<W> here;
+        Vector<W> before;
+        std::memcpy(&here, p, W);
+        std::memcpy(&before, p - 1, W);
+        const Vector<W> doubled = (here == before) & ((here == a_) | (here == b_));
+        return high_bits(doubled);
+    }
+    char a, b;
+
+private:
+    Vector<W> a_, b_;
+};
+
 }   // namespace
+
+const char* last_doubled_sse2(const char* begin, const char* end, char a, char b) {
+    return last_doubled_with(begin, end, Doubled<16>(a, b));
+}
+
+__attribute__((target("avx2"), flatten)) const char* last_doubled_avx2(const char* begin, const char* end, char a,
+                                                                       char b) {
+    return last_doubled_with(begin, end, Doubled<32>(a, b));
+}
 
 const char* find_folded_sse2(const char* begin, const char* end, const FoldedWord& word) {
     return find_with(Lanes<16>(word), begin, end, word.text);
@@ -196,10 +277,20 @@ const char* find_folded(const char* begin, const char* end, const FoldedWord& wo
     return finder(begin, end, word);
 }
 
+const char* last_doubled(const char* begin, const char* end, char a, char b) {
+    using Finder = const char* (*)(const char*, const char*, char, char);
+    static const Finder finder = __builtin_cpu_supports("avx2") ? last_doubled_avx2 : last_doubled_sse2;
+    return finder(begin, end, a, b);
+}
+
 #else
 
 const char* find_folded(const char* begin, const char* end, const FoldedWord& word) {
     return find_folded_portable(begin, end, word);
+}
+
+const char* last_doubled(const char* begin, const char* end, char a, char b) {
+    return last_doubled_portable(begin, end, a, b);
 }
 
 #endif

@@ -34,3 +34,17 @@ const char* find_folded_portable(const char* begin, const char* end, const Folde
 const char* find_folded_sse2(const char* begin, const char* end, const FoldedWord& word);
 const char* find_folded_avx2(const char* begin, const char* end, const FoldedWord& word);
 #endif
+
+// The last byte in (begin, end) that is `a` or `b` and the same as the byte
+// before it, or null. Tree lines' connectors ("+---", "|-- ", "├───") hold
+// such a pair, so this finds the nearest line above a place that may open a
+// folder, looking at each byte once whichever of the two drawings it has.
+// Vectorised on x86-64 like find_folded.
+const char* last_doubled(const char* begin, const char* end, char a, char b);
+// The same eight bytes at a time in plain C++, and on x86-64 with SSE2 and
+// with AVX2 alone.
+const char* last_doubled_portable(const char* begin, const char* end, char a, char b);
+#if defined(__x86_64__)
+const char* last_doubled_sse2(const char* begin, const char* end, char a, char b);
+const char* last_doubled_avx2(const char* begin, const char* end, char a, char b);
+#endif

@@ -123,6 +123,36 @@ TEST(FindFolded, ChosenCasesAtEveryGroupEdge) {
     }
 }
 
+// Every search for a doubled byte against a plain one, back from the end,
+// over texts of the connectors' bytes from empty to past four AVX2 groups;
+// each text in an allocation of its own size, so that a read outside it is
+// caught by the sanitizer.
+TEST(LastDoubled, AgreesWithAPlainSearch) {
+    using Doubled = const char* (*)(const char*, const char*, char, char);
+    std::vector<std::pair<const char*, Doubled>> all = {{"last_doubled", last_doubled},
+                                                        {"portable", last_doubled_portable}};
+#if defined(__x86_64__)
+    all.emplace_back("sse2", last_doubled_sse2);
+    if (__builtin_cpu_supports("avx2")) all.emplace_back("avx2", last_doubled_avx2);
+#endif
+    static const std::string bytes = "--\xC4\xC4+a |\n";
+    std::mt19937 rng(11);
+    for (int round = 0; round < 3000; ++round) {
+        const size_t size = rng() % 140;
+        const std::unique_ptr<char[]> text(new char[size]);
+        // Mostly lone bytes, so that the pairs are few and stand anywhere.
+        for (size_t i = 0; i < size; ++i) text[i] = rng() % 8 ? "ab \n"[rng() % 4] : bytes[rng() % bytes.size()];
+        const char* begin = text.get();
+        const char* end = begin + size;
+        const char* expected = nullptr;
+        for (const char* p = end; !expected && p - begin > 1; --p) {
+            if ((p[-1] == '-' || p[-1] == '\xC4') && p[-2] == p[-1]) expected = p - 1;
+        }
+        for (const auto& [name, doubled] : all)
+            EXPECT_EQ(doubled(begin, end, '-', '\xC4'), expected) << name << " " << round;
+    }
+}
+
 using ArchiveScanTest = FolderTest;
 
 // Candidates that only look like hits: the word inside the prefix, across

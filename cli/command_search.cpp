@@ -1,5 +1,9 @@
 #include "cli/command_search.h"
 
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -17,18 +21,46 @@ namespace {
 // A medium's matched lines that the scan places, at most: the paths of
 // their hits are looked up from them, with no scan of the archive again.
 constexpr size_t PLACED_HITS = 4096;
-// The text of a medium's records that a helper thread prepares, at most:
-// the search's own thread finds the rest, passing over the hits printed. A
-// medium of more hits than their records mostly fill it with is left to
-// the search's own thread whole, which finds each hit's path once.
+// The text of a medium's records that the thread which scans it prepares:
+// this much always, and more while the records held by all the media
+// scanned ahead stay within RECORDS_HELD. The search's own thread finds the
+// rest, passing over the hits printed. When the paths cannot be looked up
+// during the scan, a medium of more hits than their records mostly fill
+// FOLLOWED_MOST with is left to the search's own thread whole, which finds
+// each hit's path once.
 constexpr size_t FOLLOWED_MOST = 1 << 18;
+constexpr size_t RECORDS_HELD = 8 << 20;
 constexpr int FOLLOWED_HITS = 2048;
+
+// The part of a medium's records' memory beyond what it may always hold.
+size_t beyond_own(size_t memory) { return memory > FOLLOWED_MOST ? memory - FOLLOWED_MOST : 0; }
+
+// The memory of the records held beyond each medium's own share, by the
+// media scanned ahead, which both threads take and the search's thread
+// gives back.
+class HeldRecords {
+public:
+    // Takes `size` bytes more; false, taking none, when they would go over
+    // the limit.
+    bool take(size_t size) {
+        size_t held = held_.load();
+        do {
+            if (held + size > RECORDS_HELD) return false;
+        } while (!held_.compare_exchange_weak(held, held + size));
+        return true;
+    }
+    void add(size_t size) { held_.fetch_add(size); }
+    void give_back(size_t size) { held_.fetch_sub(size); }
+
+private:
+    std::atomic<size_t> held_{0};
+};
 
 // Where a medium's records go: to the output, or into a text prepared for it.
 class Records {
 public:
     virtual ~Records() = default;
-    // False when no more records are taken.
+    // False when the record is not taken, and no more are.
     virtual bool line(const std::string& medium, const std::string& what) = 0;
 };
 
@@ -41,18 +73,47 @@ private:
     RecordOutput& output_;
 };
 
+// Records made into a text, which doubles its memory as it grows, the part
+// beyond FOLLOWED_MOST taken from what the media ahead may hold.
+// The search's thread gives that part back once it has written the text.
 class TextRecords : public Records {
 public:
-    explicit TextRecords(const RecordFormat& format) : format_(format) {}
+    TextRecords(const RecordFormat& format, HeldRecords& held) : format_(format), held_(held) {}
+    ~TextRecords() override { clear(); }
+    TextRecords(const TextRecords&) = delete;
+    TextRecords& operator=(const TextRecords&) = delete;
+
     bool line(const std::string& medium, const std::string& what) override {
-        format_.add_line(text_, medium, what);
-        return text_.size() < FOLLOWED_MOST;
+        record_.clear();
+        format_.add_line(record_, medium, what);
+        const size_t size = text_.size() + record_.size();
+        if (open_ && size > text_.capacity()) {
+            const size_t before = beyond_own(text_.capacity());
+            const size_t room = std::max(size, 2 * text_.capacity());
+            open_ = held_.take(beyond_own(room) - before);
+            if (open_) {
+                text_.reserve(room);
+                held_.add(beyond_own(text_.capacity()) - beyond_own(room));   // what the library added
+            }
+        }
+        if (open_) text_ += record_;
+        return open_;
     }
-    std::string taken() { return std::move(text_); }
+    bool open() const { return open_; }
+    void clear() {
+        held_.give_back(beyond_own(text_.capacity()));
+        text_ = std::string();
+    }
+    // The text, whose memory (which moving it keeps) the search's thread
+    // gives back.
+    std::string taken() { return std::exchange(text_, {}); }
 
 private:
     const RecordFormat& format_;
+    HeldRecords& held_;
+    std::string record_;
     std::string text_;
+    bool open_ = true;
 };
 
 // Each hit's path as soon as it is found, or its line where it has none, in
@@ -66,8 +127,10 @@ public:
     void path(const HitPath& hit, uint64_t) override {
         if (++met_ <= printed_ || !open_) return;
         open_ = records_.line(medium_, hit.text);
-        printed_ = met_;
+        if (open_) printed_ = met_;
     }
+    // The text of the hits printed before is not made again.
+    bool wants_text() const override { return met_ >= printed_; }
     bool enough() const override { return !open_ || met_ >= hits_; }
     // A new pass from the first hit, past those printed by the passes before.
     void again() { met_ = 0; }
@@ -113,24 +176,60 @@ bool print_paths(const std::string& archive, const ArchiveScan& scan, const Sear
 }
 
 // The records of an archive's first hits, prepared on the thread that
-// scanned it. Whatever goes wrong is left to the search's own thread, which
-// goes on from there and tells it.
+// scans it: looked up as the scan reads the archive, or else (or from where
+// those lookups stopped) once it is scanned, for a medium of few hits.
+// Whatever goes wrong is left to the search's own thread, which goes on
+// from there and tells it.
+class PathsAlong : public FollowingScan {
+public:
+    PathsAlong(const std::string& archive, const SearchKeyword& keyword, const RecordFormat& format, HeldRecords& held)
+        : archive_(archive),
+          keyword_(keyword),
+          records_(format, held),
+          printer_(medium_name(archive), records_, UINT64_MAX),
+          lookups_(printer_) {}
+    void matched(std::string_view text, uint64_t line) override { lookups_.matched(text, line); }
+    void scanned(const ListingBlock& block, ListingShape shape, ListingEncoding encoding) override {
+        lookups_.scanned(block, shape, encoding);
+    }
+
+    FollowedUp follow(const ArchiveScan& scan) override {
+        if (!scan.opened || !scan.read_whole || scan.count == 0) return {};
+        const auto hits = static_cast<uint64_t>(scan.count);
+        const std::optional<LookedUp> looked =
+            keyword_.spelling == WordSpelling::cp850 ? lookups_.finish(scan) : std::nullopt;
+        if (!looked) records_.clear();
+        bool done = looked && looked->finished;
+        uint64_t printed = looked ? printer_.printed() : 0;
+        if (!done && records_.open() && scan.count <= FOLLOWED_HITS) {
+            PathPrinter rest(medium_name(archive_), records_, hits, printed);
+            done = find_paths(archive_, scan, keyword_, rest) == WalkEnd::done;
+            printed = rest.printed();
+        }
+        return FollowedUp{records_.taken(), static_cast<size_t>(printed), done && printed >= hits};
+    }
+
+private:
+    std::string archive_;
+    const SearchKeyword& keyword_;
+    TextRecords records_;
+    PathPrinter printer_;
+    LookupsInScan lookups_;
+};
+
 class PathsAhead : public ScanFollowUp {
 public:
     PathsAhead(SearchKeyword keyword, const RecordFormat& format) : keyword_(std::move(keyword)), format_(format) {}
-    FollowedUp follow(const std::string& archive, const ArchiveScan& scan) const override {
-        if (!scan.opened || !scan.read_whole || scan.count == 0 || scan.count > FOLLOWED_HITS) return {};
-        TextRecords records(format_);
-        const auto hits = static_cast<uint64_t>(scan.count);
-        PathPrinter printer(medium_name(archive), records, hits);
-        const WalkEnd end = find_paths(archive, scan, keyword_, printer);
-        const uint64_t printed = printer.printed();
-        return FollowedUp{records.taken(), static_cast<size_t>(printed), end == WalkEnd::done && printed >= hits};
+    std::unique_ptr<FollowingScan> start(const std::string& archive) const override {
+        return std::make_unique<PathsAlong>(archive, keyword_, format_, held_);
     }
+    // Once a medium's records are written.
+    void written(const FollowedUp& followed) const { held_.give_back(beyond_own(followed.text.capacity())); }
 
 private:
     SearchKeyword keyword_;
     RecordFormat format_;
+    mutable HeldRecords held_;
 };
 
 }   // namespace
@@ -203,6 +302,7 @@ int command_search(const std::string& word, SearchOutput how, FILE* out, FILE* e
         } else {
             const FollowedUp& followed = archive->followed;
             if (!output.records(followed.text)) return 2;
+            ahead.written(followed);
             if (!followed.whole && !print_paths(name, scan, keyword.value(), output, err, followed.hits))
                 trouble = true;
         }

@@ -361,6 +361,7 @@ ArchiveScan ArchiveScanner::scan(ArchiveFile& file, const SearchWord& word, Scan
         if (block.at == 0) start(listing_.shape());
         if (std::memchr(block.begin, '\n', static_cast<size_t>(block.end - block.begin))) result.compared = true;
         result.count += scan_text(word, block, matched);
+        if (matched) matched->scanned(block, listing_.shape(), listing_.encoding());
         if (sink) sink->progress();
     }
     line_.clear();
@@ -371,24 +372,31 @@ ArchiveScan ArchiveScanner::scan(ArchiveFile& file, const SearchWord& word, Scan
 
 namespace {
 
-// Where the matched lines begin, up to a number of them.
+// Where the matched lines begin, up to a number of them; the lines and the
+// blocks handed on.
 class LinePlaces : public MatchSink {
 public:
-    explicit LinePlaces(size_t most) : most_(most) {}
-    void matched(std::string_view, uint64_t line) override {
+    LinePlaces(size_t most, MatchSink* along) : most_(most), along_(along) {}
+    void matched(std::string_view text, uint64_t line) override {
         if (lines.size() <= most_) lines.push_back(line);
+        if (along_) along_->matched(text, line);
+    }
+    void scanned(const ListingBlock& block, ListingShape shape, ListingEncoding encoding) override {
+        if (along_) along_->scanned(block, shape, encoding);
     }
     std::vector<uint64_t> lines;   // one more than the most when there were more
 
 private:
     size_t most_;
+    MatchSink* along_;
 };
 
 }   // namespace
 
-ArchiveScan ArchiveScanner::scan_placing(ArchiveFile& file, const SearchWord& word, ScanSink* sink, size_t most) {
-    LinePlaces places(most);
-    ArchiveScan result = scan(file, word, sink, most > 0 ? &places : nullptr);
+ArchiveScan ArchiveScanner::scan_placing(ArchiveFile& file, const SearchWord& word, ScanSink* sink, size_t most,
+                                         MatchSink* along) {
+    LinePlaces places(most, along);
+    ArchiveScan result = scan(file, word, sink, most > 0 || along ? &places : nullptr);
     if (places.lines.size() <= most) result.hit_lines = std::move(places.lines);
     return result;
 }

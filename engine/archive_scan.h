@@ -63,6 +63,9 @@ class MatchSink {
 public:
     virtual ~MatchSink() = default;
     virtual void matched(std::string_view text, uint64_t line) = 0;
+    // Each block of the text once it is scanned, after its matched lines,
+    // with the listing's shape and encoding as told so far.
+    virtual void scanned(const ListingBlock&, ListingShape, ListingEncoding) {}
 };
 
 // A line that runs over the end of a read block, examined piece by piece as
@@ -120,8 +123,10 @@ public:
     // `matched`, for those that there are.
     ArchiveScan scan(ArchiveFile& file, const SearchWord& word, ScanSink* sink = nullptr, MatchSink* matched = nullptr);
     // The same, keeping where the matched lines begin when there are no
-    // more than `most` of them.
-    ArchiveScan scan_placing(ArchiveFile& file, const SearchWord& word, ScanSink* sink, size_t most);
+    // more than `most` of them, and handing them and the blocks on to
+    // `along` when there is one.
+    ArchiveScan scan_placing(ArchiveFile& file, const SearchWord& word, ScanSink* sink, size_t most,
+                             MatchSink* along = nullptr);
 
     // The same block by block, for a reader that reads the listing itself:
     // begins a listing of the shape at a line's start, scans the next block

@@ -48,13 +48,28 @@ const char* connector_before(const char* begin, const char* end, Units units) {
     return last_doubled(begin, end, '-', '\xC4');
 }
 
-// Bytes of the archive by their offset, read a window at a time.
-class ArchiveWindow {
+// How a lookup goes on after a step: on to the next hit, or it stops (the
+// sink had enough; it cannot be sure of the next hit's path; a read failed).
+enum class LookupStep { going_on, enough, unsure, unreadable };
+
+// Bytes of the archive by their offset, as far as they are at hand: from
+// `from` up to `to` or to where those at hand end; none when `from` is not
+// at hand, which is a step of `lacking`.
+class ArchiveBytes {
+public:
+    virtual ~ArchiveBytes() = default;
+    virtual std::optional<std::string_view> bytes(uint64_t from, uint64_t to) = 0;
+    virtual LookupStep lacking() const = 0;
+};
+
+// Bytes of the archive read from the file a window at a time: always the
+// whole range asked for, unless a read fails.
+class ArchiveWindow : public ArchiveBytes {
 public:
     ArchiveWindow(InputFile& file, uint64_t size) : file_(file), size_(size) {}
 
     // The bytes [from, to), of the file's `size` bytes; none on a read error.
-    std::optional<std::string_view> bytes(uint64_t from, uint64_t to) {
+    std::optional<std::string_view> bytes(uint64_t from, uint64_t to) override {
         if (from < lo_ || to > lo_ + window_.size()) {
             // Read back from a hit, the window ends where the bytes asked for do.
             lo_ = from < lo_ ? std::min(from, to - std::min<uint64_t>(to, WINDOW)) : from;
@@ -66,6 +81,7 @@ public:
         }
         return std::string_view(window_).substr(static_cast<size_t>(from - lo_), static_cast<size_t>(to - from));
     }
+    LookupStep lacking() const override { return LookupStep::unreadable; }
 
 private:
     bool fill() {
@@ -85,16 +101,43 @@ private:
     uint64_t lo_ = 0;
 };
 
+// The bytes a scan reads, as it reads them: its current block, and the
+// line that began in the blocks before and ends in it.
+class ScannedBytes : public ArchiveBytes {
+public:
+    void show(std::string_view block, uint64_t at, std::string_view line, uint64_t line_at) {
+        block_ = block;
+        block_at_ = at;
+        line_ = line;
+        line_at_ = line_at;
+    }
+    std::optional<std::string_view> bytes(uint64_t from, uint64_t to) override {
+        for (const auto& [text, at] : {std::pair(block_, block_at_), std::pair(line_, line_at_)}) {
+            if (from >= at && from - at < text.size())
+                return text.substr(static_cast<size_t>(from - at), static_cast<size_t>(to - from));
+        }
+        return std::nullopt;
+    }
+    LookupStep lacking() const override { return LookupStep::unsure; }
+
+private:
+    std::string_view block_;
+    uint64_t block_at_ = 0;
+    std::string_view line_;
+    uint64_t line_at_ = 0;
+};
+
 // The lookups of one archive's hits, handed on in order as they come: each
 // from the line read last, or from a place that a lookup before noted.
 class Lookup {
 public:
-    enum class Step { going_on, enough, unsure, unreadable };
+    using Step = LookupStep;
 
-    // With a chain, the folders above each line read are noted in it.
-    Lookup(InputFile& file, uint64_t size, ListingShape shape, HitWalk::Spelling spelling, WalkSink& sink,
+    // The archive's bytes as `size` bytes at most; with a chain, the folders
+    // above each line read are noted in it.
+    Lookup(ArchiveBytes& bytes, uint64_t size, ListingShape shape, HitWalk::Spelling spelling, WalkSink& sink,
            FolderChain* chain = nullptr)
-        : file_(file, size),
+        : bytes_(bytes),
           size_(size),
           sink_(sink),
           spelling_(spelling),
@@ -123,10 +166,36 @@ public:
     Step hit(uint64_t line) {
         if (line < anchor_) return Step::unsure;
         if (!paths_.started()) {
-            const Step head = up_to_tree(line);
+            const Step head = up_to_tree(line, line + 1);
             if (head != Step::going_on || anchor_ > line) return head;
         }
-        return below_tree(line);
+        const Step folders = folders_above(line);
+        if (folders != Step::going_on) return folders;
+        const LineRead own = line_at(line);
+        if (own.step != Step::going_on) return own.step;
+        anchor_ = own.next;
+        return hand_on(own.text, take_line(own.text, line), line);
+    }
+
+    // Brings the folders up to the line that begins at `line`, which holds
+    // no hit, as if the lines before it had been read; then that line too,
+    // when `read` asks for it (the line that began in the blocks before).
+    Step pass_to(uint64_t line, bool read) {
+        if (line < anchor_) return Step::unsure;
+        if (!paths_.started()) {
+            const Step head = up_to_tree(line, line);
+            if (head != Step::going_on) return head;
+        }
+        if (anchor_ < line) {
+            const Step folders = folders_above(line);
+            if (folders != Step::going_on) return folders;
+        }
+        if (!read) return Step::going_on;
+        const LineRead own = line_at(line);
+        if (own.step != Step::going_on) return own.step;
+        take_line(own.text, line);
+        anchor_ = own.next;
+        return Step::going_on;
     }
     size_t handed() const { return handed_; }
 
@@ -151,8 +220,9 @@ private:
 
     // The whole line that begins at `line`; valid until the next read.
     LineRead line_at(uint64_t line) {
-        const std::optional<std::string_view> read = file_.bytes(line, std::min<uint64_t>(size_, line + LINE_MOST + 1));
-        if (!read) return LineRead{Step::unreadable, {}};
+        const std::optional<std::string_view> read =
+            bytes_.bytes(line, std::min<uint64_t>(size_, line + LINE_MOST + 1));
+        if (!read) return LineRead{bytes_.lacking(), {}};
         const size_t end = read->find('\n');
         if (end == std::string_view::npos) return LineRead{Step::unsure, {}};
         return LineRead{Step::going_on, without_cr(read->substr(0, end)), line + end + 1};
@@ -173,14 +243,15 @@ private:
     }
 
     // The lines before the tree begins (headings, then its root or first
-    // entry), read forward as the walk reads them, up to the hit's line.
-    Step up_to_tree(uint64_t hit) {
+    // entry), read forward as the walk reads them, up to the line at
+    // `until`; the hit's among them is handed on.
+    Step up_to_tree(uint64_t hit, uint64_t until) {
         const std::optional<std::string_view> read =
-            file_.bytes(anchor_, std::min<uint64_t>(size_, anchor_ + HEAD_MOST));
-        if (!read) return Step::unreadable;
+            bytes_.bytes(anchor_, std::min<uint64_t>(size_, anchor_ + HEAD_MOST));
+        if (!read) return bytes_.lacking();
         const std::string_view text = *read;
         size_t from = 0;
-        while (!paths_.started()) {
+        while (!paths_.started() && anchor_ < until) {
             const size_t end = text.find('\n', from);
             if (end == std::string_view::npos || end - from > LINE_MOST) return Step::unsure;
             const std::string_view line = without_cr(text.substr(from, end - from));
@@ -193,16 +264,17 @@ private:
         return Step::going_on;
     }
 
-    // A hit below the tree's start: the folders above it read back from it
-    // up to the line read last, then its own line.
-    Step below_tree(uint64_t line) {
+    // The folders above the line at `line`, below the tree's start: read
+    // back from it up to the line read last, and taken top one first.
+    Step folders_above(uint64_t line) {
         std::vector<Opened> opened;   // from the nearest up
         size_t need = SIZE_MAX;       // the units of the next folder up: fewer than this
         uint64_t hi = line;
         while (hi > anchor_ && need > 0) {
             const uint64_t lo = hi - std::min<uint64_t>(CHUNK, hi - anchor_);
-            const std::optional<std::string_view> read = file_.bytes(lo, hi);
-            if (!read) return Step::unreadable;
+            const std::optional<std::string_view> read = bytes_.bytes(lo, hi);
+            if (!read) return bytes_.lacking();
+            if (read->size() != hi - lo) return Step::unsure;
             const char* data = read->data();
             const char* begin = data;
             if (lo > anchor_) {   // the line cut by the chunk's start is read with the chunk before
@@ -233,13 +305,11 @@ private:
         // The top folder found opens below the line read last, which must be deep enough.
         if (need != SIZE_MAX && need > paths_.depth()) return Step::unsure;
         for (auto folder = opened.rbegin(); folder != opened.rend(); ++folder) take_line(folder->text, folder->line);
-        const LineRead own = line_at(line);
-        if (own.step != Step::going_on) return own.step;
-        anchor_ = own.next;
-        return hand_on(own.text, take_line(own.text, line), line);
+        anchor_ = line;
+        return Step::going_on;
     }
 
-    ArchiveWindow file_;
+    ArchiveBytes& bytes_;
     uint64_t size_;
     WalkSink& sink_;
     HitWalk::Spelling spelling_;
@@ -251,10 +321,10 @@ private:
 };
 
 // A lookup's end as told to its caller.
-LookedUp looked_up_as(Lookup::Step step, size_t handed) {
+LookedUp looked_up_as(LookupStep step, size_t handed) {
     LookedUp looked;
-    looked.end = step == Lookup::Step::unreadable ? WalkEnd::unreadable : WalkEnd::done;
-    looked.finished = step != Lookup::Step::unsure;
+    looked.end = step == LookupStep::unreadable ? WalkEnd::unreadable : WalkEnd::done;
+    looked.finished = step != LookupStep::unsure;
     looked.handed = handed;
     return looked;
 }
@@ -277,7 +347,8 @@ private:
 // its own; the archive open and as it was scanned.
 LookedUp look_up_in(InputFile& file, const std::string& archive, const ArchiveScan& scan, const std::string& word,
                     WalkSink& sink) {
-    Lookup lookup(file, scan.text_size, scan.shape, HitWalk::Spelling::utf8, sink);
+    ArchiveWindow window(file, scan.text_size);
+    Lookup lookup(window, scan.text_size, scan.shape, HitWalk::Spelling::utf8, sink);
     Lookup::Step step = Lookup::Step::going_on;
     if (scan.hit_lines.size() == static_cast<size_t>(scan.count)) {
         for (size_t i = 0; i < scan.hit_lines.size() && step == Lookup::Step::going_on; ++i)
@@ -293,6 +364,88 @@ LookedUp look_up_in(InputFile& file, const std::string& archive, const ArchiveSc
     }
     return looked_up_as(step, lookup.handed());
 }
+
+}   // namespace
+
+// The lookups of a scan's hits block by block: the hits that ended in a
+// block are looked up in it (the line that began in the blocks before is
+// carried into it), then the folders are brought up to the block's last
+// line end, so that the next block's hits read back no further than their
+// own block.
+class LookupsInScan::Blocks {
+public:
+    explicit Blocks(WalkSink& sink) : sink_(sink) {}
+
+    void matched(uint64_t line) {
+        if (step_ == LookupStep::going_on) pending_.push_back(line);
+    }
+    void scanned(const ListingBlock& block, ListingShape shape, ListingEncoding encoding) {
+        if (step_ == LookupStep::going_on) step_ = look_up(block, shape, encoding);
+        pending_.clear();
+    }
+    std::optional<LookedUp> finish(const ArchiveScan& scan) {
+        if (!hits_can_be_looked_up(scan)) return std::nullopt;
+        const size_t handed = lookup_ ? lookup_->handed() : 0;
+        // A hit on a last line without its line end is left to the walk.
+        if (step_ == LookupStep::going_on && handed != static_cast<size_t>(scan.count)) step_ = LookupStep::unsure;
+        return looked_up_as(step_, handed);
+    }
+
+private:
+    LookupStep look_up(const ListingBlock& block, ListingShape shape, ListingEncoding encoding) {
+        if (encoding != ListingEncoding::cp850 || shape == ListingShape::flat) return LookupStep::unsure;
+        if (!lookup_) lookup_.emplace(bytes_, UINT64_MAX, shape, HitWalk::Spelling::utf8, sink_);
+        const std::string_view text(block.begin, static_cast<size_t>(block.end - block.begin));
+        const size_t first_end = text.find('\n');
+        if (first_end == std::string_view::npos) {   // the middle of a line
+            if (carried_.empty()) carried_at_ = block.at;
+            carried_.append(text);
+            return carried_.size() > LINE_MOST || !pending_.empty() ? LookupStep::unsure : LookupStep::going_on;
+        }
+        size_t hit = 0;
+        if (!carried_.empty()) {
+            carried_.append(text.substr(0, first_end + 1));
+            if (carried_.size() > LINE_MOST + 1) return LookupStep::unsure;
+        }
+        bytes_.show(text, block.at, carried_, carried_at_);
+        if (!carried_.empty()) {
+            const bool is_hit = !pending_.empty() && pending_.front() == carried_at_;
+            const LookupStep step = is_hit ? lookup_->hit(carried_at_) : lookup_->pass_to(carried_at_, true);
+            if (step != LookupStep::going_on) return step;
+            hit = is_hit ? 1 : 0;
+        }
+        for (; hit < pending_.size(); ++hit) {
+            const LookupStep step = lookup_->hit(pending_[hit]);
+            if (step != LookupStep::going_on) return step;
+        }
+        const size_t last_end = text.rfind('\n');
+        const LookupStep step = lookup_->pass_to(block.at + last_end + 1, false);
+        carried_.assign(text.substr(last_end + 1));
+        carried_at_ = block.at + last_end + 1;
+        return step != LookupStep::going_on || carried_.size() <= LINE_MOST ? step : LookupStep::unsure;
+    }
+
+    WalkSink& sink_;
+    ScannedBytes bytes_;
+    std::optional<Lookup> lookup_;   // made with the first block, which tells the shape
+    LookupStep step_ = LookupStep::going_on;
+    std::vector<uint64_t> pending_;   // the hits of the block being scanned
+    std::string carried_;             // the line that runs on into the next block
+    uint64_t carried_at_ = 0;
+};
+
+LookupsInScan::LookupsInScan(WalkSink& sink) : blocks_(std::make_unique<Blocks>(sink)) {}
+LookupsInScan::~LookupsInScan() = default;
+
+void LookupsInScan::matched(std::string_view, uint64_t line) { blocks_->matched(line); }
+
+void LookupsInScan::scanned(const ListingBlock& block, ListingShape shape, ListingEncoding encoding) {
+    blocks_->scanned(block, shape, encoding);
+}
+
+std::optional<LookedUp> LookupsInScan::finish(const ArchiveScan& scan) { return blocks_->finish(scan); }
+
+namespace {
 
 // Looks up with the archive open, when it is still the one scanned and
 // stays so while it is read.
@@ -347,7 +500,9 @@ WalkPlace HitLookups::place_here(uint64_t line) { return WalkPlace{line, chain_.
 
 LookedUp HitLookups::pass(const WalkPlace& place, WalkSink& sink, FolderChain* chain) {
     return checked(archive_, scanned_, [&](InputFile& file) {
-        Lookup lookup(file, static_cast<uint64_t>(scanned_.size), shape_, HitWalk::Spelling::cp850, sink, chain);
+        const auto size = static_cast<uint64_t>(scanned_.size);
+        ArchiveWindow window(file, size);
+        Lookup lookup(window, size, shape_, HitWalk::Spelling::cp850, sink, chain);
         Lookup::Step step = lookup.resume(nodes_, place);
         for (auto line = std::lower_bound(hit_lines_.begin(), hit_lines_.end(), place.line);
              line != hit_lines_.end() && step == Lookup::Step::going_on; ++line)

@@ -8,6 +8,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,29 @@ bool hits_can_be_looked_up(const ArchiveScan& scan);
 // not all, those that a scan of the archive for the word (code page 850)
 // finds again. The archive is named as the system spells it.
 LookedUp look_up_hits(const std::string& archive, const ArchiveScan& scan, const std::string& word, WalkSink& sink);
+
+// The hits' paths looked up as the scan reads the archive, from the block
+// it has just read, so that the archive is read once: given to the scan as
+// a MatchSink, it hands each path on to the sink as look_up_hits does, up
+// to a hit it cannot be sure of or the sink's enough().
+class LookupsInScan : public MatchSink {
+public:
+    explicit LookupsInScan(WalkSink& sink);
+    ~LookupsInScan() override;
+    LookupsInScan(const LookupsInScan&) = delete;
+    LookupsInScan& operator=(const LookupsInScan&) = delete;
+
+    void matched(std::string_view text, uint64_t line) override;
+    void scanned(const ListingBlock& block, ListingShape shape, ListingEncoding encoding) override;
+    // How far the lookups came, once the scan has ended as told; none when
+    // its hits cannot be looked up, and what was handed on is then not to
+    // be used.
+    std::optional<LookedUp> finish(const ArchiveScan& scan);
+
+private:
+    class Blocks;
+    std::unique_ptr<Blocks> blocks_;
+};
 
 // The hits of one medium looked up from the lines where they begin, for a
 // view that pages through them, as HitWalk walks for it: a pass from the

@@ -57,8 +57,10 @@ bool ScanAhead::work(std::unique_lock<std::mutex>& lock, bool own) {
     } else {
         ScanSink* sink = own && index == next_taken_ ? &sink_ : nullptr;
         lock.unlock();
-        ScanDone done{(own ? own_scanner_ : helper_scanner_).scan_placing(file, word_, sink, placed_), {}};
-        if (follow_up_) done.followed = follow_up_->follow(archives_[index], done.scan);
+        const std::unique_ptr<FollowingScan> following = follow_up_ ? follow_up_->start(archives_[index]) : nullptr;
+        ScanDone done{(own ? own_scanner_ : helper_scanner_).scan_placing(file, word_, sink, placed_, following.get()),
+                      {}};
+        if (following) done.followed = following->follow(done.scan);
         lock.lock();
         done_[index] = std::move(done);
     }

@@ -8,6 +8,7 @@
 #pragma once
 #include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -27,12 +28,20 @@ struct FollowedUp {
     bool whole = false;
 };
 
-// The work on a scan that follows it on the same thread. Called on both
-// threads at once, for two archives: it keeps nothing between calls.
+// The work that goes along with one archive's scan on its thread: it takes
+// the scan's matched lines and blocks as they come (as a MatchSink), then
+// makes what the search's own thread is handed.
+class FollowingScan : public MatchSink {
+public:
+    virtual FollowedUp follow(const ArchiveScan& scan) = 0;
+};
+
+// Makes that work for each archive. Called on both threads at once, for two
+// archives: it keeps nothing between calls.
 class ScanFollowUp {
 public:
     virtual ~ScanFollowUp() = default;
-    virtual FollowedUp follow(const std::string& archive, const ArchiveScan& scan) const = 0;
+    virtual std::unique_ptr<FollowingScan> start(const std::string& archive) const = 0;
 };
 
 // An archive's scan, and what the follow-up made of it (nothing without one).

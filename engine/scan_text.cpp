@@ -135,10 +135,10 @@ const char* find_folded_portable(const char* begin, const char* end, const Folde
 
 namespace {
 
-// The last of the bytes at [p, p + size), each paired with the byte before it.
-const char* last_doubled_bytes(const char* p, size_t size, char a, char b) {
-    for (size_t i = size; i-- > 0;) {
-        if ((p[i] == a || p[i] == b) && p[i - 1] == p[i]) return p + i;
+// last_doubled a byte at a time.
+const char* last_doubled_bytes(const char* begin, const char* end, char a, char b) {
+    for (const char* p = end; p - begin > 1; --p) {
+        if ((p[-1] == a || p[-1] == b) && p[-2] == p[-1]) return p - 1;
     }
     return nullptr;
 }
@@ -151,8 +151,7 @@ const char* last_doubled_with(const char* begin, const char* end, const Doubled&
         const unsigned mask = doubled.found(p - Doubled::width);
         if (mask != 0) return p - Doubled::width + std::bit_width(mask) - 1;
     }
-    return p > begin ? last_doubled_bytes(begin + 1, static_cast<size_t>(p - begin - 1), doubled.a, doubled.b)
-                     : nullptr;
+    return last_doubled_bytes(begin, p, doubled.a, doubled.b);
 }
 
 // Eight bytes at once: one bit (the byte's high bit) for each doubled one.

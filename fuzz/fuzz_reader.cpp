@@ -4,15 +4,18 @@
 // offsets from the scan, and for every hit the reference line's path (or
 // the line itself, where it has none) from the walk through the file. The
 // original spelling beside the text is the same wherever the blocks end
-// too, and reads as the text, character for byte.
+// too, and reads as the text, character for byte; the paths looked up
+// during the scan are the walk's.
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/archive_file.h"
 #include "engine/archive_scan.h"
+#include "engine/hit_lookup.h"
 #include "fuzz/fuzz_file.h"
 #include "listings/listing_paths.h"
 #include "listings/listing_reader.h"
@@ -130,6 +133,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool plain = std::none_of(walked.text.begin(), walked.text.end(),
                                         [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
         if (plain && utf8_to_cp850(hit.text) != walked.text) std::abort();
+    }
+    // Looked up during a scan in small blocks, each hit handed on has the
+    // walk's path, in order; all of them when the lookups went through.
+    std::map<uint64_t, HitPath> looked_paths;
+    walked_paths_detail::EveryPath every(looked_paths);
+    LookupsInScan lookups(every);
+    ArchiveFile file(fuzz_file_path());
+    ArchiveScanner scanner(block);
+    const std::optional<LookedUp> looked = lookups.finish(scanner.scan(file, SearchWord(word), nullptr, &lookups));
+    if (!looked) return 0;
+    if (looked_paths.size() != looked->handed || (looked->finished && looked->handed != spelled.paths.size()))
+        std::abort();
+    auto walked = spelled.paths.begin();
+    for (const auto& [offset, hit] : looked_paths) {
+        if (walked == spelled.paths.end() || walked->first != offset || walked->second.text != hit.text) std::abort();
+        ++walked;
     }
     return 0;
 }

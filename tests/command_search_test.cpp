@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -36,11 +37,20 @@ Printed search_here(const std::string& word, bool count) {
     return Printed{status, read_all(out), read_all(err)};
 }
 
-// The paths that `--search WORD` prints, and a success.
+// The paths that `--search WORD` prints, and a success; of megabytes of
+// them, where they first differ.
 void expect_paths(const std::string& word, const std::string& expected) {
     const Printed paths = search_here(word, false);
     EXPECT_EQ(paths.status, 0) << word;
-    EXPECT_EQ(paths.out, expected) << word;
+    if (expected.size() < 4096) {
+        EXPECT_EQ(paths.out, expected) << word;
+        return;
+    }
+    const auto differ = std::mismatch(paths.out.begin(), paths.out.end(), expected.begin(), expected.end());
+    const auto at = static_cast<size_t>(differ.first - paths.out.begin());
+    EXPECT_TRUE(paths.out == expected) << word << ": " << paths.out.size() << " bytes printed, " << expected.size()
+                                       << " expected, first differing at " << at << ": " << paths.out.substr(at, 80)
+                                       << " | " << expected.substr(at, 80);
 }
 
 using CommandSearchTest = ConsoleTest;
@@ -81,17 +91,19 @@ TEST_F(CommandSearchTest, CountsAreTheSearchScreensAndPathsFollowTheHits) {
                  "c\thelp\n");
 }
 
-// A medium of more records than are prepared for it ahead (256 KiB) is
-// printed whole, in order, its later hits under their own folders, between
-// the media before and after it: a tree whose hits the scan places, a flat
-// list, and a tree of too many hits to place or to prepare ahead.
+// A medium of more records than are prepared for it ahead (256 KiB of its
+// own, up to 8 MiB more while the media ahead hold no more) is printed
+// whole, in order, its later hits under their own folders, between the
+// media before and after it: a tree whose hits the scan places, a flat
+// list, a tree of too many hits to place, and one of more records than the
+// media ahead may hold.
 TEST_F(CommandSearchTest, AMediumOfManyHitsIsPrintedWholeInOrder) {
     const struct {
         int folders;
         int files;
         size_t name_size;
         bool flat;
-    } cases[] = {{2, 1000, 200, false}, {2, 1000, 200, true}, {50, 1000, 0, false}};
+    } cases[] = {{2, 1000, 200, false}, {2, 1000, 200, true}, {50, 1000, 0, false}, {2, 25000, 200, false}};
     for (const auto& c : cases) {
         std::string archive = c.flat ? "." : "D:.";
         archive += "\r\n";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,25 @@ std::vector<std::string> looked_up(const std::string& archive, const std::string
         alone = false;
         records.skip = looked.handed;
     }
+    HitWalk walk(archive, scan.stamp, word, true, HitWalk::Spelling::utf8);
+    EXPECT_EQ(walk.run(records), WalkEnd::done);
+    return records.texts;
+}
+
+// The records of lookups made during a scan in blocks of the given size, and
+// the walk's after where they stopped; whether they went through alone.
+std::vector<std::string> looked_up_in_scan(const std::string& archive, const std::string& word, size_t block,
+                                           bool& alone) {
+    Records records;
+    LookupsInScan lookups(records);
+    ArchiveFile file(archive);
+    ArchiveScanner scanner(block);
+    const ArchiveScan scan = scanner.scan(file, SearchWord(word), nullptr, &lookups);
+    const std::optional<LookedUp> looked = lookups.finish(scan);
+    alone = looked && looked->finished;
+    if (alone) return records.texts;
+    if (!looked) records.texts.clear();
+    records.skip = looked ? looked->handed : 0;
     HitWalk walk(archive, scan.stamp, word, true, HitWalk::Spelling::utf8);
     EXPECT_EQ(walk.run(records), WalkEnd::done);
     return records.texts;
@@ -132,9 +152,36 @@ TEST_F(HitLookupTest, LookedUpPathsAreTheWalksInEveryTreeShape) {
                 EXPECT_EQ(looked_up("a.txt", word, placed, alone), expected) << s << " " << word << " " << placed;
                 some_alone = some_alone || alone;
             }
+            for (const size_t block : {size_t{700}, SCAN_BLOCK}) {
+                bool alone = false;
+                EXPECT_EQ(looked_up_in_scan("a.txt", word, block, alone), expected) << s << " " << word << " " << block;
+            }
         }
     }
     EXPECT_TRUE(some_alone);
+}
+
+// During the scan, the lookups of a tree that keeps the drawing's rules go
+// through alone, whatever the blocks it is read in (lines, connectors and
+// headings across their ends), and give the walk's paths.
+TEST_F(HitLookupTest, LookupsDuringTheScanGoThroughAWholeTree) {
+    const std::vector<std::vector<std::string>> shapes = {
+        {"|   ", "+---", "\\---"},
+        {"\xB3   ", "\xC3\xC4\xC4\xC4", "\xC0\xC4\xC4\xC4"},
+        {"\xB3  ", "\xC3\xC4", "\xC0\xC4"},
+        {"|   ", "|-- ", "`-- "},
+    };
+    for (size_t s = 0; s < shapes.size(); ++s) {
+        write_file("a.txt", random_tree(s + 3, 6000, shapes[s][0], shapes[s][1], shapes[s][2], s == 3, false));
+        for (const std::string word : {"foto", "zeta", "12", "elenco", "l", "c:"}) {
+            const std::vector<std::string> expected = walked("a.txt", word);
+            for (const size_t block : {size_t{7}, size_t{64}, size_t{700}, SCAN_BLOCK}) {
+                bool alone = false;
+                EXPECT_EQ(looked_up_in_scan("a.txt", word, block, alone), expected) << s << " " << word << " " << block;
+                EXPECT_EQ(alone, !expected.empty()) << s << " " << word << " " << block;
+            }
+        }
+    }
 }
 
 // Lists and listings in other encodings are walked as before.

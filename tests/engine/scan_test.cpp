@@ -13,6 +13,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/archive_scan.h"
@@ -199,23 +200,38 @@ TEST_F(ArchiveScanTest, AVeryLongLineAndTheNextArchive) {
 
 namespace {
 
-// Reads the archive again and tells its name, its count and its first line.
-class NameAndCount : public ScanFollowUp {
+// Counts the matched lines handed to it during the scan, then reads the
+// archive again and tells its name, that count and its first line.
+class NameAndCount : public FollowingScan {
 public:
-    FollowedUp follow(const std::string& archive, const ArchiveScan& scan) const override {
-        std::ifstream file(archive, std::ios::binary);
+    explicit NameAndCount(std::string archive) : archive_(std::move(archive)) {}
+    void matched(std::string_view, uint64_t) override { ++matched_; }
+    FollowedUp follow(const ArchiveScan& scan) override {
+        std::ifstream file(archive_, std::ios::binary);
         std::string first;
         std::getline(file, first);
-        return FollowedUp{archive + " " + std::to_string(scan.count) + " " + first, static_cast<size_t>(scan.count),
+        return FollowedUp{archive_ + " " + std::to_string(matched_) + " " + first, static_cast<size_t>(scan.count),
                           true};
+    }
+
+private:
+    std::string archive_;
+    int matched_ = 0;
+};
+
+class NamesAndCounts : public ScanFollowUp {
+public:
+    std::unique_ptr<FollowingScan> start(const std::string& archive) const override {
+        return std::make_unique<NameAndCount>(archive);
     }
 };
 
 }   // namespace
 
-// Each archive comes with what its follow-up made of its scan, on whichever
-// thread scanned it, in the listing's order; an archive that cannot be
-// opened, with nothing.
+// Each archive comes with what its follow-up made of its scan and of the
+// matched lines handed to it during the scan, on whichever thread scanned
+// it, in the listing's order; an archive that cannot be opened, with
+// nothing.
 TEST_F(ArchiveScanTest, EachScanComesWithItsFollowUp) {
     std::vector<ListedArchive> archives;
     std::vector<std::string> expected;
@@ -233,7 +249,7 @@ TEST_F(ArchiveScanTest, EachScanComesWithItsFollowUp) {
         expected.push_back(name + " " + std::to_string((i % 7) * 600) + " D:" + std::to_string(i) + "\r");
     }
     ScanSink quiet;
-    const NameAndCount follow_up;
+    const NamesAndCounts follow_up;
     SearchRun run(archives, "foto", quiet, WordSpelling::cp850, 0, &follow_up);
     for (const std::string& text : expected) {
         const std::optional<ArchiveFound> found = run.find_in();

@@ -30,10 +30,12 @@ std::string_view without_cr(std::string_view line) {
 }
 
 // The units of a whole tree line after the root that opens a folder (or a
-// Linux entry) when they are at most the depth reached; none for any other
-// line, which leaves the folders above the lines after it as they were.
-std::optional<size_t> opening_units(std::string_view text, Units units) {
-    const Indent indent = tree_indent(text, units);
+// Linux entry), when they are fewer than `fewer_than` (the indent is read
+// no further); none for any other line, which leaves the folders above the
+// lines after it as they were.
+std::optional<size_t> opening_units(std::string_view text, Units units, size_t fewer_than) {
+    const Indent indent = tree_indent(text, units, fewer_than);
+    if (indent.units >= fewer_than) return std::nullopt;
     const ConnectorFound connector = connector_at(text, indent.end, units);
     if (connector.kind == Connector::none || all_spacer(text.substr(indent.end))) return std::nullopt;
     if (text.size() <= indent.end + connector.size) return std::nullopt;
@@ -291,8 +293,8 @@ private:
                 const auto* stop = static_cast<const char*>(std::memchr(found, '\n', static_cast<size_t>(end - found)));
                 if (static_cast<size_t>(stop - start) > LINE_MOST) return Step::unsure;
                 const std::string_view text = without_cr(std::string_view(start, static_cast<size_t>(stop - start)));
-                const std::optional<size_t> units = opening_units(text, units_);
-                if (units && *units < need) {
+                const std::optional<size_t> units = opening_units(text, units_, need);
+                if (units) {
                     // A folder that skips a level above its child makes the child a file.
                     if (need != SIZE_MAX && *units + 1 != need) return Step::unsure;
                     opened.push_back(Opened{std::string(text), lo + static_cast<uint64_t>(start - data)});

@@ -94,10 +94,25 @@ bool is_terminal(std::FILE* stream) {
     return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))), &mode) != 0;
 }
 
+namespace {
+
+// The C library tells a reader gone in the middle of one large write as a
+// bad descriptor; a piece at a time, the failed write tells the broken pipe.
+bool write_in_pieces(std::FILE* stream, const std::string& text) {
+    constexpr size_t PIECE = 4096;
+    for (size_t at = 0; at < text.size(); at += PIECE) {
+        const size_t size = std::min(PIECE, text.size() - at);
+        if (std::fwrite(text.data() + at, 1, size, stream) != size) return false;
+    }
+    return true;
+}
+
+}   // namespace
+
 bool write_text(std::FILE* stream, const std::string& text) {
     const HANDLE console = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
     DWORD mode;
-    if (!GetConsoleMode(console, &mode)) return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    if (!GetConsoleMode(console, &mode)) return write_in_pieces(stream, text);
     if (std::fflush(stream) != 0) return false;
     const std::wstring wide = utf8_to_wide(text);
     // The console may take fewer characters than it is handed.

@@ -122,6 +122,17 @@ std::string random_tree(uint64_t seed, size_t lines, const std::string& unit, co
     return text;
 }
 
+// A unit, a folder's connector and a last folder's, of tree /a, the drawn
+// tree, the narrow units and Linux's tree (whose root is its first line).
+std::vector<std::vector<std::string>> four_shapes() {
+    return {
+        {"|   ", "+---", "\\---"},
+        {"\xB3   ", "\xC3\xC4\xC4\xC4", "\xC0\xC4\xC4\xC4"},
+        {"\xB3  ", "\xC3\xC4", "\xC0\xC4"},
+        {"|   ", "|-- ", "`-- "},
+    };
+}
+
 using HitLookupTest = FolderTest;
 
 // The paths looked up from the hits' lines are the walk's, byte for byte
@@ -165,12 +176,7 @@ TEST_F(HitLookupTest, LookedUpPathsAreTheWalksInEveryTreeShape) {
 // through alone, whatever the blocks it is read in (lines, connectors and
 // headings across their ends), and give the walk's paths.
 TEST_F(HitLookupTest, LookupsDuringTheScanGoThroughAWholeTree) {
-    const std::vector<std::vector<std::string>> shapes = {
-        {"|   ", "+---", "\\---"},
-        {"\xB3   ", "\xC3\xC4\xC4\xC4", "\xC0\xC4\xC4\xC4"},
-        {"\xB3  ", "\xC3\xC4", "\xC0\xC4"},
-        {"|   ", "|-- ", "`-- "},
-    };
+    const std::vector<std::vector<std::string>> shapes = four_shapes();
     for (size_t s = 0; s < shapes.size(); ++s) {
         write_file("a.txt", random_tree(s + 3, 6000, shapes[s][0], shapes[s][1], shapes[s][2], s == 3, false));
         for (const std::string word : {"foto", "zeta", "12", "elenco", "l", "c:"}) {
@@ -227,12 +233,7 @@ private:
 // shape and density: from the first hit, and from each place noted on the
 // way, the hits that follow it; unsure only where the one-off lookup is.
 TEST_F(HitLookupTest, AViewsLookupsFromEachPlaceAreTheWalks) {
-    const std::vector<std::vector<std::string>> shapes = {
-        {"|   ", "+---", "\\---"},
-        {"\xB3   ", "\xC3\xC4\xC4\xC4", "\xC0\xC4\xC4\xC4"},
-        {"\xB3  ", "\xC3\xC4", "\xC0\xC4"},
-        {"|   ", "|-- ", "`-- "},
-    };
+    const std::vector<std::vector<std::string>> shapes = four_shapes();
     size_t sure = 0;
     for (size_t t = 0; t < 2 * shapes.size(); ++t) {
         const size_t s = t % shapes.size();

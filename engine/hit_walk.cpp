@@ -253,9 +253,12 @@ WalkEnd HitWalk::walk(Reading& reading, uint64_t from, WalkSink& sink, const Hit
     Matches matches(sink, paths_);
     bool started = false;
     const auto on_line = [&](const ListingLine& line, uint64_t start, uint64_t next) {
+        const bool matched = matches.next < matches.pending.size() && matches.pending[matches.next] < next;
+        // A line of a flat list that neither matched nor leads the others is passed over.
+        if (!matched && !noting_folders && !reading.paths->leads(line)) return true;
         const LineKind kind = reading.paths->read(line);
         if (noting_folders) chain_.note(*reading.paths, kind, start);
-        if (matches.next == matches.pending.size() || matches.pending[matches.next] >= next) return true;
+        if (!matched) return true;
         HitPath hit;
         hit.has_path = kind == LineKind::root || kind == LineKind::folder || kind == LineKind::file;
         if (sink.wants_text()) hit.text = hit_text(*reading.paths, line, hit.has_path);

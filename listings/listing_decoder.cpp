@@ -8,6 +8,7 @@
 #include <immintrin.h>
 #endif
 
+#include "listings/listing_form.h"
 #include "platform/code_page.h"
 #include "text/cp850.h"
 #include "text/utf8.h"
@@ -122,10 +123,15 @@ char* ListingDecoder::decode(const char* begin, const char* end, char* out) {
 DecodedEnds ListingDecoder::decode(const char* begin, const char* end, char* out, char* original) {
     Original spelled{original};
     if (encoding_ == ListingEncoding::cp850) {
-        // ASCII as it is (line ends among it), every other byte as its character.
-        for (const char* p = begin; p < end; ++p) {
-            const auto byte = static_cast<unsigned char>(*p);
-            spelled.code(byte < 0x80 ? byte : cp850_to_unicode(byte));
+        // ASCII as it is (line ends among it), a run at a time; every other
+        // byte as its character.
+        const std::string_view text(begin, static_cast<size_t>(end - begin));
+        for (size_t at = 0; at < text.size();) {
+            const size_t other = next_non_ascii(text, at);
+            spelled.bytes(begin + at, other - at);
+            if (other == text.size()) break;
+            spelled.code(cp850_to_unicode(static_cast<unsigned char>(text[other])));
+            at = other + 1;
         }
         std::memcpy(out, begin, static_cast<size_t>(end - begin));
         return {out + (end - begin), spelled.out};

@@ -198,6 +198,13 @@ std::string ListingPaths::joined(const std::vector<std::string>& folders, std::s
     return path;
 }
 
+bool ListingPaths::leads(const ListingLine& line) const {
+    if (shape_ != ListingShape::flat) return true;
+    const std::string_view text = line.text;
+    if (text == "." || text == ".:" || is_ls_header(text)) return true;
+    return !started_ && is_drive_path(text);
+}
+
 size_t ListingPaths::head_needed() const { return std::max(LINE_HEAD_MIN, (depth_ + 2) * UNIT + NAME_LIMIT); }
 
 std::string shown_line(const ListingLine& line) {

@@ -76,6 +76,10 @@ public:
     // How many bytes of a line's head are needed to read it, beyond which a
     // long line may be cut.
     size_t head_needed() const;
+    // Whether reading the line may change the paths of the lines after it:
+    // any line of a tree; in a flat list only a root, an ls -R header and
+    // the first whole Windows path, so that a reader may pass over the rest.
+    bool leads(const ListingLine& line) const;
 
 private:
     LineKind read_tree(const ListingLine& line);

@@ -63,6 +63,11 @@ uint64_t zero_bytes(uint64_t word) {
     return ~(((word & LOW7) + LOW7) | word | LOW7);
 }
 
+// Of a word whose bytes have only their high bit set or none, that bit of
+// byte i as bit i: each lands on its own bit of the top byte, and no two
+// partial products meet.
+unsigned byte_bits(uint64_t word) { return static_cast<unsigned>(((word >> 7) * 0x0102040810204080ULL) >> 56); }
+
 // The portable candidates: N groups of eight starts, each group in a
 // 64-bit word. A byte of (text | fold) ^ byte is zero where the probe
 // matches.
@@ -87,11 +92,8 @@ public:
             any |= both[i];
         }
         if (any == 0) return 0;
-        // The high bit of byte i becomes bit i: each lands on its own bit of
-        // the top byte, and no two partial products meet.
         unsigned mask = 0;
-        for (size_t i = 0; i < N; ++i)
-            mask |= static_cast<unsigned>(((both[i] >> 7) * 0x0102040810204080ULL) >> 56) << (8 * i);
+        for (size_t i = 0; i < N; ++i) mask |= byte_bits(both[i]) << (8 * i);
         return mask;
     }
 
@@ -162,7 +164,7 @@ public:
     unsigned found(const char* p) const {
         const uint64_t here = load(p);
         const uint64_t doubled = zero_bytes(here ^ load(p - 1)) & (zero_bytes(here ^ a_) | zero_bytes(here ^ b_));
-        return static_cast<unsigned>(((doubled >> 7) * 0x0102040810204080ULL) >> 56);
+        return byte_bits(doubled);
     }
     char a, b;
 

@@ -269,8 +269,8 @@ private:
     // The folders above the line at `line`, below the tree's start: read
     // back from it up to the line read last, and taken top one first.
     Step folders_above(uint64_t line) {
-        std::vector<Opened> opened;   // from the nearest up
-        size_t need = SIZE_MAX;       // the units of the next folder up: fewer than this
+        size_t opened = 0;        // of opened_, from the nearest up
+        size_t need = SIZE_MAX;   // the units of the next folder up: fewer than this
         uint64_t hi = line;
         while (hi > anchor_ && need > 0) {
             const uint64_t lo = hi - std::min<uint64_t>(CHUNK, hi - anchor_);
@@ -297,7 +297,9 @@ private:
                 if (units) {
                     // A folder that skips a level above its child makes the child a file.
                     if (need != SIZE_MAX && *units + 1 != need) return Step::unsure;
-                    opened.push_back(Opened{std::string(text), lo + static_cast<uint64_t>(start - data)});
+                    if (opened == opened_.size()) opened_.emplace_back();
+                    opened_[opened].text.assign(text);
+                    opened_[opened++].line = lo + static_cast<uint64_t>(start - data);
                     need = *units;
                 }
                 end = start;
@@ -306,7 +308,7 @@ private:
         }
         // The top folder found opens below the line read last, which must be deep enough.
         if (need != SIZE_MAX && need > paths_.depth()) return Step::unsure;
-        for (auto folder = opened.rbegin(); folder != opened.rend(); ++folder) take_line(folder->text, folder->line);
+        for (size_t folder = opened; folder-- > 0;) take_line(opened_[folder].text, opened_[folder].line);
         anchor_ = line;
         return Step::going_on;
     }
@@ -319,7 +321,8 @@ private:
     Units units_;
     FolderChain* chain_;
     size_t handed_ = 0;
-    uint64_t anchor_ = 0;   // where the line after the one read last begins
+    uint64_t anchor_ = 0;          // where the line after the one read last begins
+    std::vector<Opened> opened_;   // the folders met reading back, kept for their memory
 };
 
 // A lookup's end as told to its caller.

@@ -230,10 +230,11 @@ template <size_t W>
 class Doubled {
 public:
     static constexpr size_t width = W;
-    Doubled(char a, char b) : a(a), b(b) {
-        std::memset(&a_, a, W);
-        std::memset(&b_, b, W);
-    }
+    // The two bytes, and each of them in every lane (made by the caller in
+    // a register: a vector filled in memory and loaded back stalls each
+    // search's start).
+    Doubled(char a, char b, const Vector<W>& every_a, const Vector<W>& every_b)
+        : a(a), b(b), a_(every_a), b_(every_b) {}
     unsigned found(const char* p) const {
         Vector<W> here;
         Vector<W> before;
@@ -251,12 +252,16 @@ private:
 }   // namespace
 
 const char* last_doubled_sse2(const char* begin, const char* end, char a, char b) {
-    return last_doubled_with(begin, end, Doubled<16>(a, b));
+    const auto every_a = reinterpret_cast<Vector<16>>(_mm_set1_epi8(a));
+    const auto every_b = reinterpret_cast<Vector<16>>(_mm_set1_epi8(b));
+    return last_doubled_with(begin, end, Doubled<16>(a, b, every_a, every_b));
 }
 
 __attribute__((target("avx2"), flatten)) const char* last_doubled_avx2(const char* begin, const char* end, char a,
                                                                        char b) {
-    return last_doubled_with(begin, end, Doubled<32>(a, b));
+    const auto every_a = reinterpret_cast<Vector<32>>(_mm256_set1_epi8(a));
+    const auto every_b = reinterpret_cast<Vector<32>>(_mm256_set1_epi8(b));
+    return last_doubled_with(begin, end, Doubled<32>(a, b, every_a, every_b));
 }
 
 const char* find_folded_sse2(const char* begin, const char* end, const FoldedWord& word) {

@@ -168,32 +168,51 @@ LineKind ListingPaths::read_windows_path(std::string_view text) {
 std::string ListingPaths::path() const {
     if (last_ == LineKind::root) return ".";
     if (shape_ == ListingShape::flat) return flat_path_;
-    return joined(folders_, name_);
+    return joined(folders_, name_, false);
 }
 
 // The names of the line read last are spelled only now, when asked for.
 std::string ListingPaths::original_path() const {
-    if (!originals_) return cp850_to_utf8(path());
     if (last_ == LineKind::root) return ".";
+    if (!originals_) return shape_ == ListingShape::flat ? cp850_to_utf8(flat_path_) : joined(folders_, name_, true);
     if (shape_ == ListingShape::flat) {
         std::string name = original_of(line_, flat_name_);
         if (flat_windows_) std::replace(name.begin(), name.end(), '\\', '/');
         return (flat_below_ ? original_ls_folder_ + "/" : std::string()) + name;
     }
-    return joined(original_folders_, last_ == LineKind::file ? original_of(line_, name_) : std::string());
+    return joined(original_folders_, last_ == LineKind::file ? original_of(line_, name_) : std::string(), false);
 }
 
-// A tree's path: the folders above the line read last, and its name.
-std::string ListingPaths::joined(const std::vector<std::string>& folders, std::string_view name) const {
-    if (whole_) return folders[depth_ - 1];
+// A tree's path: the folders above the line read last, and its name; with
+// `to_utf8`, converted from code page 850. It is made in one piece of
+// memory, since a search makes one for each hit.
+std::string ListingPaths::joined(const std::vector<std::string>& folders, std::string_view name, bool to_utf8) const {
+    const bool named = last_ == LineKind::file;
+    const auto part = whole_ ? folders.begin() + static_cast<std::ptrdiff_t>(depth_ - 1) : folders.begin();
+    const auto end = folders.begin() + static_cast<std::ptrdiff_t>(depth_);
+    size_t size = named ? name.size() + 1 : 0;
+    for (auto folder = part; folder != end; ++folder) size += folder->size() + 1;
     std::string path;
-    for (size_t i = 0; i < depth_; ++i) {
-        if (i > 0) path += '/';
-        path += folders[i];
+    // A code page 850 byte takes three bytes of UTF-8 at most.
+    path.reserve(to_utf8 ? 3 * size : size);
+    const auto add = [&](std::string_view text) {
+        if (to_utf8) {
+            append_cp850_as_utf8(path, text);
+        } else {
+            path.append(text);
+        }
+    };
+    if (whole_) {
+        add(*part);
+        return path;
     }
-    if (last_ == LineKind::file) {
+    for (auto folder = part; folder != end; ++folder) {
+        if (folder != part) path += '/';
+        add(*folder);
+    }
+    if (named) {
         if (depth_ > 0) path += '/';
-        path += name;
+        add(name);
     }
     return path;
 }

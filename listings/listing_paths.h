@@ -88,7 +88,7 @@ private:
     LineKind enter(const ListingLine& line, size_t units, size_t name_at, bool linux);
     std::string_view cut_name(const ListingLine& line, size_t start);
     std::string original_of(const ListingLine& line, std::string_view part) const;
-    std::string joined(const std::vector<std::string>& folders, std::string_view name) const;
+    std::string joined(const std::vector<std::string>& folders, std::string_view name, bool to_utf8) const;
 
     ListingShape shape_;
     bool started_ = false;               // the root or the first entry was read

@@ -48,18 +48,22 @@ int unicode_to_cp850(char32_t ch) {
 std::string cp850_to_utf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
+    append_cp850_as_utf8(out, text);
+    return out;
+}
+
+void append_cp850_as_utf8(std::string& to, std::string_view text) {
     // ASCII (control bytes in names included: only display uses glyphs)
     // goes over in runs.
     size_t from = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x80) continue;
-        out.append(text.substr(from, i - from));
-        append_utf8(out, HIGH_GLYPHS[byte - 0x80]);
+        to.append(text.substr(from, i - from));
+        append_utf8(to, HIGH_GLYPHS[byte - 0x80]);
         from = i + 1;
     }
-    out.append(text.substr(from));
-    return out;
+    to.append(text.substr(from));
 }
 
 namespace {

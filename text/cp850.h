@@ -16,6 +16,8 @@ int unicode_to_cp850(char32_t ch);
 // File names between the system's UTF-8 and code page 850; a character that
 // the target cannot hold becomes '?'.
 std::string cp850_to_utf8(std::string_view text);
+// The same, appended to a text being made.
+void append_cp850_as_utf8(std::string& to, std::string_view text);
 std::string utf8_to_cp850(std::string_view text);
 // Text typed in UTF-8, as the keyboard gives it: a character that code page
 // 850 lacks is left out, as a key that has no byte is.

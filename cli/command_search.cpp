@@ -1,8 +1,8 @@
 #include "cli/command_search.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -29,31 +29,56 @@ constexpr size_t PLACED_HITS = 4096;
 // FOLLOWED_MOST with is left to the search's own thread whole, which finds
 // each hit's path once.
 constexpr size_t FOLLOWED_MOST = 1 << 18;
-constexpr size_t RECORDS_HELD = 8 << 20;
+constexpr size_t RECORDS_HELD = 16 << 20;
 constexpr int FOLLOWED_HITS = 2048;
+// The records are held in pieces of this size, used again once written, so
+// that they take the memory that is counted and no more.
+constexpr size_t PIECE = 1 << 16;
 
-// The part of a medium's records' memory beyond what it may always hold.
-size_t beyond_own(size_t memory) { return memory > FOLLOWED_MOST ? memory - FOLLOWED_MOST : 0; }
-
-// The memory of the records held beyond each medium's own share, by the
-// media scanned ahead, which both threads take and the search's thread
-// gives back.
+// The pieces of records held by the media scanned ahead: each medium's own
+// share, and the part beyond it, which both threads take from RECORDS_HELD
+// and the search's thread gives back, with the pieces, once it has written
+// them.
 class HeldRecords {
 public:
-    // Takes `size` bytes more; false, taking none, when they would go over
-    // the limit.
-    bool take(size_t size) {
-        size_t held = held_.load();
-        do {
-            if (held + size > RECORDS_HELD) return false;
-        } while (!held_.compare_exchange_weak(held, held + size));
-        return true;
+    // An empty piece for a medium that holds `held` pieces; none when they
+    // would go past its own share and what is left of RECORDS_HELD.
+    std::optional<std::string> piece(size_t held) {
+        std::lock_guard lock(mutex_);
+        if ((held + 1) * PIECE > FOLLOWED_MOST) {
+            if (beyond_ + PIECE > RECORDS_HELD) return std::nullopt;
+            beyond_ += PIECE;
+        }
+        std::string piece;
+        if (spare_.empty()) {
+            piece.reserve(PIECE);
+        } else {
+            piece = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        return piece;
     }
-    void add(size_t size) { held_.fetch_add(size); }
-    void give_back(size_t size) { held_.fetch_sub(size); }
+    // A medium's pieces, once written or given up.
+    void give_back(std::vector<std::string> pieces) {
+        std::lock_guard lock(mutex_);
+        beyond_ -= beyond_own(pieces.size());
+        for (std::string& piece : pieces) {
+            // One that grew for a record longer than a piece is let go.
+            if (piece.capacity() > PIECE) continue;
+            piece.clear();
+            spare_.push_back(std::move(piece));
+        }
+    }
 
 private:
-    std::atomic<size_t> held_{0};
+    static size_t beyond_own(size_t pieces) {
+        const size_t own = FOLLOWED_MOST / PIECE;
+        return pieces > own ? (pieces - own) * PIECE : 0;
+    }
+
+    std::mutex mutex_;
+    size_t beyond_ = 0;                // the memory of the pieces beyond the media's own shares
+    std::vector<std::string> spare_;   // written and empty, to be used again
 };
 
 // Where a medium's records go: to the output, or into a text prepared for it.
@@ -73,9 +98,9 @@ private:
     RecordOutput& output_;
 };
 
-// Records made into a text, which doubles its memory as it grows, the part
-// beyond FOLLOWED_MOST taken from what the media ahead may hold.
-// The search's thread gives that part back once it has written the text.
+// Records made into a text in pieces, each record whole in one of them; the
+// pieces beyond the medium's own share are taken from what the media ahead
+// may hold. The search's thread gives them back once it has written them.
 class TextRecords : public Records {
 public:
     TextRecords(const RecordFormat& format, HeldRecords& held) : format_(format), held_(held) {}
@@ -84,35 +109,27 @@ public:
     TextRecords& operator=(const TextRecords&) = delete;
 
     bool line(const std::string& medium, const std::string& what) override {
+        if (!open_) return false;
         record_.clear();
         format_.add_line(record_, medium, what);
-        const size_t size = text_.size() + record_.size();
-        if (open_ && size > text_.capacity()) {
-            const size_t before = beyond_own(text_.capacity());
-            const size_t room = std::max(size, 2 * text_.capacity());
-            open_ = held_.take(beyond_own(room) - before);
-            if (open_) {
-                text_.reserve(room);
-                held_.add(beyond_own(text_.capacity()) - beyond_own(room));   // what the library added
-            }
+        if (text_.empty() || text_.back().size() + record_.size() > PIECE) {
+            std::optional<std::string> piece = held_.piece(text_.size());
+            open_ = piece.has_value();
+            if (!open_) return false;
+            text_.push_back(std::move(*piece));
         }
-        if (open_) text_ += record_;
-        return open_;
+        text_.back() += record_;
+        return true;
     }
     bool open() const { return open_; }
-    void clear() {
-        held_.give_back(beyond_own(text_.capacity()));
-        text_ = std::string();
-    }
-    // The text, whose memory (which moving it keeps) the search's thread
-    // gives back.
-    std::string taken() { return std::exchange(text_, {}); }
+    void clear() { held_.give_back(taken()); }
+    std::vector<std::string> taken() { return std::exchange(text_, {}); }
 
 private:
     const RecordFormat& format_;
     HeldRecords& held_;
     std::string record_;
-    std::string text_;
+    std::vector<std::string> text_;
     bool open_ = true;
 };
 
@@ -224,7 +241,7 @@ public:
         return std::make_unique<PathsAlong>(archive, keyword_, format_, held_);
     }
     // Once a medium's records are written.
-    void written(const FollowedUp& followed) const { held_.give_back(beyond_own(followed.text.capacity())); }
+    void written(std::vector<std::string> text) const { held_.give_back(std::move(text)); }
 
 private:
     SearchKeyword keyword_;
@@ -282,7 +299,7 @@ int command_search(const std::string& word, SearchOutput how, FILE* out, FILE* e
                   how.count ? nullptr : &ahead);
     bool found = false;
     bool trouble = false;
-    while (const std::optional<ArchiveFound> archive = run.find_in()) {
+    while (std::optional<ArchiveFound> archive = run.find_in()) {
         const std::string& name = archive->archive.on_disk;
         const ArchiveScan& scan = archive->scan;
         if (!scan.opened) {
@@ -300,9 +317,11 @@ int command_search(const std::string& word, SearchOutput how, FILE* out, FILE* e
         if (how.count) {
             output.line(medium_name(name), std::to_string(scan.count));
         } else {
-            const FollowedUp& followed = archive->followed;
-            if (!output.records(followed.text)) return 2;
-            ahead.written(followed);
+            FollowedUp& followed = archive->followed;
+            for (const std::string& piece : followed.text) {
+                if (!output.records(piece)) return 2;
+            }
+            ahead.written(std::move(followed.text));
             if (!followed.whole && !print_paths(name, scan, keyword.value(), output, err, followed.hits))
                 trouble = true;
         }

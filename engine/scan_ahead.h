@@ -20,10 +20,11 @@
 
 // What a search makes of an archive's scan on the thread that scanned it,
 // while the other thread goes on with the next archive: text ready to be
-// written, and how many of the archive's hits it holds (its first ones).
-// The search's own thread does the rest when the text is not whole.
+// written (in pieces, in order), and how many of the archive's hits it
+// holds (its first ones). The search's own thread does the rest when the
+// text is not whole.
 struct FollowedUp {
-    std::string text;
+    std::vector<std::string> text;
     size_t hits = 0;
     bool whole = false;
 };

@@ -92,7 +92,7 @@ TEST_F(CommandSearchTest, CountsAreTheSearchScreensAndPathsFollowTheHits) {
 }
 
 // A medium of more records than are prepared for it ahead (256 KiB of its
-// own, up to 8 MiB more while the media ahead hold no more) is printed
+// own, up to 16 MiB more while the media ahead hold no more) is printed
 // whole, in order, its later hits under their own folders, between the
 // media before and after it: a tree whose hits the scan places, a flat
 // list, a tree of too many hits to place, and one of more records than the
@@ -103,7 +103,7 @@ TEST_F(CommandSearchTest, AMediumOfManyHitsIsPrintedWholeInOrder) {
         int files;
         size_t name_size;
         bool flat;
-    } cases[] = {{2, 1000, 200, false}, {2, 1000, 200, true}, {50, 1000, 0, false}, {2, 25000, 200, false}};
+    } cases[] = {{2, 1000, 200, false}, {2, 1000, 200, true}, {50, 1000, 0, false}, {2, 45000, 200, false}};
     for (const auto& c : cases) {
         std::string archive = c.flat ? "." : "D:.";
         archive += "\r\n";
@@ -124,6 +124,28 @@ TEST_F(CommandSearchTest, AMediumOfManyHitsIsPrintedWholeInOrder) {
         write_file("c.txt", ".\r\n|   foto\r\n");
         expect_paths("foto", expected + "c\tfoto\n");
     }
+}
+
+// Records longer than the pieces that the records of the media ahead are
+// held in are printed whole, between those before and after them.
+TEST_F(CommandSearchTest, PathsLongerThanAPieceArePrintedWhole) {
+    std::string archive = "D:.\r\n";
+    std::string folders;
+    for (int depth = 0; depth < 300; ++depth) {
+        const std::string name = std::to_string(depth) + std::string(240, 'c');
+        archive += std::string(4 * static_cast<size_t>(depth), ' ') + "\\---" + name + "\r\n";
+        folders += name + "/";
+    }
+    std::string expected = "a\tfoto\n";
+    for (int file = 0; file < 3; ++file) {
+        archive += std::string(4 * 301, ' ') + "foto " + std::to_string(file) + "\r\n";
+        expected += "b\t" + folders + "foto " + std::to_string(file) + "\n";
+    }
+    ASSERT_GT(expected.size(), size_t{3} << 16);
+    write_file("a.txt", ".\r\n|   foto\r\n");
+    write_file("b.txt", archive);
+    write_file("c.txt", ".\r\n|   foto\r\n");
+    expect_paths("foto", expected + "c\tfoto\n");
 }
 
 // On the command line a full stop is a full stop, as a file name is typed

@@ -210,8 +210,8 @@ public:
         std::ifstream file(archive_, std::ios::binary);
         std::string first;
         std::getline(file, first);
-        return FollowedUp{archive_ + " " + std::to_string(matched_) + " " + first, static_cast<size_t>(scan.count),
-                          true};
+        return FollowedUp{
+            {archive_ + " " + std::to_string(matched_) + " " + first}, static_cast<size_t>(scan.count), true};
     }
 
 private:
@@ -254,7 +254,8 @@ TEST_F(ArchiveScanTest, EachScanComesWithItsFollowUp) {
     for (const std::string& text : expected) {
         const std::optional<ArchiveFound> found = run.find_in();
         ASSERT_TRUE(found);
-        EXPECT_EQ(found->followed.text, text) << found->archive.shown;
+        EXPECT_EQ(found->followed.text, text.empty() ? std::vector<std::string>{} : std::vector<std::string>{text})
+            << found->archive.shown;
         EXPECT_EQ(found->followed.whole, !text.empty());
     }
     EXPECT_FALSE(run.find_in());

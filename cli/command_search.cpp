@@ -110,15 +110,14 @@ public:
 
     bool line(const std::string& medium, const std::string& what) override {
         if (!open_) return false;
-        record_.clear();
-        format_.add_line(record_, medium, what);
-        if (text_.empty() || text_.back().size() + record_.size() > PIECE) {
+        // A record takes no more than its texts and its two separators.
+        if (text_.empty() || text_.back().size() + medium.size() + what.size() + 2 > PIECE) {
             std::optional<std::string> piece = held_.piece(text_.size());
             open_ = piece.has_value();
             if (!open_) return false;
             text_.push_back(std::move(*piece));
         }
-        text_.back() += record_;
+        format_.add_line(text_.back(), medium, what);
         return true;
     }
     bool open() const { return open_; }
@@ -128,7 +127,6 @@ public:
 private:
     const RecordFormat& format_;
     HeldRecords& held_;
-    std::string record_;
     std::vector<std::string> text_;
     bool open_ = true;
 };

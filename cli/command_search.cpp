@@ -1,5 +1,6 @@
 #include "cli/command_search.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -38,42 +39,46 @@ constexpr size_t PIECE = 1 << 16;
 // The pieces of records held by the media scanned ahead: each medium's own
 // share, and the part beyond it, which both threads take from RECORDS_HELD
 // and the search's thread gives back, with the pieces, once it has written
-// them.
+// them. A piece's memory is counted as it is (one longer than PIECE holds a
+// longer record), and it never grows while it is held.
 class HeldRecords {
 public:
-    // An empty piece for a medium that holds `held` pieces; none when they
-    // would go past its own share and what is left of RECORDS_HELD.
-    std::optional<std::string> piece(size_t held) {
+    // An empty piece with room for `room` bytes, for a medium whose pieces
+    // take `held` bytes; none when they would go past its own share and
+    // what is left of RECORDS_HELD.
+    std::optional<std::string> piece(size_t held, size_t room) {
         std::lock_guard lock(mutex_);
-        if ((held + 1) * PIECE > FOLLOWED_MOST) {
-            if (beyond_ + PIECE > RECORDS_HELD) return std::nullopt;
-            beyond_ += PIECE;
-        }
         std::string piece;
-        if (spare_.empty()) {
-            piece.reserve(PIECE);
-        } else {
+        if (room <= PIECE && !spare_.empty()) {
             piece = std::move(spare_.back());
             spare_.pop_back();
+        } else {
+            piece.reserve(std::max(room, PIECE));
         }
+        const size_t more = beyond_own(held + piece.capacity()) - beyond_own(held);
+        if (beyond_ + more > RECORDS_HELD) {
+            keep(std::move(piece));
+            return std::nullopt;
+        }
+        beyond_ += more;
         return piece;
     }
     // A medium's pieces, once written or given up.
     void give_back(std::vector<std::string> pieces) {
         std::lock_guard lock(mutex_);
-        beyond_ -= beyond_own(pieces.size());
-        for (std::string& piece : pieces) {
-            // One that grew for a record longer than a piece is let go.
-            if (piece.capacity() > PIECE) continue;
-            piece.clear();
-            spare_.push_back(std::move(piece));
-        }
+        size_t held = 0;
+        for (const std::string& piece : pieces) held += piece.capacity();
+        beyond_ -= beyond_own(held);
+        for (std::string& piece : pieces) keep(std::move(piece));
     }
 
 private:
-    static size_t beyond_own(size_t pieces) {
-        const size_t own = FOLLOWED_MOST / PIECE;
-        return pieces > own ? (pieces - own) * PIECE : 0;
+    static size_t beyond_own(size_t held) { return held > FOLLOWED_MOST ? held - FOLLOWED_MOST : 0; }
+    // Kept to be used again, unless it was made longer for a longer record.
+    void keep(std::string piece) {
+        if (piece.capacity() != PIECE) return;
+        piece.clear();
+        spare_.push_back(std::move(piece));
     }
 
     std::mutex mutex_;
@@ -111,10 +116,12 @@ public:
     bool line(const std::string& medium, const std::string& what) override {
         if (!open_) return false;
         // A record takes no more than its texts and its two separators.
-        if (text_.empty() || text_.back().size() + medium.size() + what.size() + 2 > PIECE) {
-            std::optional<std::string> piece = held_.piece(text_.size());
+        const size_t most = medium.size() + what.size() + 2;
+        if (text_.empty() || text_.back().size() + most > text_.back().capacity()) {
+            std::optional<std::string> piece = held_.piece(memory_, most);
             open_ = piece.has_value();
             if (!open_) return false;
+            memory_ += piece->capacity();
             text_.push_back(std::move(*piece));
         }
         format_.add_line(text_.back(), medium, what);
@@ -122,12 +129,16 @@ public:
     }
     bool open() const { return open_; }
     void clear() { held_.give_back(taken()); }
-    std::vector<std::string> taken() { return std::exchange(text_, {}); }
+    std::vector<std::string> taken() {
+        memory_ = 0;
+        return std::exchange(text_, {});
+    }
 
 private:
     const RecordFormat& format_;
     HeldRecords& held_;
     std::vector<std::string> text_;
+    size_t memory_ = 0;   // the pieces' capacity
     bool open_ = true;
 };
 

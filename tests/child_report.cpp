@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+
 std::string report_from_child(const std::function<std::string()>& flow) {
     int channel[2];
     if (pipe(channel) != 0) return "no pipe";
@@ -22,4 +24,12 @@ std::string report_from_child(const std::function<std::string()>& flow) {
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not end normally";
     return text;
+}
+
+long long status_bytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field, 0) == 0) return std::stoll(line.substr(field.size())) * 1024;
+    }
+    return 0;
 }

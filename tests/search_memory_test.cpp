@@ -12,15 +12,6 @@
 
 namespace {
 
-// The process's peak resident memory since it was last reset, in bytes.
-long long peak_resident() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
-    }
-    return 0;
-}
-
 using SearchMemoryTest = ConsoleTest;
 
 // Twelve media of a hundred records of about 245 KB each (paths 958 folders
@@ -40,12 +31,13 @@ TEST_F(SearchMemoryTest, LongRecordsHeldAheadTakeTheMemoryCounted) {
         archive += std::string(4 * 959, ' ') + "foto " + std::to_string(file) + "\r\n";
     for (int medium = 10; medium < 22; ++medium) write_file("m" + std::to_string(medium) + ".txt", archive);
     const std::string report = report_from_child([] {
+        // The peak resident memory from here on (reset to what is resident now).
         std::ofstream("/proc/self/clear_refs") << "5";
-        const long long before = peak_resident();
+        const long long before = status_bytes("VmHWM:");
         FILE* out = std::fopen("/dev/null", "w");
         const int status = command_search("foto", SearchOutput{}, out, stderr);
         std::fclose(out);
-        const long long grown = peak_resident() - before;
+        const long long grown = status_bytes("VmHWM:") - before;
         return "status " + std::to_string(status) +
                (grown < (48LL << 20) ? ", within" : ", grew by " + std::to_string(grown >> 20) + " MiB");
     });

@@ -11,21 +11,12 @@
 
 namespace {
 
-// The process's address space now, in bytes.
-long long address_space() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmSize:", 0) == 0) return std::stoll(line.substr(7)) * 1024;
-    }
-    return 0;
-}
-
 // `run` (the search screen) in the caller's child, within 24 MiB more
 // address space than it had: what `report` tells afterwards, or why it could
 // not go on.
 template <typename Run, typename Report>
 std::string within_limit(Run run, Report report) {
-    const rlimit limit{static_cast<rlim_t>(address_space() + (24 << 20)), RLIM_INFINITY};
+    const rlimit limit{static_cast<rlim_t>(status_bytes("VmSize:") + (24 << 20)), RLIM_INFINITY};
     if (setrlimit(RLIMIT_AS, &limit) != 0) return "no limit";
     try {
         run();
